@@ -1,0 +1,24 @@
+# Compiler settings given to each of the project's targets, never globally.
+
+function(qbv_configure_target target)
+    target_compile_features(${target} PUBLIC cxx_std_17)
+    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /fp:precise $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:/WX>)
+    else()
+        target_compile_options(${target} PRIVATE
+            -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
+            # No fused multiply-add or other contraction may change the last bits of a coordinate.
+            -ffp-contract=off
+            $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:-Werror>)
+    endif()
+    if(QBV_SANITIZE)
+        target_compile_options(${target} PUBLIC
+            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+    if(MINGW)
+        # The Windows executable carries its C++ runtime, so it needs only what Windows ships.
+        target_link_options(${target} PRIVATE -static)
+    endif()
+endfunction()

@@ -1,0 +1,20 @@
+// The two carbons of the bridge between neighbouring oxygens P (previous) and Q (current).
+#pragma once
+
+#include "geometry/constants.hpp"
+
+namespace qbv {
+
+struct BridgeCarbons {
+    Point3 Cm;  // bonded to P
+    Point3 Cn;  // bonded to Q
+};
+
+// Direction of P seen from Q, the x axis of the bridge frame, in (-HALF_PI, 3 HALF_PI]. [rad]
+double bridge_direction(const Point3& P, const Point3& Q);
+
+// Both carbons in the ring plane, on the same side of PQ (the outer side of a ring of three or
+// more), each CO_BOND from its oxygen at BRIDGE_ANGLE to the O–O line.
+BridgeCarbons bridge_carbons(const Point3& P, const Point3& Q);
+
+}  // namespace qbv

@@ -1,0 +1,36 @@
+// The four hydrogens of a bridge: two on each carbon, in the vertical half-plane through the z
+// axis and the carbon, on the far side of the carbon from the axis, one above the ring plane and
+// one below it.
+#pragma once
+
+#include "geometry/bridge.hpp"
+#include "geometry/constants.hpp"
+
+namespace qbv {
+
+// The two C–H bonds of a carbon split into their part along the carbon's outward azimuth
+// (radial) and their part along z; fixed by the hydrogen angle pair, so computed once a pair.
+struct HydrogenArms {
+    double first_radial;   // [Å]
+    double first_z;        // [Å]
+    double second_radial;  // [Å]
+    double second_z;       // [Å]
+};
+
+// Arms of the pair (tilt of the first hydrogen from +z, H–C–H angle), each bond CH_BOND long;
+// the second hydrogen is tilted by tilt + spread from +z.
+HydrogenArms hydrogen_arms(double tilt, double spread);
+
+// Azimuth of a carbon seen from the z axis, in [-HALF_PI, 3 HALF_PI). A carbon on the y axis
+// gets the direction it lies in, HALF_PI or -HALF_PI. [rad]
+double azimuth(const Point3& carbon);
+
+struct BridgeHydrogens {
+    double omega;   // azimuth of Cm [rad]
+    double chi;     // azimuth of Cn [rad]
+    Point3 H[4];    // H1 and H2 on Cm, H3 and H4 on Cn
+};
+
+BridgeHydrogens bridge_hydrogens(const BridgeCarbons& carbons, const HydrogenArms& arms);
+
+}  // namespace qbv

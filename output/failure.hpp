@@ -1,0 +1,29 @@
+// The one way a run fails: a message that main prints once, after "qbv: ", before exiting 1.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qbv {
+
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The system's reason for an errno value, lower-cased to read as part of a message.
+std::string reason(int error_number);
+
+// Bytes of a token shown in a message before it is cut. [bytes]
+constexpr std::size_t kMaxQuotedBytes = 40;
+
+// A token as it appears in a message: in single quotes, with unprintable bytes escaped as \xNN
+// and anything past kMaxQuotedBytes cut to "...", so the message stays one short line.
+std::string quoted_token(std::string_view token);
+
+// A file name as it appears in a message: whole, in single quotes, unprintable bytes escaped.
+std::string quoted_path(std::string_view path);
+
+}  // namespace qbv

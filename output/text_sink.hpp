@@ -1,0 +1,49 @@
+// Buffered text output onto a C stream, with numbers in the fixed-point form of "%f".
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace qbv {
+
+// Longest text of one "%f" number of the model: sign, integer digits of a coordinate far
+// beyond any ring this program builds, point and six decimals. [bytes]
+constexpr std::size_t kMaxFixedChars = 48;
+
+// Writes "%f" of value at out: at least one digit before the point, exactly six after it,
+// rounded to nearest with ties to even on the exact binary value, and "-0.000000" for a negative
+// value that rounds to zero. Returns the end of the text.
+char* format_fixed(char* out, double value);
+
+// Collects text in a large buffer and hands it to the stream in big writes. The first failed
+// write is remembered with its errno, and nothing more is written after it.
+class TextSink {
+public:
+    explicit TextSink(std::FILE* stream);
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    ~TextSink() = default;
+
+    void text(std::string_view s);
+    void fixed(double value);
+    // Hands everything collected to the stream and flushes the stream itself.
+    void flush();
+
+    bool failed() const { return error_ != 0; }
+    // errno of the first failed write, or 0.
+    int error() const { return error_; }
+
+private:
+    void drain();
+    void record_failure();
+
+    static constexpr std::size_t kCapacity = std::size_t{1} << 16;  // [bytes]
+
+    std::FILE* stream_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+    char buffer_[kCapacity];
+};
+
+}  // namespace qbv

@@ -1,0 +1,183 @@
+#include "app/run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/dialogue.hpp"
+#include "support/files.hpp"
+
+namespace qbv {
+namespace {
+
+using test::fixture;
+using test::Outcome;
+using test::parse_records;
+using test::ParsedRecord;
+using test::run_dialogue;
+using test::ScratchDir;
+using test::text_mode;
+
+constexpr std::string_view kBanner =
+    "**************************************************** \n"
+    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
+    "**************************************************** \n";
+
+TEST(Run, FourOxygensWithSodiumWriteThePublishedFile) {
+    ScratchDir dir;
+    const Outcome out = run_dialogue(dir, "4\ny\nNa\n");
+    ASSERT_FALSE(out.failure) << *out.failure;
+    ASSERT_TRUE(out.file);
+    EXPECT_EQ(*out.file, text_mode(fixture("count4_na.xyz")));
+}
+
+TEST(Run, FourOxygensWithSodiumShowTheTranscript) {
+    ScratchDir dir;
+    const Outcome out = run_dialogue(dir, "4\ny\nNa\n");
+    ASSERT_FALSE(out.failure) << *out.failure;
+    EXPECT_EQ(out.console, text_mode(fixture("count4_na_console.txt")));
+}
+
+// The committed transcript agrees with the published trace values and, line by line, with the
+// carbon records of the published file.
+TEST(Run, TranscriptFixtureAgreesWithThePublishedModel) {
+    const std::string transcript = fixture("count4_na_console.txt");
+    const std::string prompts = std::string(kBanner) +
+                                "Enter Number of oxygen:Center Metal?\tYes/No:"
+                                "Enter center Metal(Na,Ca,K etc...):Na";
+    ASSERT_EQ(transcript.substr(0, prompts.size()), prompts);
+    const std::string trace = transcript.substr(prompts.size());
+    const std::string first_bridge =
+        "yCm=2.368128 \txCm=-1.448889 \tomega=2.119868 \n"
+        "yCn=1.448889 \txCn=-2.368128 \tchi=2.592521 \n";
+    EXPECT_EQ(trace.substr(0, first_bridge.size()), first_bridge);
+    EXPECT_NE(trace.find("omega=3.690664 \n"), std::string::npos);
+    EXPECT_NE(trace.find("omega=-1.021725 \n"), std::string::npos);
+    const std::string closing_bridge =
+        "yCm=1.448889 \txCm=2.368128 \tomega=0.549072 \n"
+        "yCn=2.368128 \txCn=1.448889 \tchi=1.021725 \n";
+    ASSERT_GT(trace.size(), closing_bridge.size());
+    EXPECT_EQ(trace.substr(trace.size() - closing_bridge.size()), closing_bridge);
+
+    const auto records = parse_records(fixture("count4_na.xyz"));
+    ASSERT_TRUE(records);
+    std::vector<Point3> carbons;  // Cm then Cn of each bridge, in trace order
+    for (std::size_t k = 0; k < records->size(); ++k) {
+        if ((*records)[k].symbol == "C" && (*records)[k + 1].symbol == "C") {
+            const bool closing = k + 2 + 4 == records->size();
+            carbons.push_back((*records)[closing ? k + 1 : k].position);
+            carbons.push_back((*records)[closing ? k : k + 1].position);
+        }
+    }
+    ASSERT_EQ(carbons.size(), 8U);
+    std::size_t at = 0;
+    for (const Point3& c : carbons) {
+        const std::string line = "yC";
+        at = trace.find(line, at);
+        ASSERT_NE(at, std::string::npos);
+        double x = 0, y = 0, azimuth = 0;
+        char label[8] = {};
+        ASSERT_EQ(std::sscanf(trace.c_str() + at, "yC%*c=%lf \txC%*c=%lf \t%7[a-z]=%lf", &y, &x,
+                              label, &azimuth),
+                  4);
+        EXPECT_EQ(test::printf_fixed(x), test::printf_fixed(c.x));
+        EXPECT_EQ(test::printf_fixed(y), test::printf_fixed(c.y));
+        // The azimuth is the carbon's direction from the axis, in [-90°, 270°).
+        double expected = std::atan2(c.y, c.x);
+        if (expected < -HALF_PI) {
+            expected += 2 * PI;
+        }
+        EXPECT_NEAR(azimuth, expected, 2e-6) << line;
+        at += 1;
+    }
+}
+
+// The records of a whole count N: an oxygen per pass, a bridge from the second pass on, and
+// the closing bridge; with a metal, its record first.
+std::vector<std::string> expected_symbols(int n, const std::string& metal) {
+    std::vector<std::string> symbols;
+    if (!metal.empty()) {
+        symbols.push_back(metal);
+    }
+    const std::vector<std::string> bridge = {"C", "C", "H", "H", "H", "H"};
+    for (int i = 1; i <= n; ++i) {
+        symbols.push_back("O");
+        if (i >= 2) {
+            symbols.insert(symbols.end(), bridge.begin(), bridge.end());
+        }
+    }
+    symbols.insert(symbols.end(), bridge.begin(), bridge.end());
+    return symbols;
+}
+
+struct DialogueCase {
+    std::string name;
+    std::string input;
+    int oxygens;
+    std::string metal;  // empty: no metal
+    std::string first_record;
+    friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Dialogue : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dialogue, WritesTheRecordsOfTheAnswers) {
+    const DialogueCase& c = GetParam();
+    ScratchDir dir;
+    const Outcome out = run_dialogue(dir, c.input);
+    ASSERT_FALSE(out.failure) << *out.failure;
+    ASSERT_TRUE(out.file);
+    const auto records = parse_records(*out.file);
+    ASSERT_TRUE(records) << "malformed file:\n" << *out.file;
+    std::vector<std::string> symbols;
+    for (const ParsedRecord& r : *records) {
+        symbols.push_back(r.symbol);
+    }
+    EXPECT_EQ(symbols, expected_symbols(c.oxygens, c.metal));
+    EXPECT_EQ(out.file->substr(0, out.file->find('\n') + 1), text_mode(c.first_record));
+
+    const bool metal = !c.metal.empty();
+    const std::string asked = std::string(kBanner) + "Enter Number of oxygen:Center Metal?\tYes/No:" +
+                              (metal ? "Enter center Metal(Na,Ca,K etc...):" + c.metal +
+                                           "yCm="
+                                     : "yCm=");
+    EXPECT_EQ(out.console.substr(0, asked.size()), asked);
+    // Two trace lines per bridge, N bridges.
+    std::size_t lines = 0;
+    for (const char ch : out.console) {
+        lines += ch == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 3U + 2U * static_cast<std::size_t>(c.oxygens));
+}
+
+const char* const kFirstOxygenOf4 = "O \t0.000000 \t1.979899 \t0.000000 \n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Dialogue,
+    testing::Values(
+        DialogueCase{"y", "4\ny\nNa\n", 4, "Na", "Na \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"yes", "4\nyes\nK\n", 4, "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"yellow", "4\nyellow\nCa\n", 4, "Ca", "Ca \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"upper_Y", "4\nY\nNa\n", 4, "", kFirstOxygenOf4},
+        DialogueCase{"upper_Yes", "4\nYes\n", 4, "", kFirstOxygenOf4},
+        DialogueCase{"n", "4\nn\n", 4, "", kFirstOxygenOf4},
+        DialogueCase{"one_line", "6 y K\n", 6, "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"several_lines", "\n  6\n\n\ty \n  K", 6, "K",
+                     "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"crlf", "6\r\ny\r\nK\r\n", 6, "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"number_then_answer", "4yes Na", 4, "Na",
+                     "Na \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"exponent", "0.4e1 n", 4, "", kFirstOxygenOf4},
+        DialogueCase{"fraction", "4.5\nn\n", 4, "", "O \t0.378208 \t2.144924 \t0.000000 \n"},
+        DialogueCase{"fraction_metal", "4.5 y Na", 4, "Na", "Na \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"below_two", "1.5 n", 1, "", "O \t-0.808290 \t-1.400000 \t0.000000 \n"},
+        DialogueCase{"two", "2 n", 2, "", "O \t-1.400000 \t0.000000 \t0.000000 \n"},
+        // An answer far past 255 characters is consumed whole; its rest never becomes the symbol.
+        DialogueCase{"long_answer", "4 " + std::string(300, 'y') + " Na\n", 4, "Na",
+                     "Na \t0.000000 \t0.000000 \t0.000000 \n"}),
+    [](const testing::TestParamInfo<DialogueCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace qbv
