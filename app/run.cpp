@@ -181,14 +181,8 @@ void write_bridge(CoordinateFile& file, TextSink& console, const BridgeCarbons& 
     }
 }
 
-}  // namespace
-
-bool count_in_range(float count) {
-    return std::isfinite(count) && count > 1.0F && count <= kMaxOxygens;
-}
-
-void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
-    TextSink console(console_stream);
+// The dialogue, then every record of the model in order, with the trace of each bridge.
+void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     TokenReader reader(in);
 
     console.text(kBanner);
@@ -227,7 +221,23 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     write_bridge(file, console, closing_carbons(c, radius),
                  hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), CarbonOrder::closing);
     file.close();
+}
 
+}  // namespace
+
+bool count_in_range(float count) {
+    return std::isfinite(count) && count > 1.0F && count <= kMaxOxygens;
+}
+
+void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
+    TextSink console(console_stream);
+    try {
+        build_model(in, console, path);
+    } catch (...) {
+        // What the console was shown up to the failure still reaches it, before the message.
+        console.flush();
+        throw;
+    }
     console.flush();
     if (console.failed()) {
         throw Failure("cannot write to standard output: " + reason(console.error()));
