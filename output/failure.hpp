@@ -19,11 +19,12 @@ std::string reason(int error_number);
 // Bytes of a token shown in a message before it is cut. [bytes]
 constexpr std::size_t kMaxQuotedBytes = 40;
 
-// A token as it appears in a message: in single quotes, with unprintable bytes escaped as \xNN
-// and anything past kMaxQuotedBytes cut to "...", so the message stays one short line.
+// A token as it appears in a message: in single quotes, with control bytes and bytes outside
+// ASCII escaped as \xNN and anything past kMaxQuotedBytes cut to "...", so that the message
+// stays one short, readable line whatever was typed.
 std::string quoted_token(std::string_view token);
 
-// A file name as it appears in a message: whole, in single quotes, unprintable bytes escaped.
+// A file name as it appears in a message: whole, in single quotes, control bytes escaped.
 std::string quoted_path(std::string_view path);
 
 }  // namespace qbv

@@ -143,7 +143,7 @@ TEST_P(Dialogue, WritesTheRecordsOfTheAnswers) {
                               (metal ? "Enter center Metal(Na,Ca,K etc...):" + c.metal +
                                            "yCm="
                                      : "yCm=");
-    EXPECT_EQ(out.console.substr(0, asked.size()), asked);
+    EXPECT_EQ(out.console.substr(0, text_mode(asked).size()), text_mode(asked));
     // Two trace lines per bridge, N bridges.
     std::size_t lines = 0;
     for (const char ch : out.console) {

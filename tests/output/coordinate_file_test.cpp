@@ -66,7 +66,8 @@ TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
 
 TEST(QuotedToken, EscapesUnprintableBytesAndCutsLongTokens) {
     EXPECT_EQ(quoted_token("Sodium"), "'Sodium'");
-    EXPECT_EQ(quoted_token(std::string("a\0b\n'\\\xe9", 7)), "'a\\x00b\\x0a\\x27\\x5c\\xe9'");
+    EXPECT_EQ(quoted_token(std::string("a\0b\n'\\\x7f\xe9", 8)), "'a\\x00b\\x0a'\\\\x7f\\xe9'");
+    EXPECT_EQ(quoted_path("C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz"), "'C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz'");
     EXPECT_EQ(quoted_token(std::string(41, 'y')), "'" + std::string(40, 'y') + "...'");
 }
 
