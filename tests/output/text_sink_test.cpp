@@ -35,6 +35,13 @@ TEST(FormatFixed, PrintsLikePrintfIncludingSignedZeroAndTies) {
     }
 }
 
+// The C library this program is built with rounds an exact tie to even, like glibc and MinGW's
+// own printf; the C runtimes of Wine and older Windows round it up (0.007813).
+TEST(FormatFixed, CLibraryRoundsExactTiesToEven) {
+    EXPECT_EQ(test::printf_fixed(0.0078125), "0.007812");
+    EXPECT_EQ(test::printf_fixed(-0.0234375), "-0.023438");
+}
+
 TEST(FormatFixed, AgreesWithPrintfOnRandomCoordinates) {
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> coordinate(-500000.0, 500000.0);

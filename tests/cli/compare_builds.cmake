@@ -1,0 +1,49 @@
+# Runs the cross-built executable and the native one on the same dialogues and checks that the
+# console and 001.xyz agree byte for byte once the cross build's CR LF line ends are made LF.
+#
+#   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DNATIVE_QBV=<exe> -DWORK=<folder> -P compare_builds.cmake
+
+foreach(required QBV NATIVE_QBV WORK)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "compare_builds.cmake needs -D${required}=...")
+    endif()
+endforeach()
+
+set(dialogues
+    "2 n" "3 n" "5 y K" "6 y K" "7 n" "8 yes Ca" "9 n" "10 y Li" "11 n" "12 y Rb" "13 n"
+    "15 n" "18 y Cs" "20 n" "24 y Ba" "31 n" "48 n" "97 y Sr" "360 n" "1000 y Na" "12345 n"
+    "4.5 n" "1.5 y Mg" "2.5 n" "7.25 y K" "12.75 n" "0.3e2 n" "99.99 y Na")
+
+set(index 0)
+foreach(dialogue IN LISTS dialogues)
+    math(EXPR index "${index} + 1")
+    foreach(build native cross)
+        set(dir "${WORK}/${index}/${build}")
+        file(REMOVE_RECURSE "${dir}")
+        file(MAKE_DIRECTORY "${dir}")
+        file(WRITE "${dir}/stdin.txt" "${dialogue}\n")
+        if(build STREQUAL "native")
+            set(command "${NATIVE_QBV}")
+        else()
+            set(command ${EMULATOR} "${QBV}")
+        endif()
+        execute_process(COMMAND ${command}
+            WORKING_DIRECTORY "${dir}"
+            INPUT_FILE "${dir}/stdin.txt"
+            OUTPUT_FILE "${dir}/console.txt"
+            RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(SEND_ERROR "'${dialogue}': the ${build} build exited ${status}")
+        endif()
+        foreach(output console.txt 001.xyz)
+            file(READ "${dir}/${output}" hex HEX)
+            string(REPLACE "0d0a" "0a" hex "${hex}")
+            set(${build}_${output} "${hex}")
+        endforeach()
+    endforeach()
+    foreach(output console.txt 001.xyz)
+        if(NOT native_${output} STREQUAL cross_${output})
+            message(SEND_ERROR "'${dialogue}': ${output} differs between the builds (${WORK}/${index})")
+        endif()
+    endforeach()
+endforeach()
