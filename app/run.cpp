@@ -1,12 +1,11 @@
 #include "app/run.hpp"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <optional>
+#include <exception>
 #include <string>
 #include <string_view>
 
+#include "app/dialogue.hpp"
 #include "geometry/bridge.hpp"
 #include "geometry/closing.hpp"
 #include "geometry/hydrogens.hpp"
@@ -26,127 +25,6 @@ constexpr std::string_view kBanner =
 constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
-
-// Longest count token read: far more than any way of writing a number up to a million. [bytes]
-constexpr std::size_t kCountTokenChars = 255;
-// Longest answer to the metal question kept; only its first character decides. [bytes]
-constexpr std::size_t kAnswerChars = 255;
-
-struct Token {
-    std::string text;  // at most the capacity asked for
-    bool cut;          // the token was longer and its rest was skipped
-};
-
-// White-space-delimited tokens, as "%s" reads them in the C locale. The unread tail of a token
-// can be handed back, to become the next token, as happens when a number is followed directly
-// by letters ("4yes").
-class TokenReader {
-public:
-    explicit TokenReader(std::FILE* in) : in_(in) {}
-
-    std::optional<Token> next(std::size_t capacity) {
-        if (!pending_.empty()) {
-            Token token{pending_.substr(0, capacity), pending_.size() > capacity};
-            pending_.clear();
-            return token;
-        }
-        int c = get();
-        while (c != EOF && is_space(c)) {
-            c = get();
-        }
-        if (c == EOF) {
-            return std::nullopt;
-        }
-        Token token{{}, false};
-        for (; c != EOF && !is_space(c); c = get()) {
-            if (token.text.size() < capacity) {
-                token.text += static_cast<char>(c);
-            } else {
-                token.cut = true;
-            }
-        }
-        return token;
-    }
-
-    void unread(std::string tail) { pending_ = std::move(tail); }
-
-private:
-    static bool is_space(int c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
-
-    int get() {
-        errno = 0;
-        const int c = std::fgetc(in_);
-        if (c == EOF && std::ferror(in_) != 0) {
-            throw Failure("cannot read standard input: " + reason(errno));
-        }
-        return c;
-    }
-
-    std::FILE* in_;
-    std::string pending_;
-};
-
-[[noreturn]] void refuse_count(const std::string& got) {
-    throw Failure("the number of oxygens must be greater than 1 and at most 1000000, got " + got);
-}
-
-// The count as the "%f" conversion reads it into a single-precision real. Whatever of the token
-// is not part of the number is left for the next answer.
-float read_count(TokenReader& reader) {
-    const std::optional<Token> token = reader.next(kCountTokenChars);
-    if (!token) {
-        refuse_count("end of input");
-    }
-    if (token->cut) {
-        refuse_count(quoted_token(token->text));
-    }
-    float count = 0.0F;
-    int used = 0;
-    if (std::sscanf(token->text.c_str(), "%f%n", &count, &used) != 1) {
-        refuse_count(quoted_token(token->text));
-    }
-    const auto number_chars = static_cast<std::size_t>(used);
-    if (!count_in_range(count)) {
-        refuse_count(quoted_token(token->text.substr(0, number_chars)));
-    }
-    reader.unread(token->text.substr(number_chars));
-    return count;
-}
-
-bool read_wants_metal(TokenReader& reader) {
-    const std::optional<Token> answer = reader.next(kAnswerChars);
-    if (!answer) {
-        throw Failure("the metal question needs an answer (y... for a metal, anything else for "
-                      "none), got end of input");
-    }
-    // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
-    return answer->text[0] == 'y';
-}
-
-bool is_printable_symbol(const std::string& symbol) {
-    for (const char c : symbol) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string read_symbol(TokenReader& reader) {
-    const std::string accepted = "the metal symbol must be 1 to 3 printable characters, got ";
-    // Read further than a symbol may go, so that a refusal shows what was typed.
-    const std::optional<Token> token = reader.next(kMaxQuotedBytes + 1);
-    if (!token) {
-        throw Failure(accepted + "end of input");
-    }
-    if (token->text.size() > kMaxSymbolChars || !is_printable_symbol(token->text)) {
-        throw Failure(accepted + quoted_token(token->text));
-    }
-    return token->text;
-}
 
 // The two trace lines of a bridge: each carbon's y and x, then its azimuth, in radians.
 void print_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHydrogens& h) {
@@ -225,10 +103,6 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
 
 }  // namespace
 
-bool count_in_range(float count) {
-    return std::isfinite(count) && count > 1.0F && count <= kMaxOxygens;
-}
-
 void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     TextSink console(console_stream);
     try {
@@ -241,6 +115,16 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     console.flush();
     if (console.failed()) {
         throw Failure("cannot write to standard output: " + reason(console.error()));
+    }
+}
+
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string& path) {
+    try {
+        run(in, out, path);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "qbv: %s\n", e.what());
+        return 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dialogue.hpp"
 #include "app/run.hpp"
 #include "output/failure.hpp"
 #include "support/dialogue.hpp"

@@ -1,0 +1,52 @@
+// The console dialogue's answers: white-space-delimited tokens read from standard input, and the
+// rules that accept or refuse each of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace qbv {
+
+// Largest oxygen count accepted: up to here neighbouring oxygens stay OO_DIST apart to within
+// 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels badly.
+constexpr float kMaxOxygens = 1000000.0F;
+
+struct Token {
+    std::string text;  // at most the capacity asked for
+    bool cut;          // the token was longer and its rest was skipped
+};
+
+// Tokens as "%s" reads them in the C locale. The unread tail of a token can be handed back, to
+// become the next token, as happens when a number is followed directly by letters ("4yes").
+class TokenReader {
+public:
+    explicit TokenReader(std::FILE* in);
+
+    // The next token, or none at the end of input. Throws Failure when the input cannot be read.
+    std::optional<Token> next(std::size_t capacity);
+    void unread(std::string tail);
+
+private:
+    int get();
+
+    std::FILE* in_;
+    std::string pending_;
+};
+
+// Whether the oxygen count, as read, is one the model is built for: finite, above 1, at most
+// kMaxOxygens. A count of 1 gives an infinite ring; below it the loop never runs.
+bool count_in_range(float count);
+
+// The count as the "%f" conversion reads it into a single-precision real; whatever of its token
+// is not part of the number is left for the next answer. Throws Failure for a refused count.
+float read_count(TokenReader& reader);
+
+// Whether the answer to the metal question asks for a metal: only a lower-case y does.
+bool read_wants_metal(TokenReader& reader);
+
+// The metal's symbol, 1 to 3 printable characters, as typed.
+std::string read_symbol(TokenReader& reader);
+
+}  // namespace qbv
