@@ -1,5 +1,6 @@
 #include "app/dialogue.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,16 +24,6 @@ bool is_space(int c) {
 
 [[noreturn]] void refuse_count(const std::string& got) {
     throw Failure("the number of oxygens must be greater than 1 and at most 1000000, got " + got);
-}
-
-bool is_printable_symbol(const std::string& symbol) {
-    for (const char c : symbol) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,6 +81,8 @@ float read_count(TokenReader& reader) {
     }
     float count = 0.0F;
     int used = 0;
+    // Out-of-range numbers convert to infinity or zero, which count_in_range refuses.
+    // NOLINTNEXTLINE(cert-err34-c): "%f" is what defines a count, exactly as typed.
     if (std::sscanf(token->text.c_str(), "%f%n", &count, &used) != 1) {
         refuse_count(quoted_token(token->text));
     }
@@ -104,8 +97,9 @@ float read_count(TokenReader& reader) {
 bool read_wants_metal(TokenReader& reader) {
     const std::optional<Token> answer = reader.next(kAnswerChars);
     if (!answer) {
-        throw Failure("the metal question needs an answer (y... for a metal, anything else for "
-                      "none), got end of input");
+        throw Failure(
+            "the metal question needs an answer (y... for a metal, anything else for "
+            "none), got end of input");
     }
     // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
     return answer->text[0] == 'y';
@@ -118,10 +112,12 @@ std::string read_symbol(TokenReader& reader) {
     if (!token) {
         throw Failure(accepted + "end of input");
     }
-    if (token->text.size() > kMaxSymbolChars || !is_printable_symbol(token->text)) {
+    const std::string& symbol = token->text;
+    if (symbol.size() > kMaxSymbolChars ||
+        std::any_of(symbol.begin(), symbol.end(), is_control_byte)) {
         throw Failure(accepted + quoted_token(token->text));
     }
-    return token->text;
+    return symbol;
 }
 
 }  // namespace qbv

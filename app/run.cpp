@@ -123,7 +123,8 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         run(in, out, path);
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(err, "qbv: %s\n", e.what());
+        // Were standard error itself to fail, there would be nowhere left to say so.
+        (void)std::fprintf(err, "qbv: %s\n", e.what());
         return 1;
     }
 }

@@ -2,7 +2,8 @@
 
 function(qbv_configure_target target)
     target_compile_features(${target} PUBLIC cxx_std_17)
-    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+    set_target_properties(${target} PROPERTIES
+        CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /fp:precise $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:/WX>)
         # fopen, sscanf and strerror are the portable standard calls this program is built on.
@@ -18,6 +19,10 @@ function(qbv_configure_target target)
         target_compile_options(${target} PUBLIC
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+    if(QBV_FUZZ)
+        # Coverage feedback for libFuzzer from every target, not only the fuzz target itself.
+        target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)
     endif()
     if(MINGW)
         # The Windows executable carries its C++ runtime, so it needs only what Windows ships.

@@ -9,7 +9,7 @@ namespace {
 // Carbon offsets in the bridge frame, whose x axis points from Q to P and whose y axis is 90°
 // counter-clockwise from it. Cn leans from Q towards P, Cm from P towards Q: the x of Cm's
 // offset is the negated product, so the two mirror each other exactly.
-const double kOffsetAlong = std::cos(BRIDGE_ANGLE) * CO_BOND;  // [Å]
+const double kOffsetAlong = std::cos(BRIDGE_ANGLE) * CO_BOND;   // [Å]
 const double kOffsetAcross = std::sin(BRIDGE_ANGLE) * CO_BOND;  // [Å]
 
 // Offset (dx, dy) of the bridge frame turned by phi into ring coordinates and moved to anchor.

@@ -26,9 +26,9 @@ HydrogenArms hydrogen_arms(double tilt, double spread);
 double azimuth(const Point3& carbon);
 
 struct BridgeHydrogens {
-    double omega;   // azimuth of Cm [rad]
-    double chi;     // azimuth of Cn [rad]
-    Point3 H[4];    // H1 and H2 on Cm, H3 and H4 on Cn
+    double omega;  // azimuth of Cm [rad]
+    double chi;    // azimuth of Cn [rad]
+    Point3 H[4];   // H1 and H2 on Cm, H3 and H4 on Cn
 };
 
 BridgeHydrogens bridge_hydrogens(const BridgeCarbons& carbons, const HydrogenArms& arms);

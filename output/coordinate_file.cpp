@@ -51,7 +51,8 @@ CoordinateFile::CoordinateFile(std::string path)
 
 CoordinateFile::~CoordinateFile() {
     if (stream_ != nullptr) {
-        std::fclose(stream_);
+        // The file is being discarded: whether its close succeeds no longer matters.
+        (void)std::fclose(stream_);
         discard(path_);
     }
 }

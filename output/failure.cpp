@@ -7,18 +7,28 @@ namespace qbv {
 
 namespace {
 
+constexpr unsigned char kFirstPrintable = 0x20;  // the space
+constexpr unsigned char kDelete = 0x7f;          // the last ASCII code, a control byte
+constexpr unsigned kNibbleBits = 4;
+constexpr unsigned kNibbleMask = 0xfU;
+
+bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) <= kDelete;
+}
+
 // Control bytes, and for a token also bytes outside ASCII, are shown as \xNN.
 std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non_ascii) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string shown = "'";
     for (std::size_t i = 0; i < text.size() && i < max_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7f || (escape_non_ascii && byte > 0x7f)) {
+        const char c = text[i];
+        if (is_control_byte(c) || (escape_non_ascii && !is_ascii(c))) {
+            const auto byte = static_cast<unsigned char>(c);
             shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xf];
+            shown += kHex[byte >> kNibbleBits];
+            shown += kHex[byte & kNibbleMask];
         } else {
-            shown += static_cast<char>(byte);
+            shown += c;
         }
     }
     if (text.size() > max_bytes) {
@@ -29,6 +39,11 @@ std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non
 }
 
 }  // namespace
+
+bool is_control_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < kFirstPrintable || byte == kDelete;
+}
 
 std::string reason(int error_number) {
     if (error_number == 0) {

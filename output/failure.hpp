@@ -16,6 +16,10 @@ public:
 // The system's reason for an errno value, lower-cased to read as part of a message.
 std::string reason(int error_number);
 
+// ASCII control bytes: below the space, and DEL. A message shows them escaped; a metal symbol
+// may not hold them, since they would corrupt its record.
+bool is_control_byte(char c);
+
 // Bytes of a token shown in a message before it is cut. [bytes]
 constexpr std::size_t kMaxQuotedBytes = 40;
 

@@ -43,7 +43,7 @@ private:
     std::FILE* stream_;
     std::size_t used_ = 0;
     int error_ = 0;
-    char buffer_[kCapacity];
+    char buffer_[kCapacity] = {};
 };
 
 }  // namespace qbv

@@ -16,8 +16,8 @@ using test::distance;
 using test::ParsedRecord;
 
 // Coordinates carry six decimals, so distances read back are good to a few 1e-6 Å.
-constexpr double kPrinted = 4e-6;  // [Å]
-constexpr double kPrintedDeg = 2e-3;  // [degrees]
+constexpr double kPrinted = 4e-6;            // [Å]
+constexpr double kPrintedDeg = 2e-3;         // [degrees]
 constexpr double kLastDigit = 1.0000001e-6;  // [Å]
 
 struct Bridge {
@@ -74,16 +74,15 @@ TEST(Model, EveryBridgeHasItsBondLengthsAndAngles) {
             const std::size_t at = 7U * static_cast<std::size_t>(i - 1) - 6U;
             ASSERT_EQ((*records)[at].symbol, "O");
             oxygens.push_back((*records)[at].position);
-            expect_sound_bridge(bridge_at(*records, at + 1, oxygens[oxygens.size() - 2],
-                                          oxygens.back(), false),
-                                110.0);
+            expect_sound_bridge(
+                bridge_at(*records, at + 1, oxygens[oxygens.size() - 2], oxygens.back(), false),
+                110.0);
         }
         for (const Point3& o : oxygens) {
             EXPECT_EQ(o.z, 0.0);
         }
         expect_sound_bridge(
-            bridge_at(*records, records->size() - 6, oxygens.back(), oxygens.front(), true),
-            90.0);
+            bridge_at(*records, records->size() - 6, oxygens.back(), oxygens.front(), true), 90.0);
     }
 }
 

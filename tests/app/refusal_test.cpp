@@ -109,8 +109,8 @@ TEST(Refusal, FullDiskRemovesTheFileAndNothingElse) {
     std::filesystem::create_symlink("/dev/full", dir / "001.xyz");
     const Outcome out = run_dialogue(dir, "20 y Na");
     ASSERT_TRUE(out.failure);
-    EXPECT_EQ(*out.failure, "cannot write '" + (dir / "001.xyz").string() +
-                                "': no space left on device");
+    EXPECT_EQ(*out.failure,
+              "cannot write '" + (dir / "001.xyz").string() + "': no space left on device");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "001.xyz")));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }

@@ -139,10 +139,9 @@ TEST_P(Dialogue, WritesTheRecordsOfTheAnswers) {
     EXPECT_EQ(out.file->substr(0, out.file->find('\n') + 1), text_mode(c.first_record));
 
     const bool metal = !c.metal.empty();
-    const std::string asked = std::string(kBanner) + "Enter Number of oxygen:Center Metal?\tYes/No:" +
-                              (metal ? "Enter center Metal(Na,Ca,K etc...):" + c.metal +
-                                           "yCm="
-                                     : "yCm=");
+    const std::string asked =
+        std::string(kBanner) + "Enter Number of oxygen:Center Metal?\tYes/No:" +
+        (metal ? "Enter center Metal(Na,Ca,K etc...):" + c.metal + "yCm=" : "yCm=");
     EXPECT_EQ(out.console.substr(0, text_mode(asked).size()), text_mode(asked));
     // Two trace lines per bridge, N bridges.
     std::size_t lines = 0;
@@ -159,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DialogueCase{"y", "4\ny\nNa\n", 4, "Na", "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"yes", "4\nyes\nK\n", 4, "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
-        DialogueCase{"yellow", "4\nyellow\nCa\n", 4, "Ca", "Ca \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"yellow", "4\nyellow\nCa\n", 4, "Ca",
+                     "Ca \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"upper_Y", "4\nY\nNa\n", 4, "", kFirstOxygenOf4},
         DialogueCase{"upper_Yes", "4\nYes\n", 4, "", kFirstOxygenOf4},
         DialogueCase{"n", "4\nn\n", 4, "", kFirstOxygenOf4},
@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"exponent", "0.4e1 n", 4, "", kFirstOxygenOf4},
         DialogueCase{"fraction", "4.5\nn\n", 4, "", "O \t0.378208 \t2.144924 \t0.000000 \n"},
-        DialogueCase{"fraction_metal", "4.5 y Na", 4, "Na", "Na \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"fraction_metal", "4.5 y Na", 4, "Na",
+                     "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"below_two", "1.5 n", 1, "", "O \t-0.808290 \t-1.400000 \t0.000000 \n"},
         DialogueCase{"two", "2 n", 2, "", "O \t-1.400000 \t0.000000 \t0.000000 \n"},
         // An answer far past 255 characters is consumed whole; its rest never becomes the symbol.

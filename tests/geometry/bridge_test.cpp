@@ -12,8 +12,8 @@ namespace {
 
 using test::angle_deg;
 using test::distance;
-using test::printf_fixed;
 using test::printed;
+using test::printf_fixed;
 
 // Bond lengths and angles every bridge has, whatever its orientation.
 void expect_sound_bridge(const Point3& P, const Point3& Q, const BridgeCarbons& b) {
@@ -66,9 +66,9 @@ TEST(BridgeCarbons, VerticalPairsPointFromQToPInBothDirections) {
         Point3 P;
         Point3 Q;
     };
-    const Case cases[] = {{{0.0, 1.4, 0.0}, {0.0, -1.4, 0.0}},   // P above Q
-                          {{0.0, -1.4, 0.0}, {0.0, 1.4, 0.0}},   // P below Q
-                          {{2.0, -3.0, 0.0}, {2.0, -0.2, 0.0}}}; // below, off the axis
+    const Case cases[] = {{{0.0, 1.4, 0.0}, {0.0, -1.4, 0.0}},    // P above Q
+                          {{0.0, -1.4, 0.0}, {0.0, 1.4, 0.0}},    // P below Q
+                          {{2.0, -3.0, 0.0}, {2.0, -0.2, 0.0}}};  // below, off the axis
     for (const Case& c : cases) {
         const BridgeCarbons b = bridge_carbons(c.P, c.Q);
         expect_sound_bridge(c.P, c.Q, b);

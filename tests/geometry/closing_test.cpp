@@ -11,8 +11,8 @@
 namespace qbv {
 namespace {
 
-using test::printf_fixed;
 using test::printed;
+using test::printf_fixed;
 
 TEST(ClosingBridge, FourOxygens) {
     const double radius = ring_radius(step_angle(4));
@@ -33,8 +33,8 @@ TEST(ClosingBridge, WholeCountJoinsTheLastOxygenToTheFirst) {
         const double theta = step_angle(count);
         const double radius = ring_radius(theta);
         const BridgeCarbons closing = closing_carbons(count, radius);
-        const BridgeCarbons expected = bridge_carbons(ring_point(count, theta, radius),
-                                                      ring_point(1, theta, radius));
+        const BridgeCarbons expected =
+            bridge_carbons(ring_point(count, theta, radius), ring_point(1, theta, radius));
         EXPECT_NEAR(closing.Cm.x, expected.Cm.x, 1e-9) << count;
         EXPECT_NEAR(closing.Cm.y, expected.Cm.y, 1e-9) << count;
         EXPECT_NEAR(closing.Cn.x, expected.Cn.x, 1e-9) << count;

@@ -10,8 +10,8 @@ namespace {
 
 using test::angle_deg;
 using test::distance;
-using test::printf_fixed;
 using test::printed;
+using test::printf_fixed;
 
 BridgeCarbons loop_bridge(double count, int i) {
     const double theta = step_angle(count);
@@ -57,8 +57,8 @@ struct ArmCase {
     const char* name;
     double tilt;
     double spread;
-    const char* height;    // of the first hydrogen above the ring plane [Å]
-    const char* outward;   // beyond its carbon, away from the axis [Å]
+    const char* height;   // of the first hydrogen above the ring plane [Å]
+    const char* outward;  // beyond its carbon, away from the axis [Å]
     double hch_deg;
 };
 

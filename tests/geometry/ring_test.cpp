@@ -15,9 +15,8 @@ struct RadiusCase {
 };
 
 TEST(RingRadius, MatchesThePublishedRadii) {
-    const RadiusCase cases[] = {{2, "1.400000"}, {3, "1.616581"}, {4, "1.979899"},
-                                {5, "2.381822"}, {6, "2.800000"}, {7, "3.226671"},
-                                {8, "3.658376"}};
+    const RadiusCase cases[] = {{2, "1.400000"}, {3, "1.616581"}, {4, "1.979899"}, {5, "2.381822"},
+                                {6, "2.800000"}, {7, "3.226671"}, {8, "3.658376"}};
     for (const RadiusCase& c : cases) {
         EXPECT_EQ(printf_fixed(ring_radius(step_angle(c.count))), c.radius) << "count " << c.count;
     }
@@ -45,7 +44,7 @@ struct OxygenCase {
 
 TEST(RingPoint, OxygensCarryTheSignedResiduesOfTheModelsPi) {
     const OxygenCase cases[] = {
-        {4, 1, "0.000000", "1.979899"},  {4, 2, "-1.979899", "0.000000"},
+        {4, 1, "0.000000", "1.979899"},   {4, 2, "-1.979899", "0.000000"},
         {4, 3, "-0.000000", "-1.979899"}, {4, 4, "1.979899", "-0.000000"},
         {2, 1, "-1.400000", "0.000000"},  {2, 2, "1.400000", "-0.000000"},
     };

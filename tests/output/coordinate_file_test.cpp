@@ -24,11 +24,10 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
         file.write({"O", {-1e-10, -1.979899, 0.0}});
         file.close();
     }
-    EXPECT_EQ(read_bytes(dir / "001.xyz"),
-              text_mode("Na \t0.000000 \t0.000000 \t0.000000 \n"
-                        "O \t0.000000 \t1.979899 \t0.000000 \n"
-                        "H \t-2.906320 \t1.778171 \t-0.901067 \n"
-                        "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), text_mode("Na \t0.000000 \t0.000000 \t0.000000 \n"
+                                                     "O \t0.000000 \t1.979899 \t0.000000 \n"
+                                                     "H \t-2.906320 \t1.778171 \t-0.901067 \n"
+                                                     "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
 }
 
 TEST(CoordinateFile, EmptiesAnEarlierFile) {
@@ -67,7 +66,8 @@ TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
 TEST(QuotedToken, EscapesUnprintableBytesAndCutsLongTokens) {
     EXPECT_EQ(quoted_token("Sodium"), "'Sodium'");
     EXPECT_EQ(quoted_token(std::string("a\0b\n'\\\x7f\xe9", 8)), "'a\\x00b\\x0a'\\\\x7f\\xe9'");
-    EXPECT_EQ(quoted_path("C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz"), "'C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz'");
+    EXPECT_EQ(quoted_path("C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz"),
+              "'C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz'");
     EXPECT_EQ(quoted_token(std::string(41, 'y')), "'" + std::string(40, 'y') + "...'");
 }
 

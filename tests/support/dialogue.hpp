@@ -10,9 +10,9 @@
 namespace qbv::test {
 
 struct Outcome {
-    std::string console;                // every byte written to the console
+    std::string console;                 // every byte written to the console
     std::optional<std::string> failure;  // the message of a refused run, or none
-    std::optional<std::string> file;    // the bytes of 001.xyz, or none if it is not a file
+    std::optional<std::string> file;     // the bytes of 001.xyz, or none if it is not a file
 };
 
 // Runs the dialogue with the given answers in the scratch folder, whose 001.xyz is the output.

@@ -166,7 +166,8 @@ double distance(const Point3& a, const Point3& b) {
 double angle_deg(const Point3& a, const Point3& vertex, const Point3& b) {
     const double ux = a.x - vertex.x, uy = a.y - vertex.y, uz = a.z - vertex.z;
     const double vx = b.x - vertex.x, vy = b.y - vertex.y, vz = b.z - vertex.z;
-    const double cosine = (ux * vx + uy * vy + uz * vz) / (distance(a, vertex) * distance(b, vertex));
+    const double cosine =
+        (ux * vx + uy * vy + uz * vz) / (distance(a, vertex) * distance(b, vertex));
     return std::acos(cosine) * 180.0 / 3.14159265358979323846;
 }
 

@@ -1,0 +1,109 @@
+// libFuzzer target: arbitrary bytes as standard input to the whole program, in a scratch folder.
+// Every input must end one of two ways: status 0 with a 001.xyz of well-formed records, 7 per
+// oxygen (one more with a metal, at the origin); or status 1 with one "qbv: " line on standard
+// error and no 001.xyz left behind.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/dialogue.hpp"
+#include "app/run.hpp"
+#include "output/failure.hpp"
+#include "support/files.hpp"
+
+namespace {
+
+// Counts above this are only checked for being accepted: their model is megabytes long and
+// building it would make each execution far slower than the rest. [oxygens]
+constexpr float kLargestModelBuilt = 1000.0F;
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+std::FILE* open_input(const std::uint8_t* data, std::size_t size) {
+    static char empty[1];
+    // fmemopen cannot open an empty buffer on every C library: an empty input reads from a
+    // one-byte buffer opened for zero bytes of reading instead.
+    std::FILE* in =
+        size == 0 ? fmemopen(empty, 1, "r") : fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    require(in != nullptr, "fmemopen");
+    if (size == 0) {
+        std::fseek(in, 0, SEEK_END);
+    }
+    return in;
+}
+
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path dir = [] {
+        const auto path = std::filesystem::temp_directory_path() / "qbv-fuzz";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path file = scratch() / "001.xyz";
+    std::filesystem::remove(file);
+
+    // The same reading the program does, to learn the count before deciding to build the model.
+    std::optional<float> count;
+    {
+        std::FILE* probe = open_input(data, size);
+        qbv::TokenReader reader(probe);
+        try {
+            count = qbv::read_count(reader);
+        } catch (const qbv::Failure&) {
+        }
+        std::fclose(probe);
+    }
+    if (count && *count > kLargestModelBuilt) {
+        require(qbv::count_in_range(*count), "an accepted count is in range");
+        return 0;
+    }
+
+    std::FILE* in = open_input(data, size);
+    std::FILE* out = std::fopen("/dev/null", "w");
+    char* err_text = nullptr;
+    std::size_t err_size = 0;
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    require(out != nullptr && err != nullptr, "console streams");
+    const int status = qbv::run_program(in, out, err, file.string());
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    const std::string message(err_text, err_size);
+    std::free(err_text);
+
+    if (status == 0) {
+        require(message.empty(), "a complete run writes nothing on standard error");
+        require(count.has_value(), "a complete run had an accepted count");
+        const auto records = qbv::test::parse_records(qbv::test::read_bytes(file));
+        require(records.has_value(), "every line of 001.xyz is a well-formed record");
+        const auto oxygens = static_cast<std::size_t>(std::floor(*count));
+        const bool metal = records->size() == 7 * oxygens + 1;
+        require(records->size() == 7 * oxygens || metal,
+                "7 records per oxygen, one more with a metal");
+        if (metal) {
+            const qbv::Point3& p = records->front().position;
+            require(p.x == 0.0 && p.y == 0.0 && p.z == 0.0, "the metal sits at the origin");
+        }
+    } else {
+        require(status == 1, "a refusal exits 1");
+        require(message.rfind("qbv: ", 0) == 0, "a refusal's message starts with 'qbv: '");
+        require(message.find('\n') == message.size() - 1, "a refusal's message is one line");
+        require(!std::filesystem::exists(std::filesystem::symlink_status(file)),
+                "a refusal leaves no 001.xyz");
+    }
+    return 0;
+}
