@@ -26,21 +26,20 @@ constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
 
+// Longest text of one bridge's two trace lines: six numbers and their labels. [bytes]
+constexpr std::size_t kMaxTraceChars = 6 * kMaxFixedChars + 64;
+static_assert(kMaxTraceChars <= TextSink::kMaxReserve, "a bridge's trace fits in one reserve");
+
 // The two trace lines of a bridge: each carbon's y and x, then its azimuth, in radians.
 void print_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHydrogens& h) {
-    console.text("yCm=");
-    console.fixed(carbons.Cm.y);
-    console.text(" \txCm=");
-    console.fixed(carbons.Cm.x);
-    console.text(" \tomega=");
-    console.fixed(h.omega);
-    console.text(" \nyCn=");
-    console.fixed(carbons.Cn.y);
-    console.text(" \txCn=");
-    console.fixed(carbons.Cn.x);
-    console.text(" \tchi=");
-    console.fixed(h.chi);
-    console.text(" \n");
+    char* out = console.reserve(kMaxTraceChars);
+    out = format_fixed(put(out, "yCm="), carbons.Cm.y);
+    out = format_fixed(put(out, " \txCm="), carbons.Cm.x);
+    out = format_fixed(put(out, " \tomega="), h.omega);
+    out = format_fixed(put(out, " \nyCn="), carbons.Cn.y);
+    out = format_fixed(put(out, " \txCn="), carbons.Cn.x);
+    out = format_fixed(put(out, " \tchi="), h.chi);
+    console.commit(put(out, " \n"));
 }
 
 enum class CarbonOrder { loop, closing };

@@ -36,14 +36,17 @@ void discard(const std::string& path) {
 }  // namespace
 
 void write_record(TextSink& sink, const AtomRecord& record) {
-    sink.text(record.symbol);
-    sink.text(" \t");
-    sink.fixed(record.position.x);
-    sink.text(" \t");
-    sink.fixed(record.position.y);
-    sink.text(" \t");
-    sink.fixed(record.position.z);
-    sink.text(" \n");
+    constexpr std::string_view kSeparator = " \t";
+    constexpr std::string_view kLineEnd = " \n";
+    char* out = sink.reserve(kMaxRecordChars);
+    out = put(out, record.symbol);
+    out = put(out, kSeparator);
+    out = format_fixed(out, record.position.x);
+    out = put(out, kSeparator);
+    out = format_fixed(out, record.position.y);
+    out = put(out, kSeparator);
+    out = format_fixed(out, record.position.z);
+    sink.commit(put(out, kLineEnd));
 }
 
 CoordinateFile::CoordinateFile(std::string path)

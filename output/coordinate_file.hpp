@@ -13,6 +13,10 @@ namespace qbv {
 // Longest element symbol a record carries. [characters]
 constexpr std::size_t kMaxSymbolChars = 3;
 
+// Longest line of a record: symbol, three numbers and their separators. [bytes]
+constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + 3 * kMaxFixedChars + 8;
+static_assert(kMaxRecordChars <= TextSink::kMaxReserve, "a record fits in one reserve");
+
 struct AtomRecord {
     std::string_view symbol;  // "O", "C", "H" or the metal's symbol, at most kMaxSymbolChars
     Point3 position;

@@ -3,18 +3,25 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace qbv {
 
-// Longest text of one "%f" number of the model: sign, integer digits of a coordinate far
-// beyond any ring this program builds, point and six decimals. [bytes]
-constexpr std::size_t kMaxFixedChars = 48;
+// Longest text of one "%f" number: sign, the 309 integer digits of the largest double, point and
+// six decimals. [bytes]
+constexpr std::size_t kMaxFixedChars = 320;
 
 // Writes "%f" of value at out: at least one digit before the point, exactly six after it,
 // rounded to nearest with ties to even on the exact binary value, and "-0.000000" for a negative
 // value that rounds to zero. Returns the end of the text.
 char* format_fixed(char* out, double value);
+
+// Copies s to out and returns the end.
+inline char* put(char* out, std::string_view s) {
+    std::memcpy(out, s.data(), s.size());
+    return out + s.size();
+}
 
 // Collects text in a large buffer and hands it to the stream in big writes. The first failed
 // write is remembered with its errno, and nothing more is written after it.
@@ -27,6 +34,18 @@ public:
 
     void text(std::string_view s);
     void fixed(double value);
+
+    // Room for size bytes (at most kMaxReserve) at the returned position, where a whole line can
+    // be formatted at once; commit(end) then keeps what was written up to end.
+    char* reserve(std::size_t size) {
+        if (kCapacity - used_ < size) {
+            drain();
+        }
+        return buffer_ + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
+
     // Hands everything collected to the stream and flushes the stream itself.
     void flush();
 

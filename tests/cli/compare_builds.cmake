@@ -1,7 +1,9 @@
-# Runs the cross-built executable and the native one on the same dialogues and checks that the
-# console and 001.xyz agree byte for byte once the cross build's CR LF line ends are made LF.
+# Runs two builds of the program on the same dialogues and checks that the console and 001.xyz
+# agree byte for byte once CR LF line ends are made LF: a cross build (under its emulator) and the
+# native build, or the program and the benchmark's printf baseline.
 #
-#   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DNATIVE_QBV=<exe> -DWORK=<folder> -P compare_builds.cmake
+#   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DNATIVE_QBV=<exe> -DWORK=<folder>
+#         [-DDIALOGUES=<answers>|<answers>...] -P compare_builds.cmake
 
 foreach(required QBV NATIVE_QBV WORK)
     if(NOT DEFINED ${required})
@@ -9,10 +11,14 @@ foreach(required QBV NATIVE_QBV WORK)
     endif()
 endforeach()
 
-set(dialogues
+if(DEFINED DIALOGUES)
+    string(REPLACE "|" ";" dialogues "${DIALOGUES}")
+else()
+    set(dialogues
     "2 n" "3 n" "5 y K" "6 y K" "7 n" "8 yes Ca" "9 n" "10 y Li" "11 n" "12 y Rb" "13 n"
     "15 n" "18 y Cs" "20 n" "24 y Ba" "31 n" "48 n" "97 y Sr" "360 n" "1000 y Na" "12345 n"
     "4.5 n" "1.5 y Mg" "2.5 n" "7.25 y K" "12.75 n" "0.3e2 n" "99.99 y Na")
+endif()
 
 set(index 0)
 foreach(dialogue IN LISTS dialogues)

@@ -64,7 +64,7 @@ std::string text_mode(std::string_view lf_text) {
 }
 
 std::string printf_fixed(double value) {
-    char text[64];
+    char text[400];  // the largest double has 309 digits before the point
     std::snprintf(text, sizeof text, "%f", value);
     return text;
 }
