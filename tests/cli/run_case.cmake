@@ -27,6 +27,7 @@ set(stdout_file "${WORK}/stdout.txt")
 set(input_file "${WORK}/stdin.txt")
 set(expect_stdout "")
 set(check_stdout ON)
+set(launcher "")
 if(CASE STREQUAL "sodium")
     set(input "4\ny\nNa\n")
     set(expect_status 0)
@@ -115,6 +116,21 @@ elseif(CASE STREQUAL "console_on_full_device")
     set(expect_status 1)
     set(expect_stderr "qbv: cannot write to standard output: no space left on device")
     set(expect_file "${sodium_file}")
+elseif(CASE STREQUAL "stdin_closed")
+    # Standard input is not at its end but closed altogether: reading it fails.
+    set(launcher sh -c "exec \"$0\" <&-")
+    set(input "4 y Na")
+    set(expect_status 1)
+    set(expect_stdout "${banner}Enter Number of oxygen:")
+    set(expect_stderr "qbv: cannot read standard input: bad file descriptor")
+    set(expect_file EARLIER)
+elseif(CASE STREQUAL "stdout_closed")
+    set(launcher sh -c "exec \"$0\" >&-")
+    set(check_stdout OFF)
+    set(input "4 y Na")
+    set(expect_status 1)
+    set(expect_stderr "qbv: cannot write to standard output: bad file descriptor")
+    set(expect_file "${sodium_file}")
 else()
     message(FATAL_ERROR "no case named ${CASE}")
 endif()
@@ -127,7 +143,7 @@ if(input_file STREQUAL "${WORK}/stdin.txt")
 endif()
 
 execute_process(
-    COMMAND ${EMULATOR} "${QBV}" ${args}
+    COMMAND ${launcher} ${EMULATOR} "${QBV}" ${args}
     WORKING_DIRECTORY "${WORK}"
     INPUT_FILE "${input_file}"
     OUTPUT_FILE "${stdout_file}"
