@@ -134,6 +134,7 @@ char* format_fixed(char* out, double value) {
     return result.ec == std::errc{} ? result.ptr : out;
 }
 
+// cppcheck-suppress uninitMemberVar ; buffer_ is written before it is read, up to used_
 TextSink::TextSink(std::FILE* stream) : stream_(stream) {}
 
 void TextSink::text(std::string_view s) {

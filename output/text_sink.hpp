@@ -62,7 +62,9 @@ private:
     std::FILE* stream_;
     std::size_t used_ = 0;
     int error_ = 0;
-    char buffer_[kCapacity] = {};
+    // Left uninitialised: only the first used_ bytes are ever read, and zeroing 64 KiB would
+    // cost a small run more than all of its arithmetic.
+    char buffer_[kCapacity];
 };
 
 }  // namespace qbv
