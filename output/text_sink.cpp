@@ -76,7 +76,8 @@ char* format_fixed_exact(char* out, double value) {
     const std::uint64_t fraction_bits = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
     const std::uint64_t mantissa =
         exponent_field == 0 ? fraction_bits : fraction_bits | (std::uint64_t{1} << kMantissaBits);
-    // value = mantissa × 2^-shift; shift > 32 since |value| < 2^32.
+    // value = mantissa × 2^-shift, with shift > 20 since |value| < 2^32 and mantissa >= 2^52
+    // (or the value is subnormal).
     const int shift = kExponentBias - (exponent_field == 0 ? 1 : exponent_field);
 
     std::uint64_t whole = 0;  // up to 2^32, where a value just below it rounds up
