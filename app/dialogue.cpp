@@ -115,7 +115,7 @@ std::string read_symbol(TokenReader& reader) {
     const std::string& symbol = token->text;
     if (symbol.size() > kMaxSymbolChars ||
         std::any_of(symbol.begin(), symbol.end(), is_control_byte)) {
-        throw Failure(accepted + quoted_token(token->text));
+        throw Failure(accepted + quoted_token(symbol));
     }
     return symbol;
 }

@@ -152,10 +152,6 @@ void TextSink::text(std::string_view s) {
     commit(put(buffer_ + used_, s));
 }
 
-void TextSink::fixed(double value) {
-    commit(format_fixed(reserve(kMaxFixedChars), value));
-}
-
 void TextSink::flush() {
     drain();
     errno = 0;

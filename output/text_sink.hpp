@@ -33,7 +33,6 @@ public:
     ~TextSink() = default;
 
     void text(std::string_view s);
-    void fixed(double value);
 
     // Room for size bytes (at most kMaxReserve) at the returned position, where a whole line can
     // be formatted at once; commit(end) then keeps what was written up to end.

@@ -163,11 +163,11 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     {
         TextSink sink(stream);
         sink.text("yCm=");
-        sink.fixed(-1.448889);
+        sink.commit(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
         sink.text(" \t");
         // More than the buffer holds, so that it is written out in pieces.
         for (int k = 0; k < 20000; ++k) {
-            sink.fixed(k);
+            sink.commit(format_fixed(sink.reserve(kMaxFixedChars), k));
         }
         sink.flush();
         EXPECT_FALSE(sink.failed());
