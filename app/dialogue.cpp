@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
+#include "app/interruption.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
 
@@ -15,24 +18,38 @@ namespace {
 
 // Longest count token read: far more than any way of writing a number up to a million. [bytes]
 constexpr std::size_t kCountTokenChars = 255;
-// Longest answer to the metal question kept; only its first character decides. [bytes]
-constexpr std::size_t kAnswerChars = 255;
 
 bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The only bytes an element symbol is written in: printable ASCII, the space excluded.
+bool is_symbol_char(char c) {
+    return c > ' ' && c < '\x7f';
+}
+
 [[noreturn]] void refuse_count(const std::string& got) {
-    throw Failure("the number of oxygens must be greater than 1 and at most 1000000, got " + got);
+    throw Failure("the number of oxygens must be greater than 1 and at most " +
+                  std::to_string(static_cast<long>(kMaxOxygens)) + ", got " + got);
+}
+
+// Room for the shortest form of any double, which takes at most 24 characters. [bytes]
+constexpr std::size_t kShortestChars = 32;
+
+// The value a count was read as, in the shortest form that reads back as the same double.
+std::string shortest(float count) {
+    char text[kShortestChars];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(count));
+    return {text, result.ptr};
 }
 
 }  // namespace
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}
 
-std::optional<Token> TokenReader::next(std::size_t capacity) {
+std::optional<Token> TokenReader::next(std::size_t limit) {
     if (!pending_.empty()) {
-        Token token{pending_.substr(0, capacity), pending_.size() > capacity};
+        Token token{pending_.substr(0, limit), pending_.size() > limit};
         pending_.clear();
         return token;
     }
@@ -45,11 +62,11 @@ std::optional<Token> TokenReader::next(std::size_t capacity) {
     }
     Token token{{}, false};
     for (; c != EOF && !is_space(c); c = get()) {
-        if (token.text.size() < capacity) {
-            token.text += static_cast<char>(c);
-        } else {
+        if (token.text.size() == limit) {
             token.cut = true;
+            break;
         }
+        token.text += static_cast<char>(c);
     }
     return token;
 }
@@ -59,9 +76,12 @@ void TokenReader::unread(std::string tail) {
 }
 
 int TokenReader::get() {
+    stop_if_interrupted();
     errno = 0;
     const int c = std::fgetc(in_);
     if (c == EOF && std::ferror(in_) != 0) {
+        // An interruption ends a read blocked at a prompt with an error of its own.
+        stop_if_interrupted();
         throw Failure("cannot read standard input: " + reason(errno));
     }
     return c;
@@ -88,33 +108,46 @@ float read_count(TokenReader& reader) {
     }
     const auto number_chars = static_cast<std::size_t>(used);
     if (!count_in_range(count)) {
-        refuse_count(quoted_token(token->text.substr(0, number_chars)));
+        const std::string number = token->text.substr(0, number_chars);
+        // A number in range that single precision rounds out of it, such as 1.00000001 to 1,
+        // is refused for the value it reads as; the message says which.
+        const double typed = std::strtod(number.c_str(), nullptr);
+        const bool rounded_out = std::isfinite(typed) && typed > 1.0 && typed <= kMaxOxygens;
+        refuse_count(quoted_token(number) +
+                     (rounded_out ? ", which reads as " + shortest(count) : std::string()));
     }
     reader.unread(token->text.substr(number_chars));
     return count;
 }
 
 bool read_wants_metal(TokenReader& reader) {
-    const std::optional<Token> answer = reader.next(kAnswerChars);
+    const std::optional<Token> answer = reader.next(kMaxAnswerBytes);
     if (!answer) {
         throw Failure(
             "the metal question needs an answer (y... for a metal, anything else for "
             "none), got end of input");
+    }
+    if (answer->cut) {
+        throw Failure("the answer to the metal question must be at most " +
+                      std::to_string(kMaxAnswerBytes) + " bytes long, got " +
+                      quoted_token(answer->text));
     }
     // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
     return answer->text[0] == 'y';
 }
 
 std::string read_symbol(TokenReader& reader) {
-    const std::string accepted = "the metal symbol must be 1 to 3 printable characters, got ";
+    const std::string accepted = "the metal symbol must be 1 to " +
+                                 std::to_string(kMaxSymbolChars) +
+                                 " printable ASCII characters, got ";
     // Read further than a symbol may go, so that a refusal shows what was typed.
-    const std::optional<Token> token = reader.next(kMaxQuotedBytes + 1);
+    const std::optional<Token> token = reader.next(kMaxAnswerBytes);
     if (!token) {
         throw Failure(accepted + "end of input");
     }
     const std::string& symbol = token->text;
-    if (symbol.size() > kMaxSymbolChars ||
-        std::any_of(symbol.begin(), symbol.end(), is_control_byte)) {
+    if (token->cut || symbol.size() > kMaxSymbolChars ||
+        !std::all_of(symbol.begin(), symbol.end(), is_symbol_char)) {
         throw Failure(accepted + quoted_token(symbol));
     }
     return symbol;

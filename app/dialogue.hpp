@@ -13,9 +13,13 @@ namespace qbv {
 // 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels badly.
 constexpr float kMaxOxygens = 1000000.0F;
 
+// Longest answer or symbol read: far more than anyone types, and a bound on what endless input
+// (a device of zeros, a runaway pipe) can make the program read before refusing it. [bytes]
+constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
+
 struct Token {
-    std::string text;  // at most the capacity asked for
-    bool cut;          // the token was longer and its rest was skipped
+    std::string text;  // at most the limit asked for
+    bool cut;          // the token was longer: reading stopped at the limit, the rest is unread
 };
 
 // Tokens as "%s" reads them in the C locale. The unread tail of a token can be handed back, to
@@ -24,8 +28,9 @@ class TokenReader {
 public:
     explicit TokenReader(std::FILE* in);
 
-    // The next token, or none at the end of input. Throws Failure when the input cannot be read.
-    std::optional<Token> next(std::size_t capacity);
+    // The next token, or none at the end of input. Throws Failure when the input cannot be read
+    // or the run is interrupted.
+    std::optional<Token> next(std::size_t limit);
     void unread(std::string tail);
 
 private:
@@ -46,7 +51,7 @@ float read_count(TokenReader& reader);
 // Whether the answer to the metal question asks for a metal: only a lower-case y does.
 bool read_wants_metal(TokenReader& reader);
 
-// The metal's symbol, 1 to 3 printable characters, as typed.
+// The metal's symbol, 1 to kMaxSymbolChars printable ASCII characters, as typed.
 std::string read_symbol(TokenReader& reader);
 
 }  // namespace qbv

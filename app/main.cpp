@@ -2,8 +2,14 @@
 // on the console and writes every atom's coordinates to 001.xyz.
 #include <cstdio>
 
+#include "app/interruption.hpp"
 #include "app/run.hpp"
 
 int main() {
-    return qbv::run_program(stdin, stdout, stderr, "001.xyz");
+    qbv::catch_interruptions();
+    const int status = qbv::run_program(stdin, stdout, stderr, "001.xyz");
+    if (status != 0 && qbv::interrupted()) {
+        qbv::end_as_interrupted();
+    }
+    return status;
 }

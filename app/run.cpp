@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "app/dialogue.hpp"
+#include "app/interruption.hpp"
 #include "geometry/bridge.hpp"
 #include "geometry/closing.hpp"
 #include "geometry/hydrogens.hpp"
 #include "geometry/ring.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
+#include "output/same_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
@@ -87,6 +89,7 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     const HydrogenArms loop_arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
     Point3 previous{};
     for (int i = 1; static_cast<double>(i) <= c; ++i) {
+        stop_if_interrupted();
         const Point3 oxygen = ring_point(static_cast<double>(i), theta, radius);
         file.write({"O", oxygen});
         if (i >= 2) {
@@ -97,12 +100,19 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     }
     write_bridge(file, console, closing_carbons(c, radius),
                  hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), CarbonOrder::closing);
+    // The last moment at which an interruption keeps the earlier model.
+    stop_if_interrupted();
     file.close();
 }
 
 }  // namespace
 
 void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
+    if (same_file(console_stream, path)) {
+        // The trace would be spliced into the model, and the model would replace the trace.
+        throw Failure("standard output is " + quoted_path(path) +
+                      " itself; send the console text elsewhere");
+    }
     TextSink console(console_stream);
     try {
         build_model(in, console, path);
@@ -122,8 +132,11 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         run(in, out, path);
         return 0;
     } catch (const std::exception& e) {
+        // An interruption is what stopped the run, whatever failed on the way (a read or write
+        // cut short reports its own error).
+        const char* message = interrupted() ? "interrupted" : e.what();
         // Were standard error itself to fail, there would be nowhere left to say so.
-        (void)std::fprintf(err, "qbv: %s\n", e.what());
+        (void)std::fprintf(err, "qbv: %s\n", message);
         return 1;
     }
 }

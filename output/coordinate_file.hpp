@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "geometry/constants.hpp"
+#include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
@@ -25,24 +26,24 @@ struct AtomRecord {
 // Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
 void write_record(TextSink& sink, const AtomRecord& record);
 
-// The file being written. It is created (or emptied) on construction, in text mode so that a
-// Windows build ends its lines with CR LF. Unless close() succeeds, the destructor removes it,
-// so a run that stops part-way never leaves a half-written model behind.
+// The file being written, in text mode so that a Windows build ends its lines with CR LF. It
+// takes the place of an earlier file of the same name only when close() succeeds: a run that
+// stops part-way leaves the earlier model as it was and no half-written one anywhere.
 class CoordinateFile {
 public:
     explicit CoordinateFile(std::string path);  // throws Failure when the file cannot be created
     CoordinateFile(const CoordinateFile&) = delete;
     CoordinateFile& operator=(const CoordinateFile&) = delete;
-    ~CoordinateFile();
+    ~CoordinateFile() = default;
 
     void write(const AtomRecord& record);  // throws Failure when the file cannot be written
-    void close();                          // throws Failure, and removes the file, on failure
+    void close();                          // throws Failure when the file cannot be completed
 
 private:
-    [[noreturn]] void fail_write(int error_number);
+    [[noreturn]] void fail_write(int error_number) const;
 
     std::string path_;
-    std::FILE* stream_;
+    ReplacementFile file_;
     TextSink sink_;
 };
 

@@ -1,7 +1,14 @@
 #include "output/failure.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace qbv {
 
@@ -54,6 +61,17 @@ std::string reason(int error_number) {
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     }
     return text;
+}
+
+int output_error_number() {
+    const int error_number = errno != 0 ? errno : EIO;
+#ifdef _WIN32
+    const DWORD system_error = GetLastError();
+    if (error_number == EINVAL && (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE)) {
+        return EPIPE;
+    }
+#endif
+    return error_number;
 }
 
 std::string quoted_token(std::string_view token) {

@@ -16,6 +16,10 @@ public:
 // The system's reason for an errno value, lower-cased to read as part of a message.
 std::string reason(int error_number);
 
+// errno of the output call that has just failed, EIO when it gave none. Windows' C runtime says
+// EINVAL for a pipe whose reader has gone; that is a broken pipe, and named so.
+int output_error_number();
+
 // ASCII control bytes: below the space, and DEL. A message shows them escaped; a metal symbol
 // may not hold them, since they would corrupt its record.
 bool is_control_byte(char c);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "output/failure.hpp"
+
 namespace qbv {
 
 namespace {
@@ -135,8 +137,8 @@ char* format_fixed(char* out, double value) {
     return result.ec == std::errc{} ? result.ptr : out;
 }
 
-// cppcheck-suppress uninitMemberVar ; buffer_ is written before it is read, up to used_
-TextSink::TextSink(std::FILE* stream) : stream_(stream) {}
+// "new char[]" without braces leaves the bytes uninitialised, as the buffer wants.
+TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kCapacity]) {}
 
 void TextSink::text(std::string_view s) {
     if (s.size() > kCapacity - used_) {
@@ -149,7 +151,7 @@ void TextSink::text(std::string_view s) {
             return;
         }
     }
-    commit(put(buffer_ + used_, s));
+    commit(put(buffer_.get() + used_, s));
 }
 
 void TextSink::flush() {
@@ -162,15 +164,14 @@ void TextSink::flush() {
 
 void TextSink::drain() {
     errno = 0;
-    if (error_ == 0 && used_ > 0 && std::fwrite(buffer_, 1, used_, stream_) != used_) {
+    if (error_ == 0 && used_ > 0 && std::fwrite(buffer_.get(), 1, used_, stream_) != used_) {
         record_failure();
     }
     used_ = 0;
 }
 
 void TextSink::record_failure() {
-    // A stream that fails without saying why still counts as an input/output error.
-    error_ = errno != 0 ? errno : EIO;
+    error_ = output_error_number();
 }
 
 }  // namespace qbv

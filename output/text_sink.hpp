@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace qbv {
@@ -40,9 +41,9 @@ public:
         if (kCapacity - used_ < size) {
             drain();
         }
-        return buffer_ + used_;
+        return buffer_.get() + used_;
     }
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
 
     // Hands everything collected to the stream and flushes the stream itself.
@@ -61,9 +62,10 @@ private:
     std::FILE* stream_;
     std::size_t used_ = 0;
     int error_ = 0;
-    // Left uninitialised: only the first used_ bytes are ever read, and zeroing 64 KiB would
-    // cost a small run more than all of its arithmetic.
-    char buffer_[kCapacity];
+    // On the heap, so that a small stack limit cannot break a run, and left uninitialised: only
+    // the first used_ bytes are ever read, and zeroing 64 KiB would cost a small run more than
+    // all of its arithmetic.
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace qbv

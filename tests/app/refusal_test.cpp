@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
@@ -22,69 +23,70 @@ using test::write_bytes;
 
 constexpr std::string_view kEarlierModel = "O \t1.000000 \t2.000000 \t0.000000 \n";
 
-enum class FileAfter {
-    untouched,  // refused before the file is opened: an earlier 001.xyz keeps its contents
-    removed,    // refused after it was opened: no incomplete file is left
-};
-
 struct RefusalCase {
     std::string name;
     std::string input;
     std::string message;
-    FileAfter file;
     friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusal, SaysWhatIsAcceptedAndLeavesNoIncompleteFile) {
+// Whether refused before or after the new file was begun, the earlier model stays as it was and
+// nothing else is left in its folder.
+TEST_P(Refusal, SaysWhatIsAcceptedAndLeavesTheEarlierModel) {
     const RefusalCase& c = GetParam();
     ScratchDir dir;
     write_bytes(dir / "001.xyz", kEarlierModel);
     const Outcome out = run_dialogue(dir, c.input);
     ASSERT_TRUE(out.failure) << "accepted";
     EXPECT_EQ(*out.failure, c.message);
-    if (c.file == FileAfter::untouched) {
-        ASSERT_TRUE(out.file);
-        EXPECT_EQ(*out.file, kEarlierModel);
-    } else {
-        EXPECT_FALSE(out.file) << *out.file;
-    }
+    ASSERT_TRUE(out.file);
+    EXPECT_EQ(*out.file, kEarlierModel);
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
 }
 
 const std::string kCount = "the number of oxygens must be greater than 1 and at most 1000000, got ";
-const std::string kSymbol = "the metal symbol must be 1 to 3 printable characters, got ";
+const std::string kSymbol = "the metal symbol must be 1 to 3 printable ASCII characters, got ";
+const std::string kNoAnswer =
+    "the metal question needs an answer (y... for a metal, anything else for none), got end of "
+    "input";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Refusal,
     testing::Values(
-        RefusalCase{"no_input", "", kCount + "end of input", FileAfter::untouched},
-        RefusalCase{"only_space", " \n\t\r\n", kCount + "end of input", FileAfter::untouched},
-        RefusalCase{"word", "six y K", kCount + "'six'", FileAfter::untouched},
-        RefusalCase{"zero", "0 n", kCount + "'0'", FileAfter::untouched},
-        RefusalCase{"one", "1 n", kCount + "'1'", FileAfter::untouched},
-        RefusalCase{"negative", "-6 n", kCount + "'-6'", FileAfter::untouched},
-        RefusalCase{"below_one", "0.5 n", kCount + "'0.5'", FileAfter::untouched},
-        RefusalCase{"infinite", "inf n", kCount + "'inf'", FileAfter::untouched},
-        RefusalCase{"not_a_number", "nan n", kCount + "'nan'", FileAfter::untouched},
-        RefusalCase{"overflows_float", "1e40 n", kCount + "'1e40'", FileAfter::untouched},
-        RefusalCase{"past_int32", "2147483648 n", kCount + "'2147483648'", FileAfter::untouched},
-        RefusalCase{"past_limit", "1000001 n", kCount + "'1000001'", FileAfter::untouched},
-        RefusalCase{"number_then_junk", "0abc n", kCount + "'0'", FileAfter::untouched},
+        RefusalCase{"no_input", "", kCount + "end of input"},
+        RefusalCase{"only_space", " \n\t\r\n", kCount + "end of input"},
+        RefusalCase{"word", "six y K", kCount + "'six'"},
+        RefusalCase{"zero", "0 n", kCount + "'0'"},
+        RefusalCase{"one", "1 n", kCount + "'1'"},
+        RefusalCase{"negative", "-6 n", kCount + "'-6'"},
+        RefusalCase{"below_one", "0.5 n", kCount + "'0.5'"},
+        RefusalCase{"infinite", "inf n", kCount + "'inf'"},
+        RefusalCase{"not_a_number", "nan n", kCount + "'nan'"},
+        RefusalCase{"overflows_float", "1e40 n", kCount + "'1e40'"},
+        RefusalCase{"past_int32", "2147483648 n", kCount + "'2147483648'"},
+        RefusalCase{"past_limit", "1000001 n", kCount + "'1000001'"},
+        RefusalCase{"number_then_junk", "0abc n", kCount + "'0'"},
         RefusalCase{"huge_token", std::string(300, '4'),
-                    kCount + "'" + std::string(40, '4') + "...'", FileAfter::untouched},
-        RefusalCase{"unprintable", std::string("\x01\xff", 2), kCount + "'\\x01\\xff'",
-                    FileAfter::untouched},
-        RefusalCase{"no_answer", "4\n",
-                    "the metal question needs an answer (y... for a metal, anything else for "
-                    "none), got end of input",
-                    FileAfter::removed},
-        RefusalCase{"no_symbol", "4 y\n", kSymbol + "end of input", FileAfter::removed},
-        RefusalCase{"long_symbol", "4 y Sodium\n", kSymbol + "'Sodium'", FileAfter::removed},
-        RefusalCase{"control_in_symbol", std::string("4 y K\x01"), kSymbol + "'K\\x01'",
-                    FileAfter::removed},
-        RefusalCase{"nul_in_symbol", std::string("4 y \0a", 6), kSymbol + "'\\x00a'",
-                    FileAfter::removed}),
+                    kCount + "'" + std::string(40, '4') + "...'"},
+        RefusalCase{"unprintable", std::string("\x01\xff", 2), kCount + "'\\x01\\xff'"},
+        RefusalCase{"rounds_to_one", "1.00000001 n", kCount + "'1.00000001', which reads as 1"},
+        RefusalCase{"rounds_past_limit", "1000000.1 n", kCount + "'1000000.1'"},
+        RefusalCase{"count_past_token_limit", std::string(256, '4') + " n",
+                    kCount + "'" + std::string(40, '4') + "...'"},
+        RefusalCase{"no_answer", "4\n", kNoAnswer},
+        RefusalCase{"answer_past_limit", "4 " + std::string((1U << 20) + 1, 'y') + " Na",
+                    "the answer to the metal question must be at most 1048576 bytes long, got '" +
+                        std::string(40, 'y') + "...'"},
+        RefusalCase{"no_symbol", "4 y\n", kSymbol + "end of input"},
+        RefusalCase{"long_symbol", "4 y Sodium\n", kSymbol + "'Sodium'"},
+        RefusalCase{"control_in_symbol", std::string("4 y K\x01"), kSymbol + "'K\\x01'"},
+        RefusalCase{"nul_in_symbol", std::string("4 y \0a", 6), kSymbol + "'\\x00a'"},
+        RefusalCase{"escape_in_symbol", "4 y \x1b[2J", kSymbol + "'\\x1b[2J'"},
+        RefusalCase{"non_ascii_symbol", "4 y \xc3\x91", kSymbol + "'\\xc3\\x91'"},
+        RefusalCase{"symbol_past_limit", "4 y " + std::string((1U << 20) + 1, 'K'),
+                    kSymbol + "'" + std::string(40, 'K') + "...'"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
 TEST(CountRange, AcceptsFromJustAboveOneToAMillion) {
@@ -94,53 +96,50 @@ TEST(CountRange, AcceptsFromJustAboveOneToAMillion) {
     EXPECT_FALSE(count_in_range(std::nextafter(kMaxOxygens, 2e6F)));
 }
 
-TEST(Refusal, FileThatCannotBeCreatedIsNamed) {
+TEST(Refusal, FolderInThePlaceOfTheFileIsNamed) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "001.xyz");
     const Outcome out = run_dialogue(dir, "4 y Na");
     ASSERT_TRUE(out.failure);
-    EXPECT_EQ(out.failure->rfind("cannot create '", 0), 0U) << *out.failure;
+    EXPECT_EQ(*out.failure, "cannot create '" + (dir / "001.xyz").string() + "': is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "001.xyz"));
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
+}
+
+// Console text poured into the model's own file would be spliced into it, and then replaced.
+TEST(Refusal, ConsoleThatIsTheModelFileItself) {
+    ScratchDir dir;
+    write_bytes(dir / "001.xyz", kEarlierModel);
+    const Outcome out = run_dialogue(dir, "4 y Na", {dir / "001.xyz", "a"});
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(*out.failure, "standard output is '" + (dir / "001.xyz").string() +
+                                "' itself; send the console text elsewhere");
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlierModel);
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
 }
 
 #ifdef __linux__
-TEST(Refusal, FullDiskRemovesTheFileAndNothingElse) {
+// A device cannot be replaced: it is written straight, and neither it nor a link to it goes.
+TEST(Refusal, FullDeviceAsTheFileIsReportedAndKept) {
     ScratchDir dir;
     std::filesystem::create_symlink("/dev/full", dir / "001.xyz");
     const Outcome out = run_dialogue(dir, "20 y Na");
     ASSERT_TRUE(out.failure);
     EXPECT_EQ(*out.failure,
               "cannot write '" + (dir / "001.xyz").string() + "': no space left on device");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "001.xyz")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "001.xyz"), "/dev/full");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
-}
-
-TEST(Refusal, DeviceGivenAsTheFileIsNeverRemoved) {
-    ScratchDir dir;
-    write_bytes(dir / "stdin.txt", "4 n");
-    std::FILE* in = std::fopen((dir / "stdin.txt").string().c_str(), "r");
-    std::FILE* console = std::fopen((dir / "console.txt").string().c_str(), "w");
-    EXPECT_THROW(run(in, console, "/dev/full"), Failure);
-    std::fclose(in);
-    std::fclose(console);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
 }
 
 TEST(Refusal, FullConsoleKeepsTheCompleteFile) {
     ScratchDir dir;
-    write_bytes(dir / "stdin.txt", "4 y Na");
-    std::FILE* in = std::fopen((dir / "stdin.txt").string().c_str(), "r");
-    std::FILE* console = std::fopen("/dev/full", "w");
-    ASSERT_NE(console, nullptr);
-    try {
-        run(in, console, (dir / "001.xyz").string());
-        ADD_FAILURE() << "a console that cannot be written was reported as success";
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), "cannot write to standard output: no space left on device");
-    }
-    std::fclose(in);
-    std::fclose(console);
+    write_bytes(dir / "001.xyz", kEarlierModel);
+    const Outcome out = run_dialogue(dir, "4 y Na", {"/dev/full", "w"});
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(*out.failure, "cannot write to standard output: no space left on device");
     EXPECT_EQ(read_bytes(dir / "001.xyz"), test::fixture("count4_na.xyz"));
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
 }
 #endif
 

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "output/failure.hpp"
 #include "support/files.hpp"
@@ -13,6 +19,7 @@ namespace {
 using test::read_bytes;
 using test::ScratchDir;
 using test::text_mode;
+using test::names_in;
 
 TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
     ScratchDir dir;
@@ -30,25 +37,38 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
                                                      "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
 }
 
-TEST(CoordinateFile, EmptiesAnEarlierFile) {
+TEST(CoordinateFile, ReplacesAnEarlierFileOnlyWhenClosed) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "an earlier model, much longer than the new one\n");
     {
         CoordinateFile file((dir / "001.xyz").string());
         file.write({"K", {0.0, 0.0, 0.0}});
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), "an earlier model, much longer than the new one\n");
         file.close();
     }
     EXPECT_EQ(read_bytes(dir / "001.xyz"), text_mode("K \t0.000000 \t0.000000 \t0.000000 \n"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
 }
 
-TEST(CoordinateFile, FileNotClosedIsRemoved) {
+TEST(CoordinateFile, FileNotClosedLeavesTheEarlierOneAndNothingElse) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    {
+        CoordinateFile file((dir / "001.xyz").string());
+        file.write({"O", {1.0, 2.0, 0.0}});
+        EXPECT_EQ(names_in(dir.path()).size(), 2U) << "the new model is written beside the old one";
+    }
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), "earlier\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
+TEST(CoordinateFile, FileNotClosedLeavesNoFileWhereThereWasNone) {
     ScratchDir dir;
     {
         CoordinateFile file((dir / "001.xyz").string());
         file.write({"O", {1.0, 2.0, 0.0}});
-        EXPECT_TRUE(std::filesystem::exists(dir / "001.xyz"));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "001.xyz"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 }
 
 TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
@@ -59,9 +79,62 @@ TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
         ADD_FAILURE() << "created " << path;
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "cannot create '" + path + "': no such file or directory");
+                  "cannot create a temporary file beside '" + path + "': no such file or directory");
     }
 }
+
+#ifndef _WIN32
+// Where the link leads to is what is replaced; the link itself stays, and so does an earlier
+// model at its end until the new one is whole.
+TEST(CoordinateFile, LinkStaysALinkAndItsTargetIsReplaced) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "models");
+    test::write_bytes(dir / "models" / "crown.xyz", "earlier\n");
+    std::filesystem::create_symlink(std::filesystem::path("models") / "crown.xyz", dir / "001.xyz");
+    {
+        CoordinateFile unfinished((dir / "001.xyz").string());
+        unfinished.write({"O", {1.0, 2.0, 0.0}});
+    }
+    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), "earlier\n");
+    {
+        CoordinateFile file((dir / "001.xyz").string());
+        file.write({"K", {0.0, 0.0, 0.0}});
+        file.close();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "001.xyz"));
+    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"),
+              "K \t0.000000 \t0.000000 \t0.000000 \n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>({"001.xyz", "models"}));
+    EXPECT_EQ(names_in(dir / "models"), std::vector<std::string>{"crown.xyz"});
+}
+
+std::filesystem::perms permissions(const std::filesystem::path& file) {
+    return std::filesystem::status(file).permissions();
+}
+
+// A new file gets what a plain create gives it, rw for all less the umask; an earlier file's
+// permissions stay as they were.
+TEST(CoordinateFile, PermissionsOfANewFileAndOfAReplacedOne) {
+    using std::filesystem::perms;
+    ScratchDir dir;
+    const mode_t saved = umask(027);
+    {
+        CoordinateFile file((dir / "001.xyz").string());
+        file.close();
+    }
+    umask(saved);
+    EXPECT_EQ(permissions(dir / "001.xyz"), perms::owner_read | perms::owner_write |
+                                                perms::group_read);
+    std::filesystem::permissions(dir / "001.xyz", perms::owner_read | perms::owner_write |
+                                                      perms::others_read);
+    {
+        CoordinateFile file((dir / "001.xyz").string());
+        file.close();
+    }
+    EXPECT_EQ(permissions(dir / "001.xyz"), perms::owner_read | perms::owner_write |
+                                                perms::others_read);
+}
+#endif
 
 TEST(QuotedToken, EscapesUnprintableBytesAndCutsLongTokens) {
     EXPECT_EQ(quoted_token("Sodium"), "'Sodium'");

@@ -1,5 +1,6 @@
 #include "support/dialogue.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,27 +9,42 @@
 
 namespace qbv::test {
 
-Outcome run_dialogue(const ScratchDir& dir, std::string_view input) {
+Outcome run_dialogue(const ScratchDir& dir, std::string_view input, const Console& console) {
     write_bytes(dir / "stdin.txt", input);
+    const std::filesystem::path console_path =
+        console.path.empty() ? dir / "console.txt" : console.path;
     // Both opened in text mode, as standard input and output are.
     std::FILE* in = std::fopen((dir / "stdin.txt").string().c_str(), "r");
-    std::FILE* console = std::fopen((dir / "console.txt").string().c_str(), "w");
-    if (in == nullptr || console == nullptr) {
+    std::FILE* out = std::fopen(console_path.string().c_str(), console.mode);
+    if (in == nullptr || out == nullptr) {
         throw std::runtime_error("cannot open the console files in " + dir.path().string());
     }
     Outcome outcome;
     try {
-        run(in, console, (dir / "001.xyz").string());
+        run(in, out, (dir / "001.xyz").string());
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     }
     std::fclose(in);
-    std::fclose(console);
-    outcome.console = read_bytes(dir / "console.txt");
+    std::fclose(out);
+    if (std::filesystem::is_regular_file(console_path)) {
+        outcome.console = read_bytes(console_path);
+    }
     if (std::filesystem::is_regular_file(dir / "001.xyz")) {
         outcome.file = read_bytes(dir / "001.xyz");
     }
     return outcome;
+}
+
+std::vector<std::string> leftovers(const ScratchDir& dir) {
+    std::vector<std::string> names = names_in(dir.path());
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) {
+                                   return name == "001.xyz" || name == "stdin.txt" ||
+                                          name == "console.txt";
+                               }),
+                names.end());
+    return names;
 }
 
 }  // namespace qbv::test

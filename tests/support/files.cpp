@@ -1,5 +1,6 @@
 #include "support/files.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,15 @@ void write_bytes(const std::filesystem::path& file, std::string_view bytes) {
 
 std::string fixture(std::string_view name) {
     return read_bytes(std::filesystem::path(QBV_FIXTURE_DIR) / name);
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string text_mode(std::string_view lf_text) {

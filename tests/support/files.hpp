@@ -28,6 +28,8 @@ private:
 std::string read_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, std::string_view bytes);
 std::string fixture(std::string_view name);
+// Every name in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 // The text as a text-mode stream of this platform writes it: CR LF line ends on Windows.
 std::string text_mode(std::string_view lf_text);

@@ -1,0 +1,23 @@
+// Interruptions: Ctrl-C and its kin stop a run at its next record or read, so that it can remove
+// its unfinished file and say so, instead of dying with half a model on disk.
+#pragma once
+
+namespace qbv {
+
+// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows the console's Ctrl-C, Ctrl-Break and
+// close events), leaving alone any of them that was ignored when the program started, as in a
+// background job or under nohup. Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file
+// size limit is an ordinary write error, reported with its reason.
+void catch_interruptions();
+
+// Whether an interruption has arrived since catch_interruptions().
+bool interrupted();
+
+// Throws Failure once an interruption has arrived.
+void stop_if_interrupted();
+
+// Ends the process as an interrupted program ends here: on POSIX by the signal itself, with its
+// default action, so that the caller sees 128 + its number; on Windows with STATUS_CONTROL_C_EXIT.
+[[noreturn]] void end_as_interrupted();
+
+}  // namespace qbv

@@ -1,0 +1,60 @@
+#include "output/same_file.hpp"
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace qbv {
+
+#ifdef _WIN32
+
+namespace {
+
+// The volume and the file index that together name one file, or false for no disk file.
+bool identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle, &info) != 0;
+}
+
+}  // namespace
+
+bool same_file(std::FILE* stream, const std::string& path) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
+    const auto stream_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    BY_HANDLE_FILE_INFORMATION open_file{};
+    if (!identify(stream_handle, open_file)) {
+        return false;
+    }
+    // Opened for no access at all, only to be identified; FILE_FLAG_BACKUP_SEMANTICS lets a
+    // folder be opened too.
+    const HANDLE named = CreateFileA(path.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION named_file{};
+    const bool known = identify(named, named_file);
+    if (named != INVALID_HANDLE_VALUE) {
+        CloseHandle(named);
+    }
+    return known && open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
+           open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
+           open_file.nFileIndexLow == named_file.nFileIndexLow;
+}
+
+#else
+
+bool same_file(std::FILE* stream, const std::string& path) {
+    struct stat open_file {};
+    struct stat named_file {};
+    return fstat(fileno(stream), &open_file) == 0 && S_ISREG(open_file.st_mode) &&
+           ::stat(path.c_str(), &named_file) == 0 && open_file.st_dev == named_file.st_dev &&
+           open_file.st_ino == named_file.st_ino;
+}
+
+#endif
+
+}  // namespace qbv
