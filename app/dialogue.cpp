@@ -58,6 +58,7 @@ std::optional<Token> TokenReader::next(std::size_t limit) {
         c = get();
     }
     if (c == EOF) {
+        stop_if_input_was_interrupted();
         return std::nullopt;
     }
     Token token{{}, false};
@@ -81,7 +82,7 @@ int TokenReader::get() {
     const int c = std::fgetc(in_);
     if (c == EOF && std::ferror(in_) != 0) {
         // An interruption ends a read blocked at a prompt with an error of its own.
-        stop_if_interrupted();
+        stop_if_input_was_interrupted();
         throw Failure("cannot read standard input: " + reason(errno));
     }
     return c;

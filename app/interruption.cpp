@@ -6,7 +6,6 @@
 #include "output/failure.hpp"
 
 #ifdef _WIN32
-#define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
@@ -28,9 +27,15 @@ constexpr unsigned kStatusControlCExit = 0xC000013AU;
 // How long the handler of a closing console holds the process open for the run to clean up; the
 // system ends the process itself after about five seconds. [ms]
 constexpr DWORD kCloseGraceMs = 4000;
+// How long a read that ended without an answer waits for a Ctrl-C handler still on its way. [ms]
+constexpr DWORD kHandlerGraceMs = 200;
+
+// Set by the handler once it has marked the interruption; none until the handler is installed.
+HANDLE g_handled = nullptr;
 
 BOOL WINAPI on_console_event(DWORD event) {
     g_interruption = static_cast<std::sig_atomic_t>(event + 1);
+    (void)SetEvent(g_handled);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // Returning would end the process at once; the run ends it as soon as it has cleaned up.
         Sleep(kCloseGraceMs);
@@ -63,6 +68,7 @@ void catch_signal(int number) {
 
 void catch_interruptions() {
 #ifdef _WIN32
+    g_handled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
     for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -81,6 +87,15 @@ void stop_if_interrupted() {
     if (g_interruption != 0) {
         throw Failure("interrupted");
     }
+}
+
+void stop_if_input_was_interrupted() {
+#ifdef _WIN32
+    if (g_handled != nullptr) {
+        (void)WaitForSingleObject(g_handled, kHandlerGraceMs);
+    }
+#endif
+    stop_if_interrupted();
 }
 
 void end_as_interrupted() {

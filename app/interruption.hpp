@@ -16,6 +16,11 @@ bool interrupted();
 // Throws Failure once an interruption has arrived.
 void stop_if_interrupted();
 
+// The same, for a read that has just ended without an answer: Windows ends a console read at
+// Ctrl-C before the handler, on a thread of its own, has marked the interruption, so there it
+// waits a moment for the handler first.
+void stop_if_input_was_interrupted();
+
 // Ends the process as an interrupted program ends here: on POSIX by the signal itself, with its
 // default action, so that the caller sees 128 + its number; on Windows with STATUS_CONTROL_C_EXIT.
 [[noreturn]] void end_as_interrupted();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #ifdef _WIN32
-#define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
@@ -67,7 +66,8 @@ int output_error_number() {
     const int error_number = errno != 0 ? errno : EIO;
 #ifdef _WIN32
     const DWORD system_error = GetLastError();
-    if (error_number == EINVAL && (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE)) {
+    if (error_number == EINVAL && (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+                                    system_error == ERROR_PIPE_NOT_CONNECTED)) {
         return EPIPE;
     }
 #endif

@@ -9,7 +9,6 @@
 #include "output/failure.hpp"
 
 #ifdef _WIN32
-#define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>

@@ -1,7 +1,8 @@
 #include "output/same_file.hpp"
 
+#include <cstring>
+
 #ifdef _WIN32
-#define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <windows.h>
@@ -15,10 +16,11 @@ namespace qbv {
 
 namespace {
 
-// The volume and the file index that together name one file, or false for no disk file.
-bool identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+// The volume and the 128-bit file id that together name one file, or false for no disk file.
+// (GetFileInformationByHandle refuses the standard handles Wine hands a program; this does not.)
+bool identify(HANDLE handle, FILE_ID_INFO& id) {
     return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(handle, &info) != 0;
+           GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0;
 }
 
 }  // namespace
@@ -26,7 +28,7 @@ bool identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 bool same_file(std::FILE* stream, const std::string& path) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
     const auto stream_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    BY_HANDLE_FILE_INFORMATION open_file{};
+    FILE_ID_INFO open_file{};
     if (!identify(stream_handle, open_file)) {
         return false;
     }
@@ -35,14 +37,17 @@ bool same_file(std::FILE* stream, const std::string& path) {
     const HANDLE named = CreateFileA(path.c_str(), 0,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    BY_HANDLE_FILE_INFORMATION named_file{};
+    FILE_ID_INFO named_file{};
     const bool known = identify(named, named_file);
     if (named != INVALID_HANDLE_VALUE) {
         CloseHandle(named);
     }
-    return known && open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
-           open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
-           open_file.nFileIndexLow == named_file.nFileIndexLow;
+    // Wine reports volume 0 for a handle the program inherited; only a known volume can differ.
+    const bool same_volume = open_file.VolumeSerialNumber == named_file.VolumeSerialNumber ||
+                             open_file.VolumeSerialNumber == 0 ||
+                             named_file.VolumeSerialNumber == 0;
+    return known && same_volume &&
+           std::memcmp(&open_file.FileId, &named_file.FileId, sizeof open_file.FileId) == 0;
 }
 
 #else

@@ -1,12 +1,13 @@
 // libFuzzer target: arbitrary bytes as standard input to the whole program, in a scratch folder.
 // Every input must end one of two ways: status 0 with a 001.xyz of well-formed records, 7 per
-// oxygen (one more with a metal, at the origin); or status 1 with one "qbv: " line on standard
-// error and no 001.xyz left behind.
+// oxygen (one more with a metal, at the origin), and nothing else in the folder; or status 1
+// with one "qbv: " line on standard error and nothing at all left in the folder.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,10 @@ const std::filesystem::path& scratch() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = scratch() / "001.xyz";
     std::filesystem::remove(file);
+    const auto entries = [] {
+        return std::distance(std::filesystem::directory_iterator(scratch()),
+                             std::filesystem::directory_iterator());
+    };
 
     // The same reading the program does, to learn the count before deciding to build the model.
     std::optional<float> count;
@@ -90,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(count.has_value(), "a complete run had an accepted count");
         const auto records = qbv::test::parse_records(qbv::test::read_bytes(file));
         require(records.has_value(), "every line of 001.xyz is a well-formed record");
+        require(entries() == 1, "a complete run leaves only 001.xyz");
         const auto oxygens = static_cast<std::size_t>(std::floor(*count));
         const bool metal = records->size() == 7 * oxygens + 1;
         require(records->size() == 7 * oxygens || metal,
@@ -102,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(status == 1, "a refusal exits 1");
         require(message.rfind("qbv: ", 0) == 0, "a refusal's message starts with 'qbv: '");
         require(message.find('\n') == message.size() - 1, "a refusal's message is one line");
-        require(!std::filesystem::exists(std::filesystem::symlink_status(file)),
-                "a refusal leaves no 001.xyz");
+        require(entries() == 0, "a refusal leaves nothing in the folder");
     }
     return 0;
 }
