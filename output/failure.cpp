@@ -66,8 +66,9 @@ int output_error_number() {
     const int error_number = errno != 0 ? errno : EIO;
 #ifdef _WIN32
     const DWORD system_error = GetLastError();
-    if (error_number == EINVAL && (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
-                                    system_error == ERROR_PIPE_NOT_CONNECTED)) {
+    if (error_number == EINVAL &&
+        (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+         system_error == ERROR_PIPE_NOT_CONNECTED)) {
         return EPIPE;
     }
 #endif

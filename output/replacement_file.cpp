@@ -75,8 +75,8 @@ std::FILE* create_temporary(const std::string& path, const fs::path& target, std
         for (int digit = 0; digit < kHexDigits; ++digit, bits >>= kNibbleBits) {
             name += kHex[bits & kNibbleMask];
         }
-        const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT,
-                             _S_IREAD | _S_IWRITE);
+        const int fd =
+            _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             std::FILE* stream = _fdopen(fd, "w");
             if (stream == nullptr) {
@@ -188,9 +188,9 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::commit() {
-    std::FILE* stream = std::exchange(stream_, nullptr);
+    std::FILE* finished = std::exchange(stream_, nullptr);
     errno = 0;
-    if (std::fclose(stream) != 0) {
+    if (std::fclose(finished) != 0) {
         const int error_number = errno != 0 ? errno : EIO;
         discard();
         throw Failure("cannot write " + quoted_path(path_) + ": " + reason(error_number));

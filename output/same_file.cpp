@@ -34,9 +34,9 @@ bool same_file(std::FILE* stream, const std::string& path) {
     }
     // Opened for no access at all, only to be identified; FILE_FLAG_BACKUP_SEMANTICS lets a
     // folder be opened too.
-    const HANDLE named = CreateFileA(path.c_str(), 0,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE named =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     FILE_ID_INFO named_file{};
     const bool known = identify(named, named_file);
     if (named != INVALID_HANDLE_VALUE) {

@@ -16,10 +16,10 @@
 namespace qbv {
 namespace {
 
+using test::names_in;
 using test::read_bytes;
 using test::ScratchDir;
 using test::text_mode;
-using test::names_in;
 
 TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
     ScratchDir dir;
@@ -78,8 +78,8 @@ TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
         CoordinateFile file(path);
         ADD_FAILURE() << "created " << path;
     } catch (const Failure& failure) {
-        EXPECT_EQ(std::string(failure.what()),
-                  "cannot create a temporary file beside '" + path + "': no such file or directory");
+        EXPECT_EQ(std::string(failure.what()), "cannot create a temporary file beside '" + path +
+                                                   "': no such file or directory");
     }
 }
 
@@ -102,8 +102,7 @@ TEST(CoordinateFile, LinkStaysALinkAndItsTargetIsReplaced) {
         file.close();
     }
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "001.xyz"));
-    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"),
-              "K \t0.000000 \t0.000000 \t0.000000 \n");
+    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), "K \t0.000000 \t0.000000 \t0.000000 \n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>({"001.xyz", "models"}));
     EXPECT_EQ(names_in(dir / "models"), std::vector<std::string>{"crown.xyz"});
 }
@@ -123,16 +122,16 @@ TEST(CoordinateFile, PermissionsOfANewFileAndOfAReplacedOne) {
         file.close();
     }
     umask(saved);
-    EXPECT_EQ(permissions(dir / "001.xyz"), perms::owner_read | perms::owner_write |
-                                                perms::group_read);
-    std::filesystem::permissions(dir / "001.xyz", perms::owner_read | perms::owner_write |
-                                                      perms::others_read);
+    EXPECT_EQ(permissions(dir / "001.xyz"),
+              perms::owner_read | perms::owner_write | perms::group_read);
+    std::filesystem::permissions(dir / "001.xyz",
+                                 perms::owner_read | perms::owner_write | perms::others_read);
     {
         CoordinateFile file((dir / "001.xyz").string());
         file.close();
     }
-    EXPECT_EQ(permissions(dir / "001.xyz"), perms::owner_read | perms::owner_write |
-                                                perms::others_read);
+    EXPECT_EQ(permissions(dir / "001.xyz"),
+              perms::owner_read | perms::owner_write | perms::others_read);
 }
 #endif
 
