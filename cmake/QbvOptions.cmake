@@ -1,5 +1,8 @@
 # Compiler settings given to each of the project's targets, never globally.
 
+include(CheckPIESupported)
+check_pie_supported()
+
 function(qbv_configure_target target)
     target_compile_features(${target} PUBLIC cxx_std_17)
     set_target_properties(${target} PROPERTIES
@@ -23,6 +26,12 @@ function(qbv_configure_target target)
     if(QBV_FUZZ)
         # Coverage feedback for libFuzzer from every target, not only the fuzz target itself.
         target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)
+    endif()
+    if(QBV_HARDEN AND NOT MSVC)
+        target_compile_options(${target} PRIVATE -fstack-protector-strong -fstack-clash-protection
+            $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()
     if(MINGW)
         # The Windows executable carries its C++ runtime, so it needs only what Windows ships.

@@ -1,5 +1,5 @@
 # Cross build of the Windows console program with Debian's MinGW-w64 (posix threads variant,
-# with which GoogleTest builds), its tests run under Wine.
+# with which GoogleTest builds), its tests run under Wine where it is installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,5 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(QBV_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QBV_WINE})
+# The tests run under Wine; a release build for the zip needs none.
+find_program(QBV_WINE wine)
+if(QBV_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QBV_WINE})
+endif()

@@ -18,9 +18,11 @@ qbv_require_packages() {
     fi
     echo "installing:" $missing
     if [ -z "${QBV_APT_UPDATED:-}" ]; then
+        echo "apt-get update"
         apt-get update -q >/dev/null
         QBV_APT_UPDATED=1
     fi
+    # Quiet enough to leave out the progress bars, loud enough to show each package as it goes.
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing | { grep -E '^(Setting up|Unpacking) ' || true; }
 }

@@ -6,6 +6,8 @@
 #
 #   cmake -DQBV=<exe> -DOBABEL=<obabel> -DWORK=<folder> -DOXYGENS=<n> -P openbabel.cmake
 
+cmake_policy(VERSION 3.21)
+
 foreach(required QBV OBABEL WORK OXYGENS)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "openbabel.cmake needs -D${required}=...")

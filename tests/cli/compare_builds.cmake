@@ -5,6 +5,8 @@
 #   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DNATIVE_QBV=<exe> -DWORK=<folder>
 #         [-DDIALOGUES=<answers>|<answers>...] -P compare_builds.cmake
 
+cmake_policy(VERSION 3.21)
+
 foreach(required QBV NATIVE_QBV WORK)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "compare_builds.cmake needs -D${required}=...")

@@ -4,6 +4,8 @@
 #   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DWORK=<folder> -DFIXTURES=<folder> -DCASE=<name>
 #         [-DCRLF=ON] -P run_case.cmake
 
+cmake_policy(VERSION 3.21)
+
 foreach(required QBV WORK FIXTURES CASE)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "run_case.cmake needs -D${required}=...")
