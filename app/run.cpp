@@ -16,6 +16,12 @@
 #include "output/same_file.hpp"
 #include "output/text_sink.hpp"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace qbv {
 
 namespace {
@@ -27,6 +33,14 @@ constexpr std::string_view kBanner =
 constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
+
+bool is_terminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
 
 // Longest text of one bridge's two trace lines: six numbers and their labels. [bytes]
 constexpr std::size_t kMaxTraceChars = 6 * kMaxFixedChars + 64;
@@ -117,7 +131,11 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     try {
         build_model(in, console, path);
     } catch (...) {
-        // What the console was shown up to the failure still reaches it, before the message.
+        // What the console was shown up to the failure still reaches it, before the message; on
+        // a terminal the message then starts a line of its own, not at the end of a prompt.
+        if (console.line_open() && is_terminal(console_stream)) {
+            console.text("\n");
+        }
         console.flush();
         throw;
     }

@@ -144,6 +144,7 @@ void TextSink::text(std::string_view s) {
     if (s.size() > kCapacity - used_) {
         drain();
         if (s.size() > kCapacity) {
+            line_open_ = s.back() != '\n';
             errno = 0;
             if (error_ == 0 && std::fwrite(s.data(), 1, s.size(), stream_) != s.size()) {
                 record_failure();
@@ -163,6 +164,9 @@ void TextSink::flush() {
 }
 
 void TextSink::drain() {
+    if (used_ > 0) {
+        line_open_ = buffer_[used_ - 1] != '\n';
+    }
     errno = 0;
     if (error_ == 0 && used_ > 0 && std::fwrite(buffer_.get(), 1, used_, stream_) != used_) {
         record_failure();

@@ -49,6 +49,9 @@ public:
     // Hands everything collected to the stream and flushes the stream itself.
     void flush();
 
+    // Whether the text so far ends part-way through a line, as after a prompt.
+    bool line_open() const { return used_ > 0 ? buffer_[used_ - 1] != '\n' : line_open_; }
+
     bool failed() const { return error_ != 0; }
     // errno of the first failed write, or 0.
     int error() const { return error_; }
@@ -62,6 +65,7 @@ private:
     std::FILE* stream_;
     std::size_t used_ = 0;
     int error_ = 0;
+    bool line_open_ = false;  // of the text handed to the stream
     // On the heap, so that a small stack limit cannot break a run, and left uninitialised: only
     // the first used_ bytes are ever read, and zeroing 64 KiB would cost a small run more than
     // all of its arithmetic.

@@ -179,6 +179,26 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
+// Whether the console's last text left a line open, as a prompt does, before and after the
+// buffer is handed to the stream.
+TEST(TextSink, KnowsWhetherTheLastTextLeftALineOpen) {
+    test::ScratchDir dir;
+    std::FILE* stream = std::fopen((dir / "out.txt").string().c_str(), "wb");
+    TextSink sink(stream);
+    EXPECT_FALSE(sink.line_open());
+    sink.text("Enter Number of oxygen:");
+    EXPECT_TRUE(sink.line_open());
+    sink.flush();
+    EXPECT_TRUE(sink.line_open());
+    sink.text("yCn=1.448889 \n");
+    EXPECT_FALSE(sink.line_open());
+    sink.flush();
+    EXPECT_FALSE(sink.line_open());
+    sink.text(std::string(1 << 17, 'y'));  // past the buffer, written straight
+    EXPECT_TRUE(sink.line_open());
+    std::fclose(stream);
+}
+
 #ifdef __linux__
 TEST(TextSink, RemembersTheFirstFailedWrite) {
     std::FILE* stream = std::fopen("/dev/full", "w");
