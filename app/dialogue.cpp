@@ -64,6 +64,8 @@ std::optional<Token> TokenReader::next(std::size_t limit) {
     Token token{{}, false};
     for (; c != EOF && !is_space(c); c = get()) {
         if (token.text.size() == limit) {
+            // The byte past the limit goes back, so that what is unread is all the rest.
+            (void)std::ungetc(c, in_);
             token.cut = true;
             break;
         }

@@ -6,8 +6,18 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qbv {
+
+// What the console shows before the answers: the banner, then one prompt before each answer.
+constexpr std::string_view kBanner =
+    "**************************************************** \n"
+    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
+    "**************************************************** \n";
+constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
+constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
+constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
 
 // Largest oxygen count accepted: up to here neighbouring oxygens stay OO_DIST apart to within
 // 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels badly.

@@ -15,6 +15,7 @@
 #include "output/failure.hpp"
 #include "output/same_file.hpp"
 #include "output/text_sink.hpp"
+#include "output/trace.hpp"
 
 #ifdef _WIN32
 #include <io.h>
@@ -26,36 +27,12 @@ namespace qbv {
 
 namespace {
 
-constexpr std::string_view kBanner =
-    "**************************************************** \n"
-    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
-    "**************************************************** \n";
-constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
-constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
-constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
-
 bool is_terminal(std::FILE* stream) {
 #ifdef _WIN32
     return _isatty(_fileno(stream)) != 0;
 #else
     return isatty(fileno(stream)) != 0;
 #endif
-}
-
-// Longest text of one bridge's two trace lines: six numbers and their labels. [bytes]
-constexpr std::size_t kMaxTraceChars = 6 * kMaxFixedChars + 64;
-static_assert(kMaxTraceChars <= TextSink::kMaxReserve, "a bridge's trace fits in one reserve");
-
-// The two trace lines of a bridge: each carbon's y and x, then its azimuth, in radians.
-void print_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHydrogens& h) {
-    char* out = console.reserve(kMaxTraceChars);
-    out = format_fixed(put(out, "yCm="), carbons.Cm.y);
-    out = format_fixed(put(out, " \txCm="), carbons.Cm.x);
-    out = format_fixed(put(out, " \tomega="), h.omega);
-    out = format_fixed(put(out, " \nyCn="), carbons.Cn.y);
-    out = format_fixed(put(out, " \txCn="), carbons.Cn.x);
-    out = format_fixed(put(out, " \tchi="), h.chi);
-    console.commit(put(out, " \n"));
 }
 
 enum class CarbonOrder { loop, closing };
@@ -68,7 +45,7 @@ void write_bridge(CoordinateFile& file, TextSink& console, const BridgeCarbons& 
     file.write({"C", loop ? carbons.Cm : carbons.Cn});
     file.write({"C", loop ? carbons.Cn : carbons.Cm});
     const BridgeHydrogens h = bridge_hydrogens(carbons, arms);
-    print_trace(console, carbons, h);
+    write_trace(console, carbons, h);
     for (const Point3& hydrogen : h.H) {
         file.write({"H", hydrogen});
     }
@@ -98,13 +75,12 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
 
     // Every pass of the ring loop would compute the same step and radius from the same count,
     // and the bridge's previous oxygen is the one written in the pass before: all computed once.
-    const double theta = step_angle(c);
-    const double radius = ring_radius(theta);
+    const Ring ring(c);
     const HydrogenArms loop_arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
     Point3 previous{};
     for (int i = 1; static_cast<double>(i) <= c; ++i) {
         stop_if_interrupted();
-        const Point3 oxygen = ring_point(static_cast<double>(i), theta, radius);
+        const Point3 oxygen = ring.point(static_cast<double>(i));
         file.write({"O", oxygen});
         if (i >= 2) {
             write_bridge(file, console, bridge_carbons(previous, oxygen), loop_arms,
@@ -112,7 +88,7 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
         }
         previous = oxygen;
     }
-    write_bridge(file, console, closing_carbons(c, radius),
+    write_bridge(file, console, closing_carbons(ring, c),
                  hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), CarbonOrder::closing);
     // The last moment at which an interruption keeps the earlier model.
     stop_if_interrupted();

@@ -3,6 +3,7 @@
 // trusts its input (a count above 1) and checks nothing; scripts/bench compares qbv with it.
 #include <cstdio>
 
+#include "app/dialogue.hpp"
 #include "geometry/bridge.hpp"
 #include "geometry/closing.hpp"
 #include "geometry/hydrogens.hpp"
@@ -37,24 +38,22 @@ void bridge(std::FILE* file, const BridgeCarbons& c, const HydrogenArms& arms, b
 }  // namespace
 
 int main() {
-    std::printf("**************************************************** \n");
-    std::printf("*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n");
-    std::printf("**************************************************** \n");
-    std::printf("Enter Number of oxygen:");
+    std::printf("%.*s", static_cast<int>(kBanner.size()), kBanner.data());
+    std::printf("%.*s", static_cast<int>(kCountPrompt.size()), kCountPrompt.data());
     std::fflush(stdout);
     float count = 0;
     if (std::scanf("%f", &count) != 1) {
         return 1;
     }
     std::FILE* file = std::fopen("001.xyz", "w");
-    std::printf("Center Metal?\tYes/No:");
+    std::printf("%.*s", static_cast<int>(kMetalPrompt.size()), kMetalPrompt.data());
     std::fflush(stdout);
     char answer[256] = {};
     if (std::scanf("%255s", answer) != 1) {
         return 1;
     }
     if (answer[0] == 'y') {
-        std::printf("Enter center Metal(Na,Ca,K etc...):");
+        std::printf("%.*s", static_cast<int>(kSymbolPrompt.size()), kSymbolPrompt.data());
         std::fflush(stdout);
         char metal[4] = {};
         if (std::scanf("%3s", metal) != 1) {
@@ -65,18 +64,15 @@ int main() {
     }
     const double c = count;
     const HydrogenArms loop_arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
-    double radius = 0;
     for (int i = 1; static_cast<double>(i) <= c; ++i) {
-        const double theta = step_angle(c);
-        radius = ring_radius(theta);
-        const Point3 oxygen = ring_point(i, theta, radius);
+        const Ring ring(c);
+        const Point3 oxygen = ring.point(i);
         record(file, "O", oxygen);
         if (i >= 2) {
-            bridge(file, bridge_carbons(ring_point(i - 1, theta, radius), oxygen), loop_arms,
-                   false);
+            bridge(file, bridge_carbons(ring.point(i - 1), oxygen), loop_arms, false);
         }
     }
-    bridge(file, closing_carbons(c, radius), hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), true);
+    bridge(file, closing_carbons(Ring(c), c), hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), true);
     std::fclose(file);
     return 0;
 }

@@ -10,11 +10,9 @@ struct BridgeCarbons {
     Point3 Cn;  // bonded to Q
 };
 
-// Direction of P seen from Q, the x axis of the bridge frame, in (-HALF_PI, 3 HALF_PI]. [rad]
-double bridge_direction(const Point3& P, const Point3& Q);
-
 // Both carbons in the ring plane, on the same side of PQ (the outer side of a ring of three or
-// more), each CO_BOND from its oxygen at BRIDGE_ANGLE to the O–O line.
+// more), each CO_BOND from its oxygen at BRIDGE_ANGLE to the O–O line. The bridge frame's x axis
+// points from Q to P, its y axis 90° counter-clockwise from it.
 BridgeCarbons bridge_carbons(const Point3& P, const Point3& Q);
 
 }  // namespace qbv

@@ -1,13 +1,10 @@
 #include "geometry/closing.hpp"
 
-#include "geometry/ring.hpp"
-
 namespace qbv {
 
-BridgeCarbons closing_carbons(double count, double radius) {
-    const double theta = step_angle(count);
-    const Point3 Q = ring_point(count + 1.0, theta, radius);
-    const Point3 P = ring_point(count, theta, radius);
+BridgeCarbons closing_carbons(const Ring& ring, double count) {
+    const Point3 Q = ring.point(count + 1.0);
+    const Point3 P = ring.point(count);
     return bridge_carbons(P, Q);
 }
 

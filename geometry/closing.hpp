@@ -3,11 +3,12 @@
 #pragma once
 
 #include "geometry/bridge.hpp"
+#include "geometry/ring.hpp"
 
 namespace qbv {
 
-// Carbons of the closing bridge for the count as read (widened from single precision) and the
-// radius of the ring the loop built.
-BridgeCarbons closing_carbons(double count, double radius);
+// Carbons of the closing bridge of the ring built for the count as read (widened from single
+// precision).
+BridgeCarbons closing_carbons(const Ring& ring, double count);
 
 }  // namespace qbv

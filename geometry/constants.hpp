@@ -3,20 +3,32 @@
 
 namespace qbv {
 
-// A position in space, in ångström. Ring atoms and carbons lie in the plane z = 0.
+// A position or a displacement in space, in ångström. Ring atoms and carbons lie in the plane
+// z = 0.
 struct Point3 {
     double x;
     double y;
     double z;
 };
 
+// Component by component, one rounding each, as every formula of the model adds and scales.
+constexpr Point3 operator+(const Point3& a, const Point3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Point3 operator-(const Point3& a, const Point3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Point3 operator*(double s, const Point3& p) {
+    return {s * p.x, s * p.y, s * p.z};
+}
+
 // The model's value of pi, ten decimals; every angle below derives from it, so where an exact
 // model gives zero the coordinates carry tiny residues of either sign. [rad]
 constexpr double PI = 3.1415926535;
-// Radians per degree, PI / 180. [rad/deg]
-constexpr double DEG = 0.017453292519444445;
-// PI / 2. [rad]
-constexpr double HALF_PI = 1.57079632675;
+// Radians per degree. [rad/deg]
+constexpr double DEG = PI / 180.0;
+// A quarter turn. [rad]
+constexpr double HALF_PI = PI / 2.0;
 // One full turn in degrees, divided by the count to give the ring's step. [deg]
 constexpr double FULL_TURN_DEG = 360.0;
 
@@ -26,16 +38,25 @@ constexpr double OO_DIST = 2.8;
 constexpr double CO_BOND = 1.5;
 // C–H bond length. [Å]
 constexpr double CH_BOND = 1.1;
-// Angle at each oxygen between the O–O line and its C–O bond, PI / 3. [rad]
-constexpr double BRIDGE_ANGLE = 1.0471975511666667;
+// Angle at each oxygen between the O–O line and its C–O bond, 60 degrees. [rad]
+constexpr double BRIDGE_ANGLE = PI / 3.0;
 
-// Tilt of a loop-bridge carbon's first hydrogen from +z: 34.9999992 degrees, just under 35. [rad]
-constexpr double H_TILT_LOOP = 0.6108652242179216;
-// H–C–H angle on a loop-bridge carbon, just under 110 degrees. [rad]
+// Tilt of a loop-bridge carbon's first hydrogen from +z, just under 35 degrees. [rad]
+constexpr double H_TILT_LOOP = 34.9999992 * DEG;
+// H–C–H angle on a loop-bridge carbon, just under 110 degrees. Written as the double it is: the
+// nearest expression, 109.9999998 * DEG, rounds one bit above it. [rad]
 constexpr double H_SPREAD_LOOP = 1.9198621736482302;
-// Tilt of a closing-bridge carbon's first hydrogen from +z, PI / 4. [rad]
-constexpr double H_TILT_CLOSE = 0.785398163375;
-// H–C–H angle on a closing-bridge carbon, PI / 2. [rad]
-constexpr double H_SPREAD_CLOSE = 1.57079632675;
+// Tilt of a closing-bridge carbon's first hydrogen from +z, 45 degrees. [rad]
+constexpr double H_TILT_CLOSE = PI / 4.0;
+// H–C–H angle on a closing-bridge carbon, 90 degrees. [rad]
+constexpr double H_SPREAD_CLOSE = PI / 2.0;
+
+// The model's values to the last bit, whichever way each is written above.
+static_assert(DEG == 0.017453292519444445, "DEG");
+static_assert(HALF_PI == 1.57079632675, "HALF_PI");
+static_assert(BRIDGE_ANGLE == 1.0471975511666667, "BRIDGE_ANGLE");
+static_assert(H_TILT_LOOP == 0.6108652242179216, "H_TILT_LOOP");
+static_assert(H_TILT_CLOSE == 0.785398163375, "H_TILT_CLOSE");
+static_assert(H_SPREAD_CLOSE == 1.57079632675, "H_SPREAD_CLOSE");
 
 }  // namespace qbv

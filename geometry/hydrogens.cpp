@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "geometry/direction.hpp"
+
 namespace qbv {
 
 namespace {
 
-// One hydrogen: its arm turned to the azimuth beta and added to the carbon.
+// One hydrogen: the carbon plus its arm, radial along the azimuth beta (given by its cosine and
+// sine) and z upward.
 Point3 hydrogen(const Point3& carbon, double cos_beta, double sin_beta, double radial, double z) {
-    return {cos_beta * radial + carbon.x, sin_beta * radial + carbon.y, z + carbon.z};
+    return Point3{cos_beta * radial, sin_beta * radial, z} + carbon;
 }
 
 }  // namespace
@@ -19,20 +22,10 @@ HydrogenArms hydrogen_arms(double tilt, double spread) {
             std::cos(second_tilt) * CH_BOND};
 }
 
-double azimuth(const Point3& carbon) {
-    if (carbon.x > 0.0) {
-        return std::atan(carbon.y / carbon.x);
-    }
-    if (carbon.x < 0.0) {
-        return std::atan(carbon.y / carbon.x) + PI;
-    }
-    return carbon.y >= 0.0 ? HALF_PI : -HALF_PI;
-}
-
 BridgeHydrogens bridge_hydrogens(const BridgeCarbons& carbons, const HydrogenArms& arms) {
     BridgeHydrogens h{};
-    h.omega = azimuth(carbons.Cm);
-    h.chi = azimuth(carbons.Cn);
+    h.omega = direction(carbons.Cm);
+    h.chi = direction(carbons.Cn);
     const double cos_omega = std::cos(h.omega);
     const double sin_omega = std::sin(h.omega);
     const double cos_chi = std::cos(h.chi);

@@ -21,13 +21,9 @@ struct HydrogenArms {
 // the second hydrogen is tilted by tilt + spread from +z.
 HydrogenArms hydrogen_arms(double tilt, double spread);
 
-// Azimuth of a carbon seen from the z axis, in [-HALF_PI, 3 HALF_PI). A carbon on the y axis
-// gets the direction it lies in, HALF_PI or -HALF_PI. [rad]
-double azimuth(const Point3& carbon);
-
 struct BridgeHydrogens {
-    double omega;  // azimuth of Cm [rad]
-    double chi;    // azimuth of Cn [rad]
+    double omega;  // azimuth of Cm seen from the z axis [rad]
+    double chi;    // azimuth of Cn seen from the z axis [rad]
     Point3 H[4];   // H1 and H2 on Cm, H3 and H4 on Cn
 };
 

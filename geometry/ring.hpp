@@ -5,15 +5,19 @@
 
 namespace qbv {
 
-// Angle between neighbouring oxygens seen from the centre, DEG × (360 / count). [rad]
-double step_angle(double count);
+// The ring of a count (widened from the single-precision count as read): its step and radius,
+// computed once, and its points. Meaningful for a count above 1; a count of 1 gives an infinite
+// radius.
+struct Ring {
+    explicit Ring(double count);
 
-// Circumradius of the polygon whose neighbouring vertices are OO_DIST apart at the given step. [Å]
-// Meaningful for a step below a full turn; a count of 1 gives an infinite radius.
-double ring_radius(double theta);
+    // The ring point at angle k × step: oxygen i for a whole index, the ends of the closing
+    // bridge for the real indices count and count + 1.
+    Point3 point(double k) const;
 
-// The ring point at angle index × theta: oxygen i for a whole index, the ends of the closing
-// bridge for the real indices count and count + 1.
-Point3 ring_point(double index, double theta, double radius);
+    double
+        step;  // angle between neighbouring oxygens seen from the centre, DEG × (360 / count) [rad]
+    double radius;  // circumradius of the polygon whose neighbouring vertices are OO_DIST apart [Å]
+};
 
 }  // namespace qbv

@@ -3,8 +3,15 @@
 #include <utility>
 
 #include "output/failure.hpp"
+#include "output/fixed.hpp"
 
 namespace qbv {
+
+namespace {
+
+// Longest line of a record: symbol, three numbers and their separators. [bytes]
+constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + 3 * kMaxFixedChars + 8;
+static_assert(kMaxRecordChars <= TextSink::kMaxReserve, "a record fits in one reserve");
 
 void write_record(TextSink& sink, const AtomRecord& record) {
     constexpr std::string_view kSeparator = " \t";
@@ -19,6 +26,8 @@ void write_record(TextSink& sink, const AtomRecord& record) {
     out = format_fixed(out, record.position.z);
     sink.commit(put(out, kLineEnd));
 }
+
+}  // namespace
 
 CoordinateFile::CoordinateFile(std::string path)
     : path_(std::move(path)), file_(path_), sink_(file_.stream()) {}

@@ -14,17 +14,10 @@ namespace qbv {
 // Longest element symbol a record carries. [characters]
 constexpr std::size_t kMaxSymbolChars = 3;
 
-// Longest line of a record: symbol, three numbers and their separators. [bytes]
-constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + 3 * kMaxFixedChars + 8;
-static_assert(kMaxRecordChars <= TextSink::kMaxReserve, "a record fits in one reserve");
-
 struct AtomRecord {
     std::string_view symbol;  // "O", "C", "H" or the metal's symbol, at most kMaxSymbolChars
     Point3 position;
 };
-
-// Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
-void write_record(TextSink& sink, const AtomRecord& record);
 
 // The file being written, in text mode so that a Windows build ends its lines with CR LF. It
 // takes the place of an earlier file of the same name only when close() succeeds: a run that
@@ -36,8 +29,10 @@ public:
     CoordinateFile& operator=(const CoordinateFile&) = delete;
     ~CoordinateFile() = default;
 
-    void write(const AtomRecord& record);  // throws Failure when the file cannot be written
-    void close();                          // throws Failure when the file cannot be completed
+    // Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
+    // Throws Failure when the file cannot be written.
+    void write(const AtomRecord& record);
+    void close();  // throws Failure when the file cannot be completed
 
 private:
     [[noreturn]] void fail_write(int error_number) const;

@@ -1,4 +1,4 @@
-// Buffered text output onto a C stream, with numbers in the fixed-point form of "%f".
+// Buffered text output onto a C stream, with room to format a whole line in place.
 #pragma once
 
 #include <cstddef>
@@ -8,15 +8,6 @@
 #include <string_view>
 
 namespace qbv {
-
-// Longest text of one "%f" number: sign, the 309 integer digits of the largest double, point and
-// six decimals. [bytes]
-constexpr std::size_t kMaxFixedChars = 320;
-
-// Writes "%f" of value at out: at least one digit before the point, exactly six after it,
-// rounded to nearest with ties to even on the exact binary value, and "-0.000000" for a negative
-// value that rounds to zero. Returns the end of the text.
-char* format_fixed(char* out, double value);
 
 // Copies s to out and returns the end.
 inline char* put(char* out, std::string_view s) {

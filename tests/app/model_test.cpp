@@ -5,47 +5,15 @@
 #include <vector>
 
 #include "geometry/constants.hpp"
+#include "support/bridge_checks.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
 
 namespace qbv {
 namespace {
 
-using test::angle_deg;
-using test::distance;
+using test::Bridge;
 using test::ParsedRecord;
-
-// Coordinates carry six decimals, so distances read back are good to a few 1e-6 Å.
-constexpr double kPrinted = 4e-6;            // [Å]
-constexpr double kPrintedDeg = 2e-3;         // [degrees]
-constexpr double kLastDigit = 1.0000001e-6;  // [Å]
-
-struct Bridge {
-    Point3 P, Q, Cm, Cn, H[4];
-};
-
-void expect_sound_bridge(const Bridge& b, double hch_deg) {
-    EXPECT_NEAR(distance(b.P, b.Q), OO_DIST, kPrinted);
-    EXPECT_NEAR(distance(b.Cm, b.P), CO_BOND, kPrinted);
-    EXPECT_NEAR(distance(b.Cn, b.Q), CO_BOND, kPrinted);
-    EXPECT_NEAR(distance(b.Cm, b.Cn), 1.3, kPrinted);
-    EXPECT_NEAR(angle_deg(b.Q, b.P, b.Cm), 60.0, kPrintedDeg);
-    EXPECT_NEAR(angle_deg(b.P, b.Q, b.Cn), 60.0, kPrintedDeg);
-    const Point3* carbon[4] = {&b.Cm, &b.Cm, &b.Cn, &b.Cn};
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(distance(b.H[k], *carbon[k]), CH_BOND, kPrinted) << "H" << k + 1;
-    }
-    EXPECT_NEAR(angle_deg(b.H[0], b.Cm, b.H[1]), hch_deg, kPrintedDeg);
-    EXPECT_NEAR(angle_deg(b.H[2], b.Cn, b.H[3]), hch_deg, kPrintedDeg);
-    // The two hydrogens of a carbon are mirror images across the ring plane, to within the last
-    // printed digit: the tilts of the loop pair are a hair off a mirror pair.
-    for (int k = 0; k < 4; k += 2) {
-        EXPECT_NEAR(b.H[k].x, b.H[k + 1].x, kLastDigit);
-        EXPECT_NEAR(b.H[k].y, b.H[k + 1].y, kLastDigit);
-        EXPECT_NEAR(b.H[k].z, -b.H[k + 1].z, kLastDigit);
-        EXPECT_GT(b.H[k].z, 0.0);
-    }
-}
 
 Bridge bridge_at(const std::vector<ParsedRecord>& r, std::size_t at, const Point3& P,
                  const Point3& Q, bool closing) {
@@ -74,15 +42,16 @@ TEST(Model, EveryBridgeHasItsBondLengthsAndAngles) {
             const std::size_t at = 7U * static_cast<std::size_t>(i - 1) - 6U;
             ASSERT_EQ((*records)[at].symbol, "O");
             oxygens.push_back((*records)[at].position);
-            expect_sound_bridge(
+            test::expect_sound_bridge(
                 bridge_at(*records, at + 1, oxygens[oxygens.size() - 2], oxygens.back(), false),
-                110.0);
+                110.0, test::kPrinted);
         }
         for (const Point3& o : oxygens) {
             EXPECT_EQ(o.z, 0.0);
         }
-        expect_sound_bridge(
-            bridge_at(*records, records->size() - 6, oxygens.back(), oxygens.front(), true), 90.0);
+        test::expect_sound_bridge(
+            bridge_at(*records, records->size() - 6, oxygens.back(), oxygens.front(), true), 90.0,
+            test::kPrinted);
     }
 }
 

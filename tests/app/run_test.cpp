@@ -20,10 +20,7 @@ using test::run_dialogue;
 using test::ScratchDir;
 using test::text_mode;
 
-constexpr std::string_view kBanner =
-    "**************************************************** \n"
-    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
-    "**************************************************** \n";
+const std::string kBanner = fixture("banner.txt");
 
 TEST(Run, FourOxygensWithSodiumWriteThePublishedFile) {
     ScratchDir dir;
@@ -40,57 +37,52 @@ TEST(Run, FourOxygensWithSodiumShowTheTranscript) {
     EXPECT_EQ(out.console, text_mode(fixture("count4_na_console.txt")));
 }
 
-// The committed transcript agrees with the published trace values and, line by line, with the
-// carbon records of the published file.
-TEST(Run, TranscriptFixtureAgreesWithThePublishedModel) {
-    const std::string transcript = fixture("count4_na_console.txt");
-    const std::string prompts = std::string(kBanner) +
-                                "Enter Number of oxygen:Center Metal?\tYes/No:"
-                                "Enter center Metal(Na,Ca,K etc...):Na";
-    ASSERT_EQ(transcript.substr(0, prompts.size()), prompts);
-    const std::string trace = transcript.substr(prompts.size());
-    const std::string first_bridge =
-        "yCm=2.368128 \txCm=-1.448889 \tomega=2.119868 \n"
-        "yCn=1.448889 \txCn=-2.368128 \tchi=2.592521 \n";
-    EXPECT_EQ(trace.substr(0, first_bridge.size()), first_bridge);
-    EXPECT_NE(trace.find("omega=3.690664 \n"), std::string::npos);
-    EXPECT_NE(trace.find("omega=-1.021725 \n"), std::string::npos);
-    const std::string closing_bridge =
-        "yCm=1.448889 \txCm=2.368128 \tomega=0.549072 \n"
-        "yCn=2.368128 \txCn=1.448889 \tchi=1.021725 \n";
-    ASSERT_GT(trace.size(), closing_bridge.size());
-    EXPECT_EQ(trace.substr(trace.size() - closing_bridge.size()), closing_bridge);
-
-    const auto records = parse_records(fixture("count4_na.xyz"));
-    ASSERT_TRUE(records);
-    std::vector<Point3> carbons;  // Cm then Cn of each bridge, in trace order
-    for (std::size_t k = 0; k < records->size(); ++k) {
-        if ((*records)[k].symbol == "C" && (*records)[k + 1].symbol == "C") {
-            const bool closing = k + 2 + 4 == records->size();
-            carbons.push_back((*records)[closing ? k + 1 : k].position);
-            carbons.push_back((*records)[closing ? k : k + 1].position);
+// The carbons of each bridge in the order the trace shows them, Cm then Cn, read from the file:
+// Cm first in a loop bridge, Cn first in the closing one.
+std::vector<Point3> traced_carbons(const std::vector<ParsedRecord>& records) {
+    std::vector<Point3> carbons;
+    for (std::size_t k = 0; k + 1 < records.size(); ++k) {
+        if (records[k].symbol == "C" && records[k + 1].symbol == "C") {
+            const bool closing = k + 6 == records.size();
+            carbons.push_back(records[closing ? k + 1 : k].position);
+            carbons.push_back(records[closing ? k : k + 1].position);
         }
     }
-    ASSERT_EQ(carbons.size(), 8U);
-    std::size_t at = 0;
-    for (const Point3& c : carbons) {
-        const std::string line = "yC";
-        at = trace.find(line, at);
-        ASSERT_NE(at, std::string::npos);
-        double x = 0, y = 0, azimuth = 0;
-        char label[8] = {};
-        ASSERT_EQ(std::sscanf(trace.c_str() + at, "yC%*c=%lf \txC%*c=%lf \t%7[a-z]=%lf", &y, &x,
-                              label, &azimuth),
-                  4);
-        EXPECT_EQ(test::printf_fixed(x), test::printf_fixed(c.x));
-        EXPECT_EQ(test::printf_fixed(y), test::printf_fixed(c.y));
-        // The azimuth is the carbon's direction from the axis, in [-90°, 270°).
-        double expected = std::atan2(c.y, c.x);
-        if (expected < -HALF_PI) {
-            expected += 2 * PI;
+    return carbons;
+}
+
+// The program's own trace against its own file: every traced carbon's y and x are those of its
+// record, and its azimuth is the two-argument arc tangent of them, in [-90°, 270°).
+TEST(Run, TraceShowsEachCarbonAndItsAzimuth) {
+    for (const char* answers : {"4 y Na", "7 n", "4.5 y K", "12 n"}) {
+        SCOPED_TRACE(answers);
+        ScratchDir dir;
+        const Outcome out = run_dialogue(dir, answers);
+        ASSERT_FALSE(out.failure) << *out.failure;
+        const auto records = parse_records(*out.file);
+        ASSERT_TRUE(records);
+        const std::vector<Point3> carbons = traced_carbons(*records);
+        std::size_t at = out.console.find("yCm=");
+        for (std::size_t k = 0; k < carbons.size(); ++k) {
+            ASSERT_NE(at, std::string::npos) << "no trace line for carbon " << k;
+            const Point3& c = carbons[k];
+            double x = 0, y = 0, azimuth = 0;
+            char label[8] = {};
+            ASSERT_EQ(std::sscanf(out.console.c_str() + at, "yC%*c=%lf \txC%*c=%lf \t%7[a-z]=%lf",
+                                  &y, &x, label, &azimuth),
+                      4);
+            EXPECT_STREQ(label, k % 2 == 0 ? "omega" : "chi");
+            EXPECT_EQ(test::printf_fixed(x), test::printf_fixed(c.x));
+            EXPECT_EQ(test::printf_fixed(y), test::printf_fixed(c.y));
+            const double pi = 3.14159265358979323846;
+            double expected = std::atan2(c.y, c.x);
+            if (expected < -pi / 2) {
+                expected += 2 * pi;
+            }
+            EXPECT_NEAR(azimuth, expected, 2e-6) << "carbon " << k;
+            at = out.console.find("yC", at + 1);
         }
-        EXPECT_NEAR(azimuth, expected, 2e-6) << line;
-        at += 1;
+        EXPECT_EQ(at, std::string::npos) << "more trace lines than carbons";
     }
 }
 
@@ -175,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"below_two", "1.5 n", 1, "", "O \t-0.808290 \t-1.400000 \t0.000000 \n"},
         DialogueCase{"two", "2 n", 2, "", "O \t-1.400000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"three_character_symbol", "4 y Uue", 4, "Uue",
+                     "Uue \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"longest_count_token", std::string(254, '0') + "4 n", 4, "", kFirstOxygenOf4},
+        DialogueCase{"megabyte_answer", "4 " + std::string(1 << 20, 'y') + " K", 4, "K",
+                     "K \t0.000000 \t0.000000 \t0.000000 \n"},
         // An answer far past 255 characters is consumed whole; its rest never becomes the symbol.
         DialogueCase{"long_answer", "4 " + std::string(300, 'y') + " Na\n", 4, "Na",
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"}),

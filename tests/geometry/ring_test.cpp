@@ -14,25 +14,27 @@ struct RadiusCase {
     const char* radius;
 };
 
-TEST(RingRadius, MatchesThePublishedRadii) {
+TEST(Ring, RadiusMatchesThePublishedRadii) {
     const RadiusCase cases[] = {{2, "1.400000"}, {3, "1.616581"}, {4, "1.979899"}, {5, "2.381822"},
                                 {6, "2.800000"}, {7, "3.226671"}, {8, "3.658376"}};
     for (const RadiusCase& c : cases) {
-        EXPECT_EQ(printf_fixed(ring_radius(step_angle(c.count))), c.radius) << "count " << c.count;
+        EXPECT_EQ(printf_fixed(Ring(c.count).radius), c.radius) << "count " << c.count;
     }
 }
 
-TEST(RingRadius, HexagonRadiusIsJustAboveTheOxygenDistance) {
+TEST(Ring, HexagonRadiusIsJustAboveTheOxygenDistance) {
     // The model's PI makes cos θ a hair off 1/2, so the radius is not exactly 2.8.
-    const double radius = ring_radius(step_angle(6));
-    EXPECT_GT(radius, OO_DIST);
-    EXPECT_EQ(printf_fixed(radius), "2.800000");
+    const Ring ring(6);
+    EXPECT_GT(ring.radius, OO_DIST);
+    EXPECT_EQ(printf_fixed(ring.radius), "2.800000");
 }
 
-TEST(StepAngle, IsDegreesTimesTheModelsDegree) {
-    // A quarter turn with the model's DEG is exactly the model's HALF_PI, not pi/2.
-    EXPECT_EQ(step_angle(4), 1.57079632675);
-    EXPECT_EQ(step_angle(4.5), DEG * 80.0);
+TEST(Ring, StepIsTheModelsFractionOfATurn) {
+    // A quarter turn with the model's pi, 1.57079632675, rather than pi/2.
+    EXPECT_EQ(Ring(4).step, 1.57079632675);
+    EXPECT_NE(Ring(4).step, 1.5707963267948966);
+    // 4.5 oxygens: an 80° polygon, 1.3962634 rad.
+    EXPECT_EQ(printf_fixed(Ring(4.5).step), "1.396263");
 }
 
 struct OxygenCase {
@@ -42,27 +44,24 @@ struct OxygenCase {
     const char* y;
 };
 
-TEST(RingPoint, OxygensCarryTheSignedResiduesOfTheModelsPi) {
+TEST(Ring, OxygensCarryTheSignedResiduesOfTheModelsPi) {
     const OxygenCase cases[] = {
         {4, 1, "0.000000", "1.979899"},   {4, 2, "-1.979899", "0.000000"},
         {4, 3, "-0.000000", "-1.979899"}, {4, 4, "1.979899", "-0.000000"},
         {2, 1, "-1.400000", "0.000000"},  {2, 2, "1.400000", "-0.000000"},
     };
     for (const OxygenCase& c : cases) {
-        const double theta = step_angle(c.count);
-        const Point3 oxygen = ring_point(c.index, theta, ring_radius(theta));
+        const Point3 oxygen = Ring(c.count).point(c.index);
         EXPECT_EQ(printf_fixed(oxygen.x), c.x) << "count " << c.count << " oxygen " << c.index;
         EXPECT_EQ(printf_fixed(oxygen.y), c.y) << "count " << c.count << " oxygen " << c.index;
         EXPECT_EQ(oxygen.z, 0.0);
     }
 }
 
-TEST(RingPoint, NeighbouringOxygensAreTheOxygenDistanceApart) {
+TEST(Ring, NeighbouringOxygensAreTheOxygenDistanceApart) {
     for (const double count : {2.0, 3.0, 5.0, 12.0, 100.0, 4.5, 1.5}) {
-        const double theta = step_angle(count);
-        const double radius = ring_radius(theta);
-        EXPECT_NEAR(test::distance(ring_point(1, theta, radius), ring_point(2, theta, radius)),
-                    OO_DIST, 1e-9)
+        const Ring ring(count);
+        EXPECT_NEAR(test::distance(ring.point(1), ring.point(2)), OO_DIST, 1e-9)
             << "count " << count;
     }
 }

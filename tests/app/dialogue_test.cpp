@@ -1,0 +1,124 @@
+#include "app/dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/failure.hpp"
+#include "support/files.hpp"
+
+namespace qbv {
+namespace {
+
+// An input file for a reader, open for the length of a test.
+class Input {
+public:
+    Input(const test::ScratchDir& dir, const std::string& bytes) {
+        test::write_bytes(dir / "in.txt", bytes);
+        stream_ = std::fopen((dir / "in.txt").string().c_str(), "rb");
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input() { std::fclose(stream_); }
+    std::FILE* stream() const { return stream_; }
+
+private:
+    std::FILE* stream_;
+};
+
+// One call on the reader: next(limit), or unread(tail) when a tail is given; then the token
+// expected, "cut" when it was longer than the limit, or none at the end of input.
+struct Step {
+    std::size_t limit;
+    std::optional<std::string> token;
+    bool cut = false;
+    const char* unread = nullptr;
+};
+
+struct ReaderCase {
+    const char* name;
+    std::string input;
+    std::vector<Step> steps;
+};
+
+TEST(TokenReader, SplitsAtWhiteSpaceCutsAtTheLimitAndTakesBackTails) {
+    const ReaderCase cases[] = {
+        {"separators", " \t\n4\r\ny\v\fNa\n", {{9, "4"}, {9, "y"}, {9, "Na"}, {9, std::nullopt}}},
+        {"empty", "", {{9, std::nullopt}, {9, std::nullopt}}},
+        {"only_space", " \n\t ", {{9, std::nullopt}}},
+        {"no_final_line_end", "6 y K", {{9, "6"}, {9, "y"}, {9, "K"}, {9, std::nullopt}}},
+        // Reading stops at the limit, and the rest of the token is what comes next.
+        {"cut", "abcdefgh K", {{3, "abc", true}, {9, "defgh"}, {9, "K"}}},
+        {"exactly_the_limit", "abc K", {{3, "abc"}, {3, "K"}}},
+        // A tail handed back is the next token, itself cut at the next limit.
+        {"unread_tail", "4yes Na", {{9, "4yes"}, {0, {}, false, "yes"}, {9, "yes"}, {9, "Na"}}},
+        {"unread_tail_cut", "x", {{0, {}, false, "abcdef"}, {3, "abc", true}, {9, "x"}}},
+        {"nul_bytes", std::string("a\0b c", 5), {{9, std::string("a\0b", 3)}, {9, "c"}}},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        Input in(dir, c.input);
+        TokenReader reader(in.stream());
+        for (const Step& step : c.steps) {
+            if (step.unread != nullptr) {
+                reader.unread(step.unread);
+                continue;
+            }
+            const std::optional<Token> token = reader.next(step.limit);
+            ASSERT_EQ(token.has_value(), step.token.has_value());
+            if (token) {
+                EXPECT_EQ(token->text, *step.token);
+                EXPECT_EQ(token->cut, step.cut) << token->text;
+            }
+        }
+    }
+}
+
+struct CountCase {
+    std::string typed;
+    float count;
+};
+
+// The edges of what is accepted, and what "%f" makes of the typing.
+TEST(ReadCount, AcceptsEveryWayOfWritingACountInRange) {
+    const CountCase cases[] = {
+        {"1000000", 1e6F},
+        {"1e6", 1e6F},
+        {"1000000.01", 1e6F},  // single precision rounds it to the limit itself
+        {"1.0000001", 1.00000012F},
+        {"+6", 6.0F},
+        {"0x1p3", 8.0F},
+        {std::string(254, '0') + "4", 4.0F},  // the longest count token read, 255 characters
+    };
+    for (const CountCase& c : cases) {
+        test::ScratchDir dir;
+        Input in(dir, c.typed + " n");
+        TokenReader reader(in.stream());
+        EXPECT_EQ(read_count(reader), c.count) << c.typed;
+    }
+}
+
+TEST(ReadCount, LeavesWhatFollowsTheNumberForTheNextAnswer) {
+    test::ScratchDir dir;
+    Input in(dir, "4yes Na");
+    TokenReader reader(in.stream());
+    EXPECT_EQ(read_count(reader), 4.0F);
+    EXPECT_TRUE(read_wants_metal(reader));
+    EXPECT_EQ(read_symbol(reader), "Na");
+}
+
+TEST(ReadSymbol, AcceptsOneToThreePrintableAsciiCharacters) {
+    for (const char* symbol : {"K", "Na", "Uue", "X+", "~!}"}) {
+        test::ScratchDir dir;
+        Input in(dir, symbol);
+        TokenReader reader(in.stream());
+        EXPECT_EQ(read_symbol(reader), symbol);
+    }
+}
+
+}  // namespace
+}  // namespace qbv
