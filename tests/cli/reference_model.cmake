@@ -1,0 +1,65 @@
+# Runs the real qbv on one dialogue of the reference models and compares the whole model with
+# the one computed by an independent implementation of the same rules: the number of lines of
+# 001.xyz and the SHA-256 of 001.xyz and of standard output, each with LF line ends.
+#
+#   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DWORK=<folder> -DFIXTURES=<folder> -DDIALOGUE=<answers>
+#         [-DCRLF=ON] -P reference_model.cmake
+
+cmake_policy(VERSION 3.21)
+
+foreach(required QBV WORK FIXTURES DIALOGUE)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "reference_model.cmake needs -D${required}=...")
+    endif()
+endforeach()
+
+# The row of the dialogue: answers, lines, SHA-256 of the file, SHA-256 of the console.
+file(STRINGS "${FIXTURES}/reference_models.tsv" rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+    string(REPLACE "\t" ";" fields "${row}")
+    list(GET fields 0 answers)
+    if(answers STREQUAL DIALOGUE)
+        list(GET fields 1 expected_lines)
+        list(GET fields 2 expected_file)
+        list(GET fields 3 expected_console)
+    endif()
+endforeach()
+if(NOT DEFINED expected_lines)
+    message(FATAL_ERROR "no reference model for '${DIALOGUE}'")
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/answers.txt" "${DIALOGUE}\n")
+execute_process(COMMAND ${EMULATOR} "${QBV}"
+    WORKING_DIRECTORY "${WORK}" INPUT_FILE "${WORK}/answers.txt"
+    OUTPUT_FILE "${WORK}/console.txt" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "'${DIALOGUE}': qbv exited ${status}")
+endif()
+
+# SHA-256 of a file's text with CR LF made LF, as a Windows build writes it.
+function(lf_sha256 file out)
+    if(CRLF)
+        file(READ "${file}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        string(SHA256 digest "${text}")
+    else()
+        file(SHA256 "${file}" digest)
+    endif()
+    set(${out} "${digest}" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS "${WORK}/001.xyz" records)
+list(LENGTH records lines)
+lf_sha256("${WORK}/001.xyz" file_digest)
+lf_sha256("${WORK}/console.txt" console_digest)
+if(NOT lines EQUAL expected_lines)
+    message(SEND_ERROR "'${DIALOGUE}': ${lines} lines in 001.xyz, expected ${expected_lines}")
+endif()
+if(NOT file_digest STREQUAL expected_file)
+    message(SEND_ERROR "'${DIALOGUE}': 001.xyz is not the reference model (SHA-256 ${file_digest})")
+endif()
+if(NOT console_digest STREQUAL expected_console)
+    message(SEND_ERROR "'${DIALOGUE}': the console is not the reference trace (SHA-256 ${console_digest})")
+endif()
