@@ -52,11 +52,13 @@ constexpr double H_TILT_CLOSE = PI / 4.0;
 constexpr double H_SPREAD_CLOSE = PI / 2.0;
 
 // The model's values to the last bit, whichever way each is written above.
+// NOLINTBEGIN(readability-magic-numbers): the published doubles, written out to be compared
 static_assert(DEG == 0.017453292519444445, "DEG");
 static_assert(HALF_PI == 1.57079632675, "HALF_PI");
 static_assert(BRIDGE_ANGLE == 1.0471975511666667, "BRIDGE_ANGLE");
 static_assert(H_TILT_LOOP == 0.6108652242179216, "H_TILT_LOOP");
 static_assert(H_TILT_CLOSE == 0.785398163375, "H_TILT_CLOSE");
 static_assert(H_SPREAD_CLOSE == 1.57079632675, "H_SPREAD_CLOSE");
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace qbv
