@@ -4,7 +4,6 @@ include(CheckPIESupported)
 check_pie_supported()
 
 function(qbv_configure_target target)
-    target_compile_features(${target} PUBLIC cxx_std_17)
     set_target_properties(${target} PROPERTIES
         CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
     if(MSVC)

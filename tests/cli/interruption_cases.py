@@ -245,6 +245,32 @@ def link_as_the_file(args, folder):
     expect(os.listdir(models) == ["crown.xyz"], "left behind beside the link's target")
 
 
+def ignored_interrupt_stays_ignored(args, folder):
+    """As under nohup or in a background job: SIGINT ignored from the start changes nothing."""
+    run = Qbv(args, folder, preexec=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+    run.type(b"100000 y K\n")
+    run.pump(lambda: len(run.out) >= TRACE_BEFORE_SIGNAL, "megabyte of trace")
+    run.process.send_signal(signal.SIGINT)
+    status = run.finish()
+    expect(status == 0, "exit status %d, expected 0: %r" % (status, run.err))
+    expect(lf_sha256(read(os.path.join(folder, "001.xyz"))) ==
+           reference_sha256(args, "100000 y K"), "001.xyz is not the whole model")
+    only_the_model_in(folder)
+
+
+def small_stack(args, folder):
+    """A 128 KiB stack is plenty: no buffer of the run lives there."""
+    limit = 128 * 1024
+    run = Qbv(args, folder, preexec=lambda: resource.setrlimit(
+        resource.RLIMIT_STACK, (limit, limit)))
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    expect(status == 0, "exit status %d, expected 0: %r" % (status, run.err))
+    expect(read(os.path.join(folder, "001.xyz")) == read(os.path.join(args.fixtures,
+                                                                      "count4_na.xyz")),
+           "001.xyz is not the published model")
+
+
 def permissions(args, folder):
     os.remove(os.path.join(folder, "001.xyz"))
     new = Qbv(args, folder, preexec=lambda: os.umask(0o077))
@@ -274,6 +300,8 @@ CASES = {
     "refused_after_another_finished": refused_after_another_finished,
     "link_as_the_file": link_as_the_file,
     "permissions": permissions,
+    "ignored_interrupt_stays_ignored": ignored_interrupt_stays_ignored,
+    "small_stack": small_stack,
 }
 
 
