@@ -8,11 +8,8 @@
 
 cmake_policy(VERSION 3.21)
 
-foreach(required QBV OBABEL WORK OXYGENS)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "openbabel.cmake needs -D${required}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(QBV OBABEL WORK OXYGENS)
 
 set(n ${OXYGENS})
 math(EXPR carbons "2 * ${n}")
@@ -21,15 +18,6 @@ math(EXPR inner_bridges "${n} - 2")
 # The crown ether as SMILES text: 18-crown-6 is C1COCCOCCOCCOCCOCCO1.
 string(REPEAT "CCO" ${inner_bridges} inner)
 set(crown_smiles "C1CO${inner}CCO1")
-
-# First field of Open Babel's first line of output.
-function(obabel_field out)
-    execute_process(COMMAND "${OBABEL}" ${ARGN}
-        OUTPUT_VARIABLE text ERROR_VARIABLE ignored RESULT_VARIABLE status)
-    string(REGEX REPLACE "\n.*" "" text "${text}")
-    string(REGEX REPLACE "[ \t].*" "" text "${text}")
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
 
 foreach(metal none K Na)
     set(dir "${WORK}/${metal}")
@@ -45,22 +33,11 @@ foreach(metal none K Na)
         # Hill order: C, H, then the rest alphabetically; K and Na both come before O.
         set(expected_formula "C${carbons}H${hydrogens}${metal}O${n}")
     endif()
-    file(WRITE "${dir}/answers.txt" "${answers}")
-    execute_process(COMMAND "${QBV}" WORKING_DIRECTORY "${dir}" INPUT_FILE "${dir}/answers.txt"
-        OUTPUT_QUIET RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "qbv exited ${status} for '${answers}'")
-    endif()
+    qbv_write_model_xyz("${QBV}" "${dir}" "${answers}")
 
-    # Standard XYZ: the atom count, a title line, then the records as they are.
-    file(STRINGS "${dir}/001.xyz" records)
-    list(LENGTH records atoms)
-    file(READ "${dir}/001.xyz" body)
-    file(WRITE "${dir}/model.xyz" "${atoms}\ncrown ether from qbv\n${body}")
-
-    obabel_field(formula "${dir}/model.xyz" -otxt --title "" --append formula)
-    obabel_field(smiles "${dir}/model.xyz" -ocan)
-    obabel_field(expected_smiles "-:${reference}" -ocan)
+    qbv_obabel_field(formula "${dir}/model.xyz" -otxt --title "" --append formula)
+    qbv_obabel_field(smiles "${dir}/model.xyz" -ocan)
+    qbv_obabel_field(expected_smiles "-:${reference}" -ocan)
     if(NOT formula STREQUAL expected_formula)
         message(SEND_ERROR "${n} oxygens, metal ${metal}: formula '${formula}', expected '${expected_formula}'")
     endif()
@@ -68,8 +45,8 @@ foreach(metal none K Na)
         message(SEND_ERROR "${n} oxygens, metal ${metal}: SMILES '${smiles}', expected '${expected_smiles}' (of ${reference})")
     endif()
     if(n EQUAL 6)
-        obabel_field(key "${dir}/model.xyz" -oinchikey)
-        obabel_field(expected_key "-:${reference}" -oinchikey)
+        qbv_obabel_field(key "${dir}/model.xyz" -oinchikey)
+        qbv_obabel_field(expected_key "-:${reference}" -oinchikey)
         if(expected_key STREQUAL "" OR NOT key STREQUAL expected_key)
             message(SEND_ERROR "6 oxygens, metal ${metal}: InChIKey '${key}', expected '${expected_key}'")
         endif()

@@ -6,33 +6,22 @@
 
 cmake_policy(VERSION 3.21)
 
-foreach(required QBV XTB OBABEL WORK METAL)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "xtb.cmake needs -D${required}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(QBV XTB OBABEL WORK METAL)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(crown "C1COCCOCCOCCOCCOCCO1")
 if(METAL STREQUAL "none")
-    file(WRITE "${WORK}/answers.txt" "6 n\n")
+    set(answers "6 n\n")
     set(charge 0)
     set(reference "${crown}")
 else()
-    file(WRITE "${WORK}/answers.txt" "6 y ${METAL}\n")
+    set(answers "6 y ${METAL}\n")
     set(charge 1)
     set(reference "${crown}.[${METAL}]")
 endif()
-execute_process(COMMAND "${QBV}" WORKING_DIRECTORY "${WORK}" INPUT_FILE "${WORK}/answers.txt"
-    OUTPUT_QUIET RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "qbv exited ${status}")
-endif()
-file(STRINGS "${WORK}/001.xyz" records)
-list(LENGTH records atoms)
-file(READ "${WORK}/001.xyz" body)
-file(WRITE "${WORK}/model.xyz" "${atoms}\ncrown ether from qbv\n${body}")
+qbv_write_model_xyz("${QBV}" "${WORK}" "${answers}")
 
 # One thread: the molecule is small, and a test among many should not take every core.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env OMP_NUM_THREADS=1 OMP_STACKSIZE=64M
@@ -45,14 +34,8 @@ if(NOT status EQUAL 0 OR NOT log MATCHES "GEOMETRY OPTIMIZATION CONVERGED AFTER 
 endif()
 set(steps ${CMAKE_MATCH_1})
 
-foreach(input "${WORK}/xtbopt.xyz" "-:${reference}")
-    execute_process(COMMAND "${OBABEL}" "${input}" -ocan
-        OUTPUT_VARIABLE smiles ERROR_VARIABLE ignored)
-    string(REGEX REPLACE "[ \t\n].*" "" smiles "${smiles}")
-    list(APPEND canonical "${smiles}")
-endforeach()
-list(GET canonical 0 optimised)
-list(GET canonical 1 expected)
+qbv_obabel_field(optimised "${WORK}/xtbopt.xyz" -ocan)
+qbv_obabel_field(expected "-:${reference}" -ocan)
 if(expected STREQUAL "" OR NOT optimised STREQUAL expected)
     message(SEND_ERROR "optimised geometry reads as '${optimised}', expected '${expected}'")
 endif()

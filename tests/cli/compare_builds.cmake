@@ -7,11 +7,8 @@
 
 cmake_policy(VERSION 3.21)
 
-foreach(required QBV NATIVE_QBV WORK)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "compare_builds.cmake needs -D${required}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(QBV NATIVE_QBV WORK)
 
 if(DEFINED DIALOGUES)
     string(REPLACE "|" ";" dialogues "${DIALOGUES}")

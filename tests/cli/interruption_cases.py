@@ -122,18 +122,37 @@ def only_the_model_in(folder):
     expect(not left, "left behind in the folder: %s" % left)
 
 
+def expect_ending(run, status, expected_status, expected_err):
+    """The exit status, and standard error as the program's platform writes it."""
+    expect(status == expected_status, "exit status %d, expected %d; standard error %r" % (
+        status, expected_status, run.err))
+    expect(run.err == run.lines(expected_err), "standard error: %r" % run.err)
+
+
+def expect_earlier_model(folder):
+    expect(read(os.path.join(folder, "001.xyz")) == EARLIER, "the earlier model is gone")
+    only_the_model_in(folder)
+
+
+def expect_reference_model(args, folder, dialogue):
+    expect(lf_sha256(read(os.path.join(folder, "001.xyz"))) ==
+           reference_sha256(args, dialogue), "001.xyz is not the whole model of " + dialogue)
+    only_the_model_in(folder)
+
+
 def expect_interrupted(run, status, number):
-    if run.windows:
-        expect(status == WINDOWS_INTERRUPTED, "exit status %d, expected %d; standard error %r" % (
-            status, WINDOWS_INTERRUPTED, run.err))
-    else:
-        expect(status == -number, "exit status %d, expected death by signal %d; standard error %r"
-               % (status, number, run.err))
-    expect(run.err == run.lines(b"qbv: interrupted\n"), "standard error: %r" % run.err)
+    """Ended as an interrupted program ends: by the signal itself, or on Windows with
+    STATUS_CONTROL_C_EXIT."""
+    expected = WINDOWS_INTERRUPTED if run.windows else -number
+    expect_ending(run, status, expected, b"qbv: interrupted\n")
 
 
-def no_core_files():
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+def limited(kind, size):
+    """A preexec function that sets a resource limit of the child, soft and hard."""
+    return lambda: resource.setrlimit(kind, (size, size))
+
+
+no_core_files = limited(resource.RLIMIT_CORE, 0)
 
 
 def interrupt_mid_run(args, folder, number):
@@ -143,8 +162,7 @@ def interrupt_mid_run(args, folder, number):
     run.process.send_signal(number)
     status = run.finish()
     expect_interrupted(run, status, number)
-    expect(read(os.path.join(folder, "001.xyz")) == EARLIER, "the earlier model is gone")
-    only_the_model_in(folder)
+    expect_earlier_model(folder)
 
 
 def interrupt_at_prompt(args, folder, number):
@@ -154,8 +172,7 @@ def interrupt_at_prompt(args, folder, number):
     run.process.send_signal(number)
     status = run.finish()
     expect_interrupted(run, status, number)
-    expect(read(os.path.join(folder, "001.xyz")) == EARLIER, "the earlier model is gone")
-    only_the_model_in(folder)
+    expect_earlier_model(folder)
 
 
 def reader_goes_away(args, folder):
@@ -165,29 +182,18 @@ def reader_goes_away(args, folder):
     run.wait_for(b"\n")
     run.selector.unregister(run.process.stdout)
     run.process.stdout.close()
-    status = run.finish()
-    expect(status == 1, "exit status %d, expected 1" % status)
-    expect(run.err == run.lines(b"qbv: cannot write to standard output: broken pipe\n"),
-           "standard error: %r" % run.err)
-    expect(lf_sha256(read(os.path.join(folder, "001.xyz"))) ==
-           reference_sha256(args, "100000 y K"), "001.xyz is not the whole model")
-    only_the_model_in(folder)
+    expect_ending(run, run.finish(), 1, b"qbv: cannot write to standard output: broken pipe\n")
+    expect_reference_model(args, folder, "100000 y K")
 
 
 def file_size_limit(args, folder):
-    limit = 256 * 1024
-    run = Qbv(args, folder, preexec=lambda: resource.setrlimit(
-        resource.RLIMIT_FSIZE, (limit, limit)))
+    run = Qbv(args, folder, preexec=limited(resource.RLIMIT_FSIZE, 256 * 1024))
     run.type(b"100000 y K\n")
-    status = run.finish()
-    expect(status == 1, "exit status %d, expected 1" % status)
-    expect(run.err == b"qbv: cannot write '001.xyz': file too large\n",
-           "standard error: %r" % run.err)
-    expect(read(os.path.join(folder, "001.xyz")) == EARLIER, "the earlier model is gone")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot write '001.xyz': file too large\n")
+    expect_earlier_model(folder)
     # The run stops at the failed write: a run that went on would print all 10 MB of its trace.
     expect(len(run.out) < 1 << 20, "the run went on after the failed write (%d bytes of trace)"
            % len(run.out))
-    only_the_model_in(folder)
 
 
 def two_runs_at_once(args, folder):
@@ -199,8 +205,7 @@ def two_runs_at_once(args, folder):
     for run, dialogue in zip(runs, dialogues):
         run.type(dialogue.encode() + b"\n")
     for run in runs:
-        status = run.finish()
-        expect(status == 0, "a run exited %d: %r" % (status, run.err))
+        expect_ending(run, run.finish(), 0, b"")
     model = lf_sha256(read(os.path.join(folder, "001.xyz")))
     expect(model in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
@@ -251,24 +256,17 @@ def ignored_interrupt_stays_ignored(args, folder):
     run.type(b"100000 y K\n")
     run.pump(lambda: len(run.out) >= TRACE_BEFORE_SIGNAL, "megabyte of trace")
     run.process.send_signal(signal.SIGINT)
-    status = run.finish()
-    expect(status == 0, "exit status %d, expected 0: %r" % (status, run.err))
-    expect(lf_sha256(read(os.path.join(folder, "001.xyz"))) ==
-           reference_sha256(args, "100000 y K"), "001.xyz is not the whole model")
-    only_the_model_in(folder)
+    expect_ending(run, run.finish(), 0, b"")
+    expect_reference_model(args, folder, "100000 y K")
 
 
 def small_stack(args, folder):
     """A 128 KiB stack is plenty: no buffer of the run lives there."""
-    limit = 128 * 1024
-    run = Qbv(args, folder, preexec=lambda: resource.setrlimit(
-        resource.RLIMIT_STACK, (limit, limit)))
+    run = Qbv(args, folder, preexec=limited(resource.RLIMIT_STACK, 128 * 1024))
     run.type(b"4 y Na\n")
-    status = run.finish()
-    expect(status == 0, "exit status %d, expected 0: %r" % (status, run.err))
-    expect(read(os.path.join(folder, "001.xyz")) == read(os.path.join(args.fixtures,
-                                                                      "count4_na.xyz")),
-           "001.xyz is not the published model")
+    expect_ending(run, run.finish(), 0, b"")
+    expect(read(os.path.join(folder, "001.xyz")) ==
+           read(os.path.join(args.fixtures, "count4_na.xyz")), "001.xyz is not the published model")
 
 
 def permissions(args, folder):

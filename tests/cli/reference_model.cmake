@@ -7,11 +7,8 @@
 
 cmake_policy(VERSION 3.21)
 
-foreach(required QBV WORK FIXTURES DIALOGUE)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "reference_model.cmake needs -D${required}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(QBV WORK FIXTURES DIALOGUE)
 
 # The row of the dialogue: answers, lines, SHA-256 of the file, SHA-256 of the console.
 file(STRINGS "${FIXTURES}/reference_models.tsv" rows REGEX "^[^#]")

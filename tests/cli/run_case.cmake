@@ -6,11 +6,8 @@
 
 cmake_policy(VERSION 3.21)
 
-foreach(required QBV WORK FIXTURES CASE)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "run_case.cmake needs -D${required}=...")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(QBV WORK FIXTURES CASE)
 
 set(count_refusal "qbv: the number of oxygens must be greater than 1 and at most 1000000, got")
 set(symbol_refusal "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got")

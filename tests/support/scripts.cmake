@@ -1,0 +1,36 @@
+# Helpers for the test scripts that run the real executable (cmake -P).
+
+# Stops the script when it was not given every -D it needs, naming the first one missing.
+function(qbv_require_variables)
+    foreach(required IN LISTS ARGN)
+        if(NOT DEFINED ${required})
+            get_filename_component(script "${CMAKE_SCRIPT_MODE_FILE}" NAME)
+            message(FATAL_ERROR "${script} needs -D${required}=...")
+        endif()
+    endforeach()
+endfunction()
+
+# Runs qbv in folder on the answers and wraps its 001.xyz as standard XYZ in folder/model.xyz:
+# the atom count, a title line, then the records as they are.
+function(qbv_write_model_xyz qbv folder answers)
+    file(WRITE "${folder}/answers.txt" "${answers}")
+    execute_process(COMMAND "${qbv}" WORKING_DIRECTORY "${folder}"
+        INPUT_FILE "${folder}/answers.txt" OUTPUT_QUIET RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "qbv exited ${status} for '${answers}'")
+    endif()
+    file(STRINGS "${folder}/001.xyz" records)
+    list(LENGTH records atoms)
+    file(READ "${folder}/001.xyz" body)
+    file(WRITE "${folder}/model.xyz" "${atoms}\ncrown ether from qbv\n${body}")
+endfunction()
+
+# The first field of the first line Open Babel (OBABEL) prints for its arguments.
+function(qbv_obabel_field out)
+    execute_process(COMMAND "${OBABEL}" ${ARGN}
+        OUTPUT_VARIABLE text ERROR_VARIABLE ignored RESULT_VARIABLE status)
+    string(REGEX REPLACE "\n.*" "" text "${text}")
+    string(REGEX REPLACE "[ \t].*" "" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
