@@ -94,6 +94,11 @@ std::FILE* create_temporary(const std::string& path, const fs::path& target, std
     refuse_temporary(path, EEXIST);
 }
 
+bool writable(const std::string& name) {
+    constexpr int kWriteAccess = 2;  // _access's mode for "may be written"
+    return _access(name.c_str(), kWriteAccess) == 0;
+}
+
 // Windows' reason for a failed move, as the errno value a message can name.
 int move_error_number() {
     switch (GetLastError()) {
@@ -122,6 +127,10 @@ int replace(const std::string& from, const std::string& to) {
 constexpr mode_t kNewFileMode = 0666;
 // All permission bits, set-id and sticky bits included.
 constexpr mode_t kModeBits = 07777;
+
+bool writable(const std::string& name) {
+    return access(name.c_str(), W_OK) == 0;
+}
 
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
@@ -166,6 +175,10 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     const fs::file_type type = fs::status(target, error).type();
     if (type == fs::file_type::directory) {
         throw Failure("cannot create " + quoted_path(path_) + ": " + reason(EISDIR));
+    }
+    if (type == fs::file_type::regular && !writable(target_)) {
+        // A model its owner made read-only stays as it is, as it would for a plain create.
+        throw Failure("cannot create " + quoted_path(path_) + ": " + reason(errno));
     }
     if (type == fs::file_type::regular || type == fs::file_type::not_found) {
         stream_ = create_temporary(path_, target, temporary_);
