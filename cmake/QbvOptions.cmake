@@ -32,6 +32,10 @@ function(qbv_configure_target target)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
         target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()
+    if(WIN32)
+        # Only the core of windows.h: no sockets, no shell, no macros the program never uses.
+        target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN)
+    endif()
     if(MINGW)
         # The Windows executable carries its C++ runtime, so it needs only what Windows ships.
         target_link_options(${target} PRIVATE -static)

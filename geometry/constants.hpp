@@ -11,15 +11,12 @@ struct Point3 {
     double z;
 };
 
-// Component by component, one rounding each, as every formula of the model adds and scales.
+// Component by component, one rounding each, as every formula of the model adds and subtracts.
 constexpr Point3 operator+(const Point3& a, const Point3& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 constexpr Point3 operator-(const Point3& a, const Point3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-constexpr Point3 operator*(double s, const Point3& p) {
-    return {s * p.x, s * p.y, s * p.z};
 }
 
 // The model's value of pi, ten decimals; every angle below derives from it, so where an exact

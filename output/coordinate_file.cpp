@@ -29,8 +29,7 @@ void write_record(TextSink& sink, const AtomRecord& record) {
 
 }  // namespace
 
-CoordinateFile::CoordinateFile(std::string path)
-    : path_(std::move(path)), file_(path_), sink_(file_.stream()) {}
+CoordinateFile::CoordinateFile(std::string path) : file_(std::move(path)), sink_(file_.stream()) {}
 
 void CoordinateFile::write(const AtomRecord& record) {
     write_record(sink_, record);
@@ -49,7 +48,7 @@ void CoordinateFile::close() {
 
 void CoordinateFile::fail_write(int error_number) const {
     // The replacement file, destroyed while the failure unwinds, removes the unfinished file.
-    throw Failure("cannot write " + quoted_path(path_) + ": " + reason(error_number));
+    throw Failure("cannot write " + quoted_path(file_.path()) + ": " + reason(error_number));
 }
 
 }  // namespace qbv

@@ -37,7 +37,6 @@ public:
 private:
     [[noreturn]] void fail_write(int error_number) const;
 
-    std::string path_;
     ReplacementFile file_;
     TextSink sink_;
 };

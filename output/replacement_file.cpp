@@ -9,7 +9,6 @@
 #include "output/failure.hpp"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -50,6 +49,10 @@ fs::path final_name(const fs::path& path) {
 // The hidden name of the unfinished file beside target, without its unique ending.
 std::string temporary_stem(const fs::path& target) {
     return (target.parent_path() / ("." + target.filename().string() + ".")).string();
+}
+
+[[noreturn]] void refuse_create(const std::string& path, int error_number) {
+    throw Failure("cannot create " + quoted_path(path) + ": " + reason(error_number));
 }
 
 [[noreturn]] void refuse_temporary(const std::string& path, int error_number) {
@@ -174,11 +177,11 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     std::error_code error;
     const fs::file_type type = fs::status(target, error).type();
     if (type == fs::file_type::directory) {
-        throw Failure("cannot create " + quoted_path(path_) + ": " + reason(EISDIR));
+        refuse_create(path_, EISDIR);
     }
     if (type == fs::file_type::regular && !writable(target_)) {
         // A model its owner made read-only stays as it is, as it would for a plain create.
-        throw Failure("cannot create " + quoted_path(path_) + ": " + reason(errno));
+        refuse_create(path_, errno);
     }
     if (type == fs::file_type::regular || type == fs::file_type::not_found) {
         stream_ = create_temporary(path_, target, temporary_);
@@ -188,7 +191,7 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     errno = 0;
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
-        throw Failure("cannot create " + quoted_path(path_) + ": " + reason(errno));
+        refuse_create(path_, errno);
     }
 }
 

@@ -21,6 +21,8 @@ public:
 
     // The text-mode stream to write the new contents to.
     std::FILE* stream() const { return stream_; }
+    // The name as given, which messages show.
+    const std::string& path() const { return path_; }
 
     // Closes the stream and puts the new file in the place of the old one. Throws Failure, and
     // removes the unfinished file, when either step fails.
