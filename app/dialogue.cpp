@@ -19,6 +19,11 @@ namespace {
 // Longest count token read: far more than any way of writing a number up to a million. [bytes]
 constexpr std::size_t kCountTokenChars = 255;
 
+// Bytes of a token shown in a message before it is cut. [bytes]
+constexpr std::size_t kMaxQuotedBytes = 40;
+// Bytes kept of an answer or a symbol: enough to show it in a message, and to see it is cut.
+constexpr std::size_t kKeptAnswerBytes = kMaxQuotedBytes + 1;
+
 bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -26,6 +31,19 @@ bool is_space(int c) {
 // The only bytes an element symbol is written in: printable ASCII, the space excluded.
 bool is_symbol_char(char c) {
     return c > ' ' && c < '\x7f';
+}
+
+// A token as it appears in a message: control bytes and bytes outside ASCII escaped, anything
+// past kMaxQuotedBytes cut, so that the message stays one short, readable line.
+std::string quoted_token(std::string_view token) {
+    return quoted(token, kMaxQuotedBytes, true);
+}
+
+// What a refusal says was found instead of an answer, for a read that found none.
+std::string nothing_read(Read read) {
+    return read == Read::end
+               ? "end of input"
+               : "more than " + std::to_string(kMaxAnswerBytes) + " bytes of white space";
 }
 
 [[noreturn]] void refuse_count(const std::string& got) {
@@ -47,31 +65,36 @@ std::string shortest(float count) {
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}
 
-std::optional<Token> TokenReader::next(std::size_t limit) {
+Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
+    token = Token{};
     if (!pending_.empty()) {
-        Token token{pending_.substr(0, limit), pending_.size() > limit};
+        token.text = pending_.substr(0, keep);
+        token.cut = pending_.size() > limit;
         pending_.clear();
-        return token;
+        return Read::token;
     }
     int c = get();
-    while (c != EOF && is_space(c)) {
-        c = get();
+    for (std::size_t blanks = 0; c != EOF && is_space(c); c = get()) {
+        if (++blanks > kMaxAnswerBytes) {
+            return Read::blank_only;
+        }
     }
     if (c == EOF) {
         stop_if_input_was_interrupted();
-        return std::nullopt;
+        return Read::end;
     }
-    Token token{{}, false};
-    for (; c != EOF && !is_space(c); c = get()) {
-        if (token.text.size() == limit) {
+    for (std::size_t size = 0; c != EOF && !is_space(c); c = get(), ++size) {
+        if (size == limit) {
             // The byte past the limit goes back, so that what is unread is all the rest.
             (void)std::ungetc(c, in_);
             token.cut = true;
             break;
         }
-        token.text += static_cast<char>(c);
+        if (size < keep) {
+            token.text += static_cast<char>(c);
+        }
     }
-    return token;
+    return Read::token;
 }
 
 void TokenReader::unread(std::string tail) {
@@ -85,7 +108,7 @@ int TokenReader::get() {
     if (c == EOF && std::ferror(in_) != 0) {
         // An interruption ends a read blocked at a prompt with an error of its own.
         stop_if_input_was_interrupted();
-        throw Failure("cannot read standard input: " + reason(errno));
+        throw cannot("read standard input", errno);
     }
     return c;
 }
@@ -95,23 +118,24 @@ bool count_in_range(float count) {
 }
 
 float read_count(TokenReader& reader) {
-    const std::optional<Token> token = reader.next(kCountTokenChars);
-    if (!token) {
-        refuse_count("end of input");
+    Token token;
+    const Read read = reader.next(token, kCountTokenChars, kCountTokenChars);
+    if (read != Read::token) {
+        refuse_count(nothing_read(read));
     }
-    if (token->cut) {
-        refuse_count(quoted_token(token->text));
+    if (token.cut) {
+        refuse_count(quoted_token(token.text));
     }
     float count = 0.0F;
     int used = 0;
     // Out-of-range numbers convert to infinity or zero, which count_in_range refuses.
     // NOLINTNEXTLINE(cert-err34-c): "%f" is what defines a count, exactly as typed.
-    if (std::sscanf(token->text.c_str(), "%f%n", &count, &used) != 1) {
-        refuse_count(quoted_token(token->text));
+    if (std::sscanf(token.text.c_str(), "%f%n", &count, &used) != 1) {
+        refuse_count(quoted_token(token.text));
     }
     const auto number_chars = static_cast<std::size_t>(used);
     if (!count_in_range(count)) {
-        const std::string number = token->text.substr(0, number_chars);
+        const std::string number = token.text.substr(0, number_chars);
         // A number in range that single precision rounds out of it, such as 1.00000001 to 1,
         // is refused for the value it reads as; the message says which.
         const double typed = std::strtod(number.c_str(), nullptr);
@@ -119,24 +143,26 @@ float read_count(TokenReader& reader) {
         refuse_count(quoted_token(number) +
                      (rounded_out ? ", which reads as " + shortest(count) : std::string()));
     }
-    reader.unread(token->text.substr(number_chars));
+    reader.unread(token.text.substr(number_chars));
     return count;
 }
 
 bool read_wants_metal(TokenReader& reader) {
-    const std::optional<Token> answer = reader.next(kMaxAnswerBytes);
-    if (!answer) {
+    Token answer;
+    const Read read = reader.next(answer, kMaxAnswerBytes, kKeptAnswerBytes);
+    if (read != Read::token) {
         throw Failure(
             "the metal question needs an answer (y... for a metal, anything else for "
-            "none), got end of input");
+            "none), got " +
+            nothing_read(read));
     }
-    if (answer->cut) {
+    if (answer.cut) {
         throw Failure("the answer to the metal question must be at most " +
                       std::to_string(kMaxAnswerBytes) + " bytes long, got " +
-                      quoted_token(answer->text));
+                      quoted_token(answer.text));
     }
     // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
-    return answer->text[0] == 'y';
+    return answer.text[0] == 'y';
 }
 
 std::string read_symbol(TokenReader& reader) {
@@ -144,12 +170,13 @@ std::string read_symbol(TokenReader& reader) {
                                  std::to_string(kMaxSymbolChars) +
                                  " printable ASCII characters, got ";
     // Read further than a symbol may go, so that a refusal shows what was typed.
-    const std::optional<Token> token = reader.next(kMaxAnswerBytes);
-    if (!token) {
-        throw Failure(accepted + "end of input");
+    Token token;
+    const Read read = reader.next(token, kMaxAnswerBytes, kKeptAnswerBytes);
+    if (read != Read::token) {
+        throw Failure(accepted + nothing_read(read));
     }
-    const std::string& symbol = token->text;
-    if (token->cut || symbol.size() > kMaxSymbolChars ||
+    const std::string& symbol = token.text;
+    if (token.cut || symbol.size() > kMaxSymbolChars ||
         !std::all_of(symbol.begin(), symbol.end(), is_symbol_char)) {
         throw Failure(accepted + quoted_token(symbol));
     }

@@ -23,24 +23,33 @@ constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):"
 // 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels badly.
 constexpr float kMaxOxygens = 1000000.0F;
 
-// Longest answer or symbol read: far more than anyone types, and a bound on what endless input
-// (a device of zeros, a runaway pipe) can make the program read before refusing it. [bytes]
+// Longest answer or symbol read, and most white space read before an answer: far more than
+// anyone types, and a bound on what endless input (a device of zeros, `yes ''`, a runaway pipe)
+// can make the program read before refusing it. [bytes]
 constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
 
-struct Token {
-    std::string text;  // at most the limit asked for
-    bool cut;          // the token was longer: reading stopped at the limit, the rest is unread
+// What a read of the next answer found.
+enum class Read {
+    token,       // a token
+    end,         // the end of input
+    blank_only,  // more than kMaxAnswerBytes of white space, and still no token
 };
 
-// Tokens as "%s" reads them in the C locale. The unread tail of a token can be handed back, to
-// become the next token, as happens when a number is followed directly by letters ("4yes").
+struct Token {
+    std::string text;  // its first bytes, at most as many as were to be kept
+    bool cut = false;  // longer than the limit: reading stopped there, the rest is unread
+};
+
+// Tokens as "%s" reads them in the C locale, keeping only what is needed of each, so that no
+// buffer grows with the input. The unread tail of a token can be handed back, to become the next
+// token, as happens when a number is followed directly by letters ("4yes").
 class TokenReader {
 public:
     explicit TokenReader(std::FILE* in);
 
-    // The next token, or none at the end of input. Throws Failure when the input cannot be read
-    // or the run is interrupted.
-    std::optional<Token> next(std::size_t limit);
+    // Reads the next token into token, at most limit bytes of it, keeping the first keep bytes.
+    // Throws Failure when the input cannot be read or the run is interrupted.
+    Read next(Token& token, std::size_t limit, std::size_t keep);
     void unread(std::string tail);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -13,27 +14,13 @@
 #include "geometry/ring.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
-#include "output/same_file.hpp"
 #include "output/text_sink.hpp"
 #include "output/trace.hpp"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/platform.hpp"
 
 namespace qbv {
 
 namespace {
-
-bool is_terminal(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
 
 enum class CarbonOrder { loop, closing };
 
@@ -90,15 +77,22 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     }
     write_bridge(file, console, closing_carbons(ring, c),
                  hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), CarbonOrder::closing);
-    // The last moment at which an interruption keeps the earlier model.
+    // The whole trace reaches the console before the model replaces the earlier one, so that an
+    // interruption while the console holds the run up (a paused terminal, a pipe nobody reads)
+    // still keeps the earlier model. A console that cannot be written does not stop the model.
+    file.flush();
+    console.flush();
+    // The last moment at which an interruption keeps the earlier model; once the new one is in
+    // place, the run has finished.
     stop_if_interrupted();
     file.close();
+    finished();
 }
 
 }  // namespace
 
 void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
-    if (same_file(console_stream, path)) {
+    if (platform::same_file(console_stream, path)) {
         // The trace would be spliced into the model, and the model would replace the trace.
         throw Failure("standard output is " + quoted_path(path) +
                       " itself; send the console text elsewhere");
@@ -109,7 +103,7 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.
-        if (console.line_open() && is_terminal(console_stream)) {
+        if (console.line_open() && platform::is_terminal(console_stream)) {
             console.text("\n");
         }
         console.flush();
@@ -117,7 +111,7 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     }
     console.flush();
     if (console.failed()) {
-        throw Failure("cannot write to standard output: " + reason(console.error()));
+        throw cannot("write to standard output", console.error());
     }
 }
 
@@ -127,8 +121,11 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         return 0;
     } catch (const std::exception& e) {
         // An interruption is what stopped the run, whatever failed on the way (a read or write
-        // cut short reports its own error).
-        const char* message = interrupted() ? "interrupted" : e.what();
+        // cut short reports its own error). Running out of memory is said without allocating.
+        const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        const char* message = interrupted() ? "interrupted"
+                              : no_memory   ? "out of memory"
+                                            : e.what();
         // Were standard error itself to fail, there would be nowhere left to say so.
         (void)std::fprintf(err, "qbv: %s\n", message);
         return 1;

@@ -38,17 +38,21 @@ void CoordinateFile::write(const AtomRecord& record) {
     }
 }
 
-void CoordinateFile::close() {
+void CoordinateFile::flush() {
     sink_.flush();
     if (sink_.failed()) {
         fail_write(sink_.error());
     }
+}
+
+void CoordinateFile::close() {
+    flush();
     file_.commit();
 }
 
 void CoordinateFile::fail_write(int error_number) const {
     // The replacement file, destroyed while the failure unwinds, removes the unfinished file.
-    throw Failure("cannot write " + quoted_path(file_.path()) + ": " + reason(error_number));
+    throw cannot("write", file_.path(), error_number);
 }
 
 }  // namespace qbv

@@ -32,7 +32,11 @@ public:
     // Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
     // Throws Failure when the file cannot be written.
     void write(const AtomRecord& record);
-    void close();  // throws Failure when the file cannot be completed
+    // Hands every record written so far to the file. Throws Failure when it cannot be written.
+    void flush();
+    // Completes the file and puts it in the place of the earlier one. Throws Failure when the
+    // file cannot be completed or put in place.
+    void close();
 
 private:
     [[noreturn]] void fail_write(int error_number) const;

@@ -16,23 +16,16 @@ public:
 // The system's reason for an errno value, lower-cased to read as part of a message.
 std::string reason(int error_number);
 
-// errno of the output call that has just failed, EIO when it gave none. Windows' C runtime says
-// EINVAL for a pipe whose reader has gone; that is a broken pipe, and named so.
-int output_error_number();
+// A system call's failure as a message: "cannot <doing> '<path>': <reason>", or without a path
+// "cannot <doing>: <reason>" (doing being such as "read standard input").
+Failure cannot(std::string_view doing, std::string_view path, int error_number);
+Failure cannot(std::string_view doing, int error_number);
 
-// ASCII control bytes: below the space, and DEL. A message shows them escaped; a metal symbol
-// may not hold them, since they would corrupt its record.
-bool is_control_byte(char c);
+// Text as a message shows it: in single quotes, control bytes (and, when asked, bytes outside
+// ASCII) as \xNN, and anything past max_bytes cut to "...".
+std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non_ascii);
 
-// Bytes of a token shown in a message before it is cut. [bytes]
-constexpr std::size_t kMaxQuotedBytes = 40;
-
-// A token as it appears in a message: in single quotes, with control bytes and bytes outside
-// ASCII escaped as \xNN and anything past kMaxQuotedBytes cut to "...", so that the message
-// stays one short, readable line whatever was typed.
-std::string quoted_token(std::string_view token);
-
-// A file name as it appears in a message: whole, in single quotes, control bytes escaped.
+// A file name as a message shows it: whole, in single quotes, control bytes escaped.
 std::string quoted_path(std::string_view path);
 
 }  // namespace qbv

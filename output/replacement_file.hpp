@@ -1,9 +1,13 @@
-// The file a new model is written into: a fresh hidden file beside the one it replaces, renamed
-// over it only once it is whole, so that a run that does not finish leaves the earlier model.
+// The file a new model is written into: a new file beside the one it replaces, with no name (or
+// a hidden one) until it is whole, then put in its place in one step, so that a run that does
+// not finish, however it ends, leaves the earlier model and nothing else.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "output/failure.hpp"
+#include "platform/platform.hpp"
 
 namespace qbv {
 
@@ -11,30 +15,34 @@ class ReplacementFile {
 public:
     // Prepares to replace the file at path. When path is a symbolic link, the file it leads to
     // is replaced and the link stays. A device or pipe at path is written straight, as it cannot
-    // be replaced. Throws Failure when path is a folder or the file cannot be created.
+    // be replaced. Removes what earlier runs that were killed left beside it. Throws Failure when
+    // path is a folder, a file that may not be written, a chain of too many links, or when the
+    // new file cannot be created.
     explicit ReplacementFile(std::string path);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
-    // Unless committed: closes the stream and removes the unfinished file; the earlier file,
-    // if any, is left exactly as it was.
+    // Unless committed: throws the new contents away; the earlier file is left exactly as it was.
     ~ReplacementFile();
 
     // The text-mode stream to write the new contents to.
-    std::FILE* stream() const { return stream_; }
+    std::FILE* stream() const { return straight_ != nullptr ? straight_ : file_.stream; }
     // The name as given, which messages show.
     const std::string& path() const { return path_; }
 
-    // Closes the stream and puts the new file in the place of the old one. Throws Failure, and
-    // removes the unfinished file, when either step fails.
+    // Closes the stream and puts the new file in the place of the old one, looking at path
+    // afresh: its links as they are now, its permissions as they are now. Throws Failure, and
+    // throws the new contents away, when the file cannot be completed, or when path has since
+    // become a folder, a file that may not be written, or leads elsewhere than it did.
     void commit();
 
 private:
-    void discard();
+    [[noreturn]] void abandon(const Failure& failure);
+    void check_target_unchanged();
 
-    std::string path_;       // as given, for messages
-    std::string target_;     // the name replaced: path_, or where its links lead
-    std::string temporary_;  // the unfinished file; empty when writing straight to a device
-    std::FILE* stream_ = nullptr;
+    std::string path_;    // as given, for messages
+    std::string target_;  // the name replaced: path_, or where its links led when opened
+    platform::UnfinishedFile file_;
+    std::FILE* straight_ = nullptr;  // a device or pipe, written straight
 };
 
 }  // namespace qbv

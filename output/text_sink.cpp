@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "output/failure.hpp"
+#include "platform/platform.hpp"
 
 namespace qbv {
 
@@ -45,7 +45,7 @@ void TextSink::drain() {
 }
 
 void TextSink::record_failure() {
-    error_ = output_error_number();
+    error_ = platform::output_error();
 }
 
 }  // namespace qbv

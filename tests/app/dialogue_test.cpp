@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,13 +30,15 @@ private:
     std::FILE* stream_;
 };
 
-// One call on the reader: next(limit), or unread(tail) when a tail is given; then the token
-// expected, "cut" when it was longer than the limit, or none at the end of input.
+// One call on the reader: next(limit, keep), or unread(tail) when a tail is given; then the
+// token expected (its kept bytes), "cut" when it was longer than the limit, or none at the end
+// of input.
 struct Step {
     std::size_t limit;
     std::optional<std::string> token;
     bool cut = false;
     const char* unread = nullptr;
+    std::size_t keep = std::string::npos;
 };
 
 struct ReaderCase {
@@ -57,6 +60,9 @@ TEST(TokenReader, SplitsAtWhiteSpaceCutsAtTheLimitAndTakesBackTails) {
         {"unread_tail", "4yes Na", {{9, "4yes"}, {0, {}, false, "yes"}, {9, "yes"}, {9, "Na"}}},
         {"unread_tail_cut", "x", {{0, {}, false, "abcdef"}, {3, "abc", true}, {9, "x"}}},
         {"nul_bytes", std::string("a\0b c", 5), {{9, std::string("a\0b", 3)}, {9, "c"}}},
+        // Only the first bytes are kept, whatever the length read.
+        {"kept", "abcdefgh K", {{9, "ab", false, nullptr, 2}, {9, "K"}}},
+        {"kept_and_cut", "abcdefgh K", {{4, "ab", true, nullptr, 2}, {9, "efgh"}}},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,12 +74,32 @@ TEST(TokenReader, SplitsAtWhiteSpaceCutsAtTheLimitAndTakesBackTails) {
                 reader.unread(step.unread);
                 continue;
             }
-            const std::optional<Token> token = reader.next(step.limit);
-            ASSERT_EQ(token.has_value(), step.token.has_value());
-            if (token) {
-                EXPECT_EQ(token->text, *step.token);
-                EXPECT_EQ(token->cut, step.cut) << token->text;
+            Token token;
+            const Read read = reader.next(token, step.limit, std::min(step.keep, step.limit));
+            ASSERT_EQ(read, step.token ? Read::token : Read::end);
+            if (step.token) {
+                EXPECT_EQ(token.text, *step.token);
+                EXPECT_EQ(token.cut, step.cut) << token.text;
             }
+        }
+    }
+}
+
+// White space before an answer is bounded like the answer itself: 1 MiB of it is read, one byte
+// more is refused before any further byte is read.
+TEST(TokenReader, ReadsAtMostAMebibyteOfWhiteSpaceBeforeAToken) {
+    for (const std::size_t blanks : {kMaxAnswerBytes, kMaxAnswerBytes + 1}) {
+        test::ScratchDir dir;
+        Input in(dir, std::string(blanks, ' ') + "y");
+        TokenReader reader(in.stream());
+        Token token;
+        const Read read = reader.next(token, 9, 9);
+        if (blanks == kMaxAnswerBytes) {
+            EXPECT_EQ(read, Read::token);
+            EXPECT_EQ(token.text, "y");
+        } else {
+            EXPECT_EQ(read, Read::blank_only);
+            EXPECT_EQ(std::fgetc(in.stream()), 'y') << "read past the refused white space";
         }
     }
 }

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include "output/failure.hpp"
 #include "support/files.hpp"
 
@@ -37,12 +33,15 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
                                                      "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
 }
 
-TEST(CoordinateFile, ReplacesAnEarlierFileOnlyWhenClosed) {
+// The file's lifetime is the replacement file's (replacement_file_test.cpp); here, only that
+// the records reach it at close and not before.
+TEST(CoordinateFile, RecordsReplaceTheEarlierFileOnlyWhenClosed) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "an earlier model, much longer than the new one\n");
     {
         CoordinateFile file((dir / "001.xyz").string());
         file.write({"K", {0.0, 0.0, 0.0}});
+        file.flush();
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "an earlier model, much longer than the new one\n");
         file.close();
     }
@@ -56,91 +55,10 @@ TEST(CoordinateFile, FileNotClosedLeavesTheEarlierOneAndNothingElse) {
     {
         CoordinateFile file((dir / "001.xyz").string());
         file.write({"O", {1.0, 2.0, 0.0}});
-        EXPECT_EQ(names_in(dir.path()).size(), 2U) << "the new model is written beside the old one";
+        file.flush();
     }
     EXPECT_EQ(read_bytes(dir / "001.xyz"), "earlier\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
-}
-
-TEST(CoordinateFile, FileNotClosedLeavesNoFileWhereThereWasNone) {
-    ScratchDir dir;
-    {
-        CoordinateFile file((dir / "001.xyz").string());
-        file.write({"O", {1.0, 2.0, 0.0}});
-    }
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
-}
-
-TEST(CoordinateFile, MissingFolderIsReportedWithTheFileName) {
-    ScratchDir dir;
-    const std::string path = (dir / "no-such-folder" / "001.xyz").string();
-    try {
-        CoordinateFile file(path);
-        ADD_FAILURE() << "created " << path;
-    } catch (const Failure& failure) {
-        EXPECT_EQ(std::string(failure.what()), "cannot create a temporary file beside '" + path +
-                                                   "': no such file or directory");
-    }
-}
-
-#ifndef _WIN32
-// Where the link leads to is what is replaced; the link itself stays, and so does an earlier
-// model at its end until the new one is whole.
-TEST(CoordinateFile, LinkStaysALinkAndItsTargetIsReplaced) {
-    ScratchDir dir;
-    std::filesystem::create_directory(dir / "models");
-    test::write_bytes(dir / "models" / "crown.xyz", "earlier\n");
-    std::filesystem::create_symlink(std::filesystem::path("models") / "crown.xyz", dir / "001.xyz");
-    {
-        CoordinateFile unfinished((dir / "001.xyz").string());
-        unfinished.write({"O", {1.0, 2.0, 0.0}});
-    }
-    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), "earlier\n");
-    {
-        CoordinateFile file((dir / "001.xyz").string());
-        file.write({"K", {0.0, 0.0, 0.0}});
-        file.close();
-    }
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "001.xyz"));
-    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), "K \t0.000000 \t0.000000 \t0.000000 \n");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>({"001.xyz", "models"}));
-    EXPECT_EQ(names_in(dir / "models"), std::vector<std::string>{"crown.xyz"});
-}
-
-std::filesystem::perms permissions(const std::filesystem::path& file) {
-    return std::filesystem::status(file).permissions();
-}
-
-// A new file gets what a plain create gives it, rw for all less the umask; an earlier file's
-// permissions stay as they were.
-TEST(CoordinateFile, PermissionsOfANewFileAndOfAReplacedOne) {
-    using std::filesystem::perms;
-    ScratchDir dir;
-    const mode_t saved = umask(027);
-    {
-        CoordinateFile file((dir / "001.xyz").string());
-        file.close();
-    }
-    umask(saved);
-    EXPECT_EQ(permissions(dir / "001.xyz"),
-              perms::owner_read | perms::owner_write | perms::group_read);
-    std::filesystem::permissions(dir / "001.xyz",
-                                 perms::owner_read | perms::owner_write | perms::others_read);
-    {
-        CoordinateFile file((dir / "001.xyz").string());
-        file.close();
-    }
-    EXPECT_EQ(permissions(dir / "001.xyz"),
-              perms::owner_read | perms::owner_write | perms::others_read);
-}
-#endif
-
-TEST(QuotedToken, EscapesUnprintableBytesAndCutsLongTokens) {
-    EXPECT_EQ(quoted_token("Sodium"), "'Sodium'");
-    EXPECT_EQ(quoted_token(std::string("a\0b\n'\\\x7f\xe9", 8)), "'a\\x00b\\x0a'\\\\x7f\\xe9'");
-    EXPECT_EQ(quoted_path("C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz"),
-              "'C:\\data\\\xc3\xa9t\xc3\xa9\\001.xyz'");
-    EXPECT_EQ(quoted_token(std::string(41, 'y')), "'" + std::string(40, 'y') + "...'");
 }
 
 }  // namespace

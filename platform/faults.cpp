@@ -1,0 +1,52 @@
+// The test build: a call fails when a test says so, in the test process or through QBV_FAIL.
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/faults.hpp"
+
+namespace qbv::platform {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kCallNames = {"create", "mode", "link", "rename",
+                                                        "close"};
+
+// The errno each call fails with, 0 for none; read from QBV_FAIL on first use.
+struct Plan {
+    std::array<int, kCallNames.size()> errors{};
+
+    Plan() {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any other thread exists
+        const char* setting = std::getenv("QBV_FAIL");
+        if (setting == nullptr) {
+            return;
+        }
+        const std::string_view text = setting;
+        const std::size_t colon = text.find(':');
+        for (std::size_t call = 0; call < kCallNames.size(); ++call) {
+            if (text.substr(0, colon) == kCallNames[call] && colon != std::string_view::npos) {
+                errors[call] = std::atoi(setting + colon + 1);
+            }
+        }
+    }
+};
+
+Plan& plan() {
+    static Plan instance;
+    return instance;
+}
+
+}  // namespace
+
+int injected_failure(Call call) {
+    return plan().errors[static_cast<std::size_t>(call)];
+}
+
+void inject_failure(Call call, int error_number) {
+    plan().errors[static_cast<std::size_t>(call)] = error_number;
+}
+
+}  // namespace qbv::platform

@@ -1,0 +1,18 @@
+// Where a test build makes the program's system calls fail, one call at a time, to show that each
+// failure leaves the earlier model and nothing else. The program itself never fails one on purpose.
+#pragma once
+
+namespace qbv::platform {
+
+// The calls that keep a model safe, each of which a test can make fail.
+enum class Call { create, mode, link, rename, close };
+
+// The errno that the call is to fail with, or 0 to let it run. Always 0 in the program itself; in
+// the test build, what inject_failure() set, or else the environment variable QBV_FAIL
+// ("<call>:<errno>", such as "rename:5") of the test executable qbv_faulty.
+int injected_failure(Call call);
+
+// Test build only: makes call fail with error_number from now on (0: no longer).
+void inject_failure(Call call, int error_number);
+
+}  // namespace qbv::platform

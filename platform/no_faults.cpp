@@ -1,0 +1,12 @@
+// The program itself: no system call is ever made to fail.
+#include "platform/faults.hpp"
+
+namespace qbv::platform {
+
+int injected_failure(Call /*call*/) {
+    return 0;
+}
+
+void inject_failure(Call /*call*/, int /*error_number*/) {}
+
+}  // namespace qbv::platform

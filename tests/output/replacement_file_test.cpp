@@ -1,0 +1,353 @@
+#include "output/replacement_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "output/failure.hpp"
+#include "platform/faults.hpp"
+#include "support/files.hpp"
+
+namespace qbv {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Call;
+using test::names_in;
+using test::read_bytes;
+using test::ScratchDir;
+using test::text_mode;
+
+const std::string kEarlier = "earlier\n";
+const std::string kModel = "O \t1.000000 \t2.000000 \t0.000000 \n";
+
+void write(const ReplacementFile& file, const std::string& text) {
+    ASSERT_GE(std::fputs(text.c_str(), file.stream()), 0);
+}
+
+// The message of the Failure that action throws, or "" when it throws none.
+template <typename Action>
+std::string failure_of(Action action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+// Makes one system call fail for the length of a test.
+class Injected {
+public:
+    Injected(Call call, int error_number) : call_(call) {
+        platform::inject_failure(call, error_number);
+    }
+    Injected(const Injected&) = delete;
+    Injected& operator=(const Injected&) = delete;
+    ~Injected() { platform::inject_failure(call_, 0); }
+
+private:
+    Call call_;
+};
+
+TEST(ReplacementFile, ReplacesAnEarlierFileOnlyWhenCommitted) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "an earlier model, much longer than the new one\n");
+    {
+        ReplacementFile file((dir / "001.xyz").string());
+        write(file, kModel);
+        ASSERT_EQ(std::fflush(file.stream()), 0);
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), "an earlier model, much longer than the new one\n");
+        file.commit();
+    }
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), text_mode(kModel));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
+TEST(ReplacementFile, UncommittedLeavesTheEarlierFileAndNothingElse) {
+    for (const bool earlier : {true, false}) {
+        ScratchDir dir;
+        if (earlier) {
+            test::write_bytes(dir / "001.xyz", kEarlier);
+        }
+        {
+            ReplacementFile file((dir / "001.xyz").string());
+            write(file, kModel);
+        }
+        EXPECT_EQ(names_in(dir.path()),
+                  earlier ? std::vector<std::string>{"001.xyz"} : std::vector<std::string>{});
+        if (earlier) {
+            EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
+        }
+    }
+}
+
+TEST(ReplacementFile, MissingFolderIsReportedWithTheFileName) {
+    ScratchDir dir;
+    const std::string path = (dir / "no-such-folder" / "001.xyz").string();
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+              "cannot create a temporary file beside '" + path + "': no such file or directory");
+}
+
+TEST(ReplacementFile, FolderInThePlaceOfTheFileIsRefused) {
+    ScratchDir dir;
+    fs::create_directory(dir / "001.xyz");
+    const std::string path = (dir / "001.xyz").string();
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+              "cannot create '" + path + "': is a directory");
+    EXPECT_TRUE(fs::is_directory(dir / "001.xyz"));
+}
+
+// Each call that completes the file, made to fail: the earlier model stays exactly as it was, and
+// nothing else is left in the folder, on every platform.
+TEST(ReplacementFile, EachFailingStepLeavesTheEarlierModelAndNothingElse) {
+    struct Case {
+        Call call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Call::create, "cannot create a temporary file beside '001.xyz': permission denied"},
+        {Call::close, "cannot write '001.xyz': input/output error"},
+        {Call::mode, "cannot replace '001.xyz': input/output error"},
+        {Call::link, "cannot replace '001.xyz': input/output error"},
+        {Call::rename, "cannot replace '001.xyz': input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScratchDir dir;
+        test::write_bytes(dir / "001.xyz", kEarlier);
+        const fs::path saved = fs::current_path();
+        fs::current_path(dir.path());
+        {
+            const Injected injected(c.call, c.call == Call::create ? EACCES : EIO);
+            EXPECT_EQ(failure_of([] {
+                          ReplacementFile file("001.xyz");
+                          write(file, kModel);
+                          file.commit();
+                      }),
+                      c.message);
+        }
+        fs::current_path(saved);
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    }
+}
+
+#ifndef _WIN32
+
+// While it is written, the new model has no name in the folder: a crash or a kill then leaves
+// nothing behind.
+TEST(ReplacementFile, UnfinishedModelHasNoNameWhereTheSystemAllowsIt) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", kEarlier);
+    ReplacementFile file((dir / "001.xyz").string());
+    write(file, kModel);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    file.commit();
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), kModel);
+}
+
+// Where the file system has no nameless files, a hidden name beside the target stands in, and it
+// is gone again once the model is in place or thrown away.
+TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
+    for (const bool committed : {true, false}) {
+        ScratchDir dir;
+        test::write_bytes(dir / "001.xyz", kEarlier);
+        {
+            const Injected nameless_refused(Call::create, EOPNOTSUPP);
+            ReplacementFile file((dir / "001.xyz").string());
+            write(file, kModel);
+            const std::vector<std::string> names = names_in(dir.path());
+            ASSERT_EQ(names.size(), 2U);
+            EXPECT_EQ(names[0].substr(0, 9), ".001.xyz.");
+            EXPECT_EQ(names[0].size(), 15U);
+            if (committed) {
+                file.commit();
+            }
+        }
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), committed ? kModel : kEarlier);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    }
+}
+
+mode_t mode_of(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+// A new file gets what a plain create gives it, rw for all less the umask; a replaced one keeps
+// the permissions it has when it is replaced, not those it had when the run began.
+TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
+    struct Case {
+        mode_t umask_bits;
+        mode_t new_mode;
+    };
+    for (const Case c : {Case{002, 0664}, Case{027, 0640}, Case{077, 0600}}) {
+        ScratchDir dir;
+        const mode_t saved = umask(c.umask_bits);
+        {
+            ReplacementFile file((dir / "001.xyz").string());
+            file.commit();
+        }
+        umask(saved);
+        EXPECT_EQ(mode_of(dir / "001.xyz"), c.new_mode) << "umask " << c.umask_bits;
+    }
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", kEarlier);
+    ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 0644), 0);
+    ReplacementFile file((dir / "001.xyz").string());
+    ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 0604), 0);
+    file.commit();
+    EXPECT_EQ(mode_of(dir / "001.xyz"), 0604U);
+}
+
+// What 001.xyz is when the model is finished decides what happens to it, not what it was when
+// the run began: a folder or a link put in its place, or a link taken away, is left as it is.
+TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        bool earlier_is_link;
+        void (*change)(const ScratchDir& dir);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"folder put in its place", false,
+         [](const ScratchDir& dir) {
+             fs::remove(dir / "001.xyz");
+             fs::create_directory(dir / "001.xyz");
+         },
+         "cannot create '001.xyz': is a directory"},
+        {"link planted", false,
+         [](const ScratchDir& dir) {
+             fs::remove(dir / "001.xyz");
+             fs::create_symlink("other.xyz", dir / "001.xyz");
+         },
+         "'001.xyz' changed while qbv was running, and was left as it is"},
+        {"link taken away", true,
+         [](const ScratchDir& dir) {
+             fs::remove(dir / "001.xyz");
+             test::write_bytes(dir / "001.xyz", kEarlier);
+         },
+         "'001.xyz' changed while qbv was running, and was left as it is"},
+        {"link turned elsewhere", true,
+         [](const ScratchDir& dir) {
+             fs::remove(dir / "001.xyz");
+             fs::create_symlink("third.xyz", dir / "001.xyz");
+         },
+         "'001.xyz' changed while qbv was running, and was left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        test::write_bytes(dir / "other.xyz", kEarlier);
+        if (c.earlier_is_link) {
+            fs::create_symlink("other.xyz", dir / "001.xyz");
+        } else {
+            test::write_bytes(dir / "001.xyz", kEarlier);
+        }
+        const fs::path saved = fs::current_path();
+        fs::current_path(dir.path());
+        const std::string message = failure_of([&] {
+            ReplacementFile file("001.xyz");
+            write(file, kModel);
+            c.change(dir);
+            file.commit();
+        });
+        fs::current_path(saved);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(read_bytes(dir / "other.xyz"), kEarlier);
+        std::vector<std::string> names = names_in(dir.path());
+        EXPECT_EQ(names, std::vector<std::string>({"001.xyz", "other.xyz"}));
+    }
+}
+
+// A model made read-only while the run waited is refused as a plain create would refuse it.
+// Root may write any file, so this only means something for another user.
+TEST(ReplacementFile, MadeReadOnlyWhileWritingIsRefused) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write a read-only file";
+    }
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", kEarlier);
+    const std::string path = (dir / "001.xyz").string();
+    EXPECT_EQ(failure_of([&] {
+                  ReplacementFile file(path);
+                  write(file, kModel);
+                  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+                  file.commit();
+              }),
+              "cannot create '" + path + "': permission denied");
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
+// A chain of links as long as the system follows in a path is replaced through, every link
+// kept; one link more is refused as the system would refuse it, the chain and its end untouched.
+TEST(ReplacementFile, LinkChainsUpToTheSystemsLimit) {
+    for (const int links : {40, 41}) {
+        SCOPED_TRACE(links);
+        ScratchDir dir;
+        test::write_bytes(dir / "real.xyz", kEarlier);
+        std::string next = "real.xyz";
+        for (int i = links - 1; i >= 1; --i) {
+            const std::string name = "l" + std::to_string(i);
+            fs::create_symlink(next, dir / name);
+            next = name;
+        }
+        fs::create_symlink(next, dir / "001.xyz");
+        const fs::path saved = fs::current_path();
+        fs::current_path(dir.path());
+        const std::string message = failure_of([] {
+            ReplacementFile file("001.xyz");
+            write(file, kModel);
+            file.commit();
+        });
+        fs::current_path(saved);
+        EXPECT_EQ(message,
+                  links == 40 ? "" : "cannot create '001.xyz': too many levels of symbolic links");
+        EXPECT_EQ(read_bytes(dir / "real.xyz"), links == 40 ? kModel : kEarlier);
+        const std::vector<std::string> names = names_in(dir.path());
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(links + 1));
+        for (const std::string& name : names) {
+            EXPECT_EQ(fs::is_symlink(dir / name), name != "real.xyz") << name;
+        }
+    }
+}
+
+// Where the link leads to is what is replaced; the link itself stays, and so does an earlier
+// model at its end until the new one is whole.
+TEST(ReplacementFile, LinkStaysALinkAndItsTargetIsReplaced) {
+    ScratchDir dir;
+    fs::create_directory(dir / "models");
+    test::write_bytes(dir / "models" / "crown.xyz", kEarlier);
+    fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
+    {
+        ReplacementFile unfinished((dir / "001.xyz").string());
+        write(unfinished, kModel);
+    }
+    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), kEarlier);
+    {
+        ReplacementFile file((dir / "001.xyz").string());
+        write(file, kModel);
+        file.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
+    EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), kModel);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>({"001.xyz", "models"}));
+    EXPECT_EQ(names_in(dir / "models"), std::vector<std::string>{"crown.xyz"});
+}
+
+#endif
+
+}  // namespace
+}  // namespace qbv
