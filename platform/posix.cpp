@@ -187,7 +187,7 @@ int resolve_links(const std::string& path, std::string& target) {
             target = name;
             return 0;
         }
-        name = to[0] == '/' ? to : folder_prefix(name) + to;
+        name = to[0] == '/' ? to : folder_prefix(name).append(to);
     }
 }
 
