@@ -364,16 +364,16 @@ constexpr int kEndingSignals[] = {
 };
 
 void catch_signal(int number, InterruptionHandler on_interruption) {
-    struct sigaction old {};
-    if (sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
-        return;
-    }
     struct sigaction action {};
     action.sa_handler = on_interruption;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read blocked at a prompt, or a write blocked on a full pipe, returns.
     action.sa_flags = 0;
-    (void)sigaction(number, &action, nullptr);
+    struct sigaction old {};
+    if (sigaction(number, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
+        // Ignored from the start, as in a background job or under nohup: it stays ignored.
+        (void)sigaction(number, &old, nullptr);
+    }
 }
 
 }  // namespace
@@ -382,11 +382,6 @@ void catch_interruptions(InterruptionHandler on_interruption) {
     for (const int number : kEndingSignals) {
         catch_signal(number, on_interruption);
     }
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-        catch_signal(number, on_interruption);
-    }
-#endif
     (void)std::signal(SIGPIPE, SIG_IGN);
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
