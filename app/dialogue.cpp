@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/interruption.hpp"
-#include "output/coordinate_file.hpp"
+#include "geometry/crown.hpp"
 #include "output/failure.hpp"
 
 namespace qbv {

@@ -8,10 +8,7 @@
 
 #include "app/dialogue.hpp"
 #include "app/interruption.hpp"
-#include "geometry/bridge.hpp"
-#include "geometry/closing.hpp"
-#include "geometry/hydrogens.hpp"
-#include "geometry/ring.hpp"
+#include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
 #include "output/text_sink.hpp"
@@ -22,21 +19,19 @@ namespace qbv {
 
 namespace {
 
-enum class CarbonOrder { loop, closing };
+// Every atom of the crown into the file, and each bridge's trace onto the console.
+struct ModelWriter {
+    CoordinateFile& file;
+    TextSink& console;
 
-// A whole bridge: its two carbon records (Cm first in the loop, Cn first when closing the ring),
-// the trace, and the four hydrogen records.
-void write_bridge(CoordinateFile& file, TextSink& console, const BridgeCarbons& carbons,
-                  const HydrogenArms& arms, CarbonOrder order) {
-    const bool loop = order == CarbonOrder::loop;
-    file.write({"C", loop ? carbons.Cm : carbons.Cn});
-    file.write({"C", loop ? carbons.Cn : carbons.Cm});
-    const BridgeHydrogens h = bridge_hydrogens(carbons, arms);
-    write_trace(console, carbons, h);
-    for (const Point3& hydrogen : h.H) {
-        file.write({"H", hydrogen});
+    void atom(std::string_view symbol, const Point3& position) { file.write({symbol, position}); }
+    void bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens) {
+        // A bridge at a time, as a pass of the ring loop: the run stops soon after an
+        // interruption.
+        stop_if_interrupted();
+        write_trace(console, carbons, hydrogens);
     }
-}
+};
 
 // The dialogue, then every record of the model in order, with the trace of each bridge.
 void build_model(std::FILE* in, TextSink& console, const std::string& path) {
@@ -46,37 +41,20 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     console.text(kCountPrompt);
     console.flush();
     const float count = read_count(reader);
-    const double c = count;
 
     CoordinateFile file(path);
 
     console.text(kMetalPrompt);
     console.flush();
+    Crown crown{count, {}};
     if (read_wants_metal(reader)) {
         console.text(kSymbolPrompt);
         console.flush();
-        const std::string symbol = read_symbol(reader);
-        console.text(symbol);
-        file.write({symbol, {0.0, 0.0, 0.0}});
+        crown.metal = read_symbol(reader);
+        console.text(crown.metal);
     }
 
-    // Every pass of the ring loop would compute the same step and radius from the same count,
-    // and the bridge's previous oxygen is the one written in the pass before: all computed once.
-    const Ring ring(c);
-    const HydrogenArms loop_arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
-    Point3 previous{};
-    for (int i = 1; static_cast<double>(i) <= c; ++i) {
-        stop_if_interrupted();
-        const Point3 oxygen = ring.point(static_cast<double>(i));
-        file.write({"O", oxygen});
-        if (i >= 2) {
-            write_bridge(file, console, bridge_carbons(previous, oxygen), loop_arms,
-                         CarbonOrder::loop);
-        }
-        previous = oxygen;
-    }
-    write_bridge(file, console, closing_carbons(ring, c),
-                 hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), CarbonOrder::closing);
+    walk(crown, ModelWriter{file, console});
     // The whole trace reaches the console before the model replaces the earlier one, so that an
     // interruption while the console holds the run up (a paused terminal, a pipe nobody reads)
     // still keeps the earlier model. A console that cannot be written does not stop the model.

@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "geometry/constants.hpp"
+#include "geometry/crown.hpp"
 #include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
-
-// Longest element symbol a record carries. [characters]
-constexpr std::size_t kMaxSymbolChars = 3;
 
 struct AtomRecord {
     std::string_view symbol;  // "O", "C", "H" or the metal's symbol, at most kMaxSymbolChars

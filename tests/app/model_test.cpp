@@ -4,28 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "geometry/constants.hpp"
+#include "geometry/crown.hpp"
 #include "support/bridge_checks.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
+#include "support/walked_crown.hpp"
 
 namespace qbv {
 namespace {
 
 using test::Bridge;
-using test::ParsedRecord;
-
-Bridge bridge_at(const std::vector<ParsedRecord>& r, std::size_t at, const Point3& P,
-                 const Point3& Q, bool closing) {
-    Bridge b{P, Q, r[at].position, r[at + 1].position, {}};
-    if (closing) {
-        std::swap(b.Cm, b.Cn);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        b.H[k] = r[at + 2 + k].position;
-    }
-    return b;
-}
 
 TEST(Model, EveryBridgeHasItsBondLengthsAndAngles) {
     for (const int n : {2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 18, 24, 40, 97}) {
@@ -35,23 +23,26 @@ TEST(Model, EveryBridgeHasItsBondLengthsAndAngles) {
         ASSERT_FALSE(out.failure) << *out.failure;
         const auto records = test::parse_records(*out.file);
         ASSERT_TRUE(records);
-        ASSERT_EQ(records->size(), 7U * static_cast<std::size_t>(n));
-        // Oxygen i sits at 7 (i - 1) - 6 for i >= 2, oxygen 1 at 0.
-        std::vector<Point3> oxygens{(*records)[0].position};
-        for (int i = 2; i <= n; ++i) {
-            const std::size_t at = 7U * static_cast<std::size_t>(i - 1) - 6U;
-            ASSERT_EQ((*records)[at].symbol, "O");
-            oxygens.push_back((*records)[at].position);
-            test::expect_sound_bridge(
-                bridge_at(*records, at + 1, oxygens[oxygens.size() - 2], oxygens.back(), false),
-                110.0, test::kPrinted);
+        // Where each atom is in the file, from the walk the program writes it by.
+        const test::WalkedCrown walked = test::walk_whole(Crown{static_cast<float>(n), ""});
+        ASSERT_EQ(records->size(), walked.atoms.size());
+        const auto at = [&records](std::size_t record) { return records->at(record).position; };
+        for (const std::size_t o : walked.oxygens) {
+            ASSERT_EQ((*records)[o].symbol, "O");
+            EXPECT_EQ(at(o).z, 0.0);
         }
-        for (const Point3& o : oxygens) {
-            EXPECT_EQ(o.z, 0.0);
+        ASSERT_EQ(walked.bridges.size(), static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < walked.bridges.size(); ++j) {
+            // Bridge j joins oxygen j + 1 to the next one round the ring, the last to the first.
+            const test::WalkedBridge& w = walked.bridges[j];
+            const Bridge b{at(walked.oxygens[j]),
+                           at(walked.oxygens[(j + 1) % walked.oxygens.size()]),
+                           at(w.Cm),
+                           at(w.Cn),
+                           {at(w.H[0]), at(w.H[1]), at(w.H[2]), at(w.H[3])}};
+            const bool closing = j + 1 == walked.bridges.size();
+            test::expect_sound_bridge(b, closing ? 90.0 : 110.0, test::kPrinted);
         }
-        test::expect_sound_bridge(
-            bridge_at(*records, records->size() - 6, oxygens.back(), oxygens.front(), true), 90.0,
-            test::kPrinted);
     }
 }
 

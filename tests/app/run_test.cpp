@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "geometry/crown.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
+#include "support/walked_crown.hpp"
 
 namespace qbv {
 namespace {
@@ -37,31 +40,32 @@ TEST(Run, FourOxygensWithSodiumShowTheTranscript) {
     EXPECT_EQ(out.console, text_mode(fixture("count4_na_console.txt")));
 }
 
-// The carbons of each bridge in the order the trace shows them, Cm then Cn, read from the file:
-// Cm first in a loop bridge, Cn first in the closing one.
-std::vector<Point3> traced_carbons(const std::vector<ParsedRecord>& records) {
-    std::vector<Point3> carbons;
-    for (std::size_t k = 0; k + 1 < records.size(); ++k) {
-        if (records[k].symbol == "C" && records[k + 1].symbol == "C") {
-            const bool closing = k + 6 == records.size();
-            carbons.push_back(records[closing ? k + 1 : k].position);
-            carbons.push_back(records[closing ? k : k + 1].position);
-        }
-    }
-    return carbons;
-}
-
 // The program's own trace against its own file: every traced carbon's y and x are those of its
 // record, and its azimuth is the two-argument arc tangent of them, in [-90°, 270°).
 TEST(Run, TraceShowsEachCarbonAndItsAzimuth) {
-    for (const char* answers : {"4 y Na", "7 n", "4.5 y K", "12 n"}) {
-        SCOPED_TRACE(answers);
+    struct TraceCase {
+        const char* answers;
+        Crown crown;
+    };
+    const TraceCase cases[] = {{"4 y Na", {4.0F, "Na"}},
+                               {"7 n", {7.0F, ""}},
+                               {"4.5 y K", {4.5F, "K"}},
+                               {"12 n", {12.0F, ""}}};
+    for (const TraceCase& t : cases) {
+        SCOPED_TRACE(t.answers);
         ScratchDir dir;
-        const Outcome out = run_dialogue(dir, answers);
+        const Outcome out = run_dialogue(dir, t.answers);
         ASSERT_FALSE(out.failure) << *out.failure;
         const auto records = parse_records(*out.file);
         ASSERT_TRUE(records);
-        const std::vector<Point3> carbons = traced_carbons(*records);
+        // The carbons of each bridge in the order the trace shows them, Cm then Cn, as the file
+        // has them where the walk puts them.
+        std::vector<Point3> carbons;
+        for (const test::WalkedBridge& b : test::walk_whole(t.crown).bridges) {
+            ASSERT_LT(std::max(b.Cm, b.Cn), records->size());
+            carbons.push_back((*records)[b.Cm].position);
+            carbons.push_back((*records)[b.Cn].position);
+        }
         std::size_t at = out.console.find("yCm=");
         for (std::size_t k = 0; k < carbons.size(); ++k) {
             ASSERT_NE(at, std::string::npos) << "no trace line for carbon " << k;
@@ -84,24 +88,6 @@ TEST(Run, TraceShowsEachCarbonAndItsAzimuth) {
         }
         EXPECT_EQ(at, std::string::npos) << "more trace lines than carbons";
     }
-}
-
-// The records of a whole count N: an oxygen per pass, a bridge from the second pass on, and
-// the closing bridge; with a metal, its record first.
-std::vector<std::string> expected_symbols(int n, const std::string& metal) {
-    std::vector<std::string> symbols;
-    if (!metal.empty()) {
-        symbols.push_back(metal);
-    }
-    const std::vector<std::string> bridge = {"C", "C", "H", "H", "H", "H"};
-    for (int i = 1; i <= n; ++i) {
-        symbols.push_back("O");
-        if (i >= 2) {
-            symbols.insert(symbols.end(), bridge.begin(), bridge.end());
-        }
-    }
-    symbols.insert(symbols.end(), bridge.begin(), bridge.end());
-    return symbols;
 }
 
 struct DialogueCase {
@@ -127,7 +113,8 @@ TEST_P(Dialogue, WritesTheRecordsOfTheAnswers) {
     for (const ParsedRecord& r : *records) {
         symbols.push_back(r.symbol);
     }
-    EXPECT_EQ(symbols, expected_symbols(c.oxygens, c.metal));
+    EXPECT_EQ(symbols,
+              test::symbols_of(test::walk_whole(Crown{static_cast<float>(c.oxygens), c.metal})));
     EXPECT_EQ(out.file->substr(0, out.file->find('\n') + 1), text_mode(c.first_record));
 
     const bool metal = !c.metal.empty();

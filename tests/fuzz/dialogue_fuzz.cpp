@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as standard input to the whole program, in a scratch folder.
-// Every input must end one of two ways: status 0 with a 001.xyz of well-formed records, 7 per
-// oxygen (one more with a metal, at the origin), and nothing else in the folder; or status 1
-// with one "qbv: " line on standard error and nothing at all left in the folder.
-#include <cmath>
+// Every input must end one of two ways: status 0 with a 001.xyz of well-formed records in the
+// order the crown's walk gives, 7 per oxygen (one more with a metal, at the origin), and nothing
+// else in the folder; or status 1 with one "qbv: " line on standard error and nothing at all left
+// in the folder.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +10,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
+#include "geometry/crown.hpp"
 #include "output/failure.hpp"
 #include "support/files.hpp"
+#include "support/walked_crown.hpp"
 
 namespace {
 
@@ -96,10 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto records = qbv::test::parse_records(qbv::test::read_bytes(file));
         require(records.has_value(), "every line of 001.xyz is a well-formed record");
         require(entries() == 1, "a complete run leaves only 001.xyz");
-        const auto oxygens = static_cast<std::size_t>(std::floor(*count));
-        const bool metal = records->size() == 7 * oxygens + 1;
-        require(records->size() == 7 * oxygens || metal,
+        // The metal, if any, is the first record; every record is the one the walk places there.
+        const qbv::Crown bare{*count, {}};
+        const bool metal = records->size() == qbv::atom_count(bare) + 1;
+        require(records->size() == qbv::atom_count(bare) || metal,
                 "7 records per oxygen, one more with a metal");
+        const qbv::Crown crown{*count, metal ? records->front().symbol : std::string()};
+        const std::vector<std::string> symbols =
+            qbv::test::symbols_of(qbv::test::walk_whole(crown));
+        for (std::size_t k = 0; k < records->size(); ++k) {
+            require((*records)[k].symbol == symbols[k], "records in the walk's order");
+        }
         if (metal) {
             const qbv::Point3& p = records->front().position;
             require(p.x == 0.0 && p.y == 0.0 && p.z == 0.0, "the metal sits at the origin");

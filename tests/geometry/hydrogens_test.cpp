@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "geometry/closing.hpp"
+#include "geometry/crown.hpp"
 #include "geometry/ring.hpp"
 #include "support/bridge_checks.hpp"
 #include "support/files.hpp"

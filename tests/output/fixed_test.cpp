@@ -10,7 +10,7 @@
 #include <string>
 
 #include "geometry/bridge.hpp"
-#include "geometry/closing.hpp"
+#include "geometry/crown.hpp"
 #include "geometry/hydrogens.hpp"
 #include "geometry/ring.hpp"
 #include "support/files.hpp"

@@ -1,0 +1,179 @@
+#include "geometry/crown.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/files.hpp"
+#include "support/walked_crown.hpp"
+
+namespace qbv {
+namespace {
+
+using test::distance;
+using test::kNowhere;
+using test::printed;
+using test::printf_fixed;
+
+struct CountCase {
+    float count;
+    const char* metal;
+    std::size_t atoms;
+};
+
+TEST(Crown, AtomCountIsSevenPerWholeOxygenAndOneForTheMetal) {
+    const CountCase cases[] = {
+        {2.0F, "", 14},      {4.0F, "Na", 29},       {4.5F, "", 28},       {4.5F, "Na", 29},
+        {1.5F, "", 7},       {1.5F, "Ca", 8},        {1.00000012F, "", 7}, {6.99999952F, "K", 43},
+        {1e6F, "", 7000000}, {1e6F, "Uue", 7000001},
+    };
+    for (const CountCase& c : cases) {
+        EXPECT_EQ(atom_count(Crown{c.count, c.metal}), c.atoms)
+            << c.count << " oxygens, metal '" << c.metal << "'";
+    }
+}
+
+TEST(Crown, WalkHandsOverAsManyAtomsAsItCounts) {
+    for (const float count : {1.5F, 2.0F, 3.0F, 4.5F, 6.99999952F, 7.0F, 100.0F}) {
+        for (const char* metal : {"", "K"}) {
+            const Crown crown{count, metal};
+            EXPECT_EQ(test::walk_whole(crown).atoms.size(), atom_count(crown)) << count << metal;
+        }
+    }
+}
+
+// The walk as a line of its events: each atom's symbol, and "|" where a bridge is handed over.
+struct EventLine {
+    std::string line;
+    void atom(std::string_view symbol, const Point3& /*position*/) {
+        line += (line.empty() ? "" : " ") + std::string(symbol);
+    }
+    void bridge(const BridgeCarbons& /*carbons*/, const BridgeHydrogens& /*hydrogens*/) {
+        line += " |";
+    }
+};
+
+struct OrderCase {
+    float count;
+    const char* metal;
+    const char* events;
+};
+
+TEST(Crown, RecordsComeInFileOrderWithEachBridgeBetweenItsCarbonsAndHydrogens) {
+    const OrderCase cases[] = {
+        {2.0F, "", "O O C C | H H H H C C | H H H H"},
+        {3.0F, "K", "K O O C C | H H H H O C C | H H H H C C | H H H H"},
+        // A fractional count places its whole oxygens only; one between 1 and 2 places oxygen
+        // 1 and the closing bridge.
+        {3.5F, "", "O O C C | H H H H O C C | H H H H C C | H H H H"},
+        {1.5F, "", "O C C | H H H H"},
+        {1.5F, "Ca", "Ca O C C | H H H H"},
+    };
+    for (const OrderCase& c : cases) {
+        EventLine events;
+        walk(Crown{c.count, c.metal}, events);
+        EXPECT_EQ(events.line, c.events) << c.count << " oxygens, metal '" << c.metal << "'";
+    }
+}
+
+// The published model of four oxygens with sodium, record by record as "%f" prints it.
+TEST(Crown, FourOxygensWithSodiumAreThePublishedModel) {
+    const auto published = test::parse_records(test::fixture("count4_na.xyz"));
+    ASSERT_TRUE(published);
+    const test::WalkedCrown walked = test::walk_whole(Crown{4.0F, "Na"});
+    ASSERT_EQ(walked.atoms.size(), published->size());
+    for (std::size_t k = 0; k < published->size(); ++k) {
+        EXPECT_EQ(walked.atoms[k].symbol, (*published)[k].symbol) << "record " << k + 1;
+        EXPECT_EQ(printed(walked.atoms[k].position), printed((*published)[k].position))
+            << "record " << k + 1;
+    }
+}
+
+// Which atom each record is, from bonds alone: a loop bridge's first carbon is bonded to the
+// previous oxygen, the closing bridge's first carbon to the direction of oxygen 1; H1 and H2 sit
+// on Cm, H3 and H4 on Cn, the first of each pair above the ring plane.
+TEST(Crown, EachBridgeJoinsItsOxygensAndCarriesItsHydrogens) {
+    for (const float count : {3.0F, 4.5F, 5.0F, 8.0F}) {
+        SCOPED_TRACE(std::to_string(count) + " oxygens");
+        const test::WalkedCrown walked = test::walk_whole(Crown{count, "K"});
+        const std::vector<test::WalkedAtom>& atoms = walked.atoms;
+        ASSERT_EQ(atoms.front().symbol, "K");
+        EXPECT_EQ(printed(atoms.front().position), "(0.000000, 0.000000, 0.000000)");
+        const auto oxygens = static_cast<std::size_t>(count);
+        ASSERT_EQ(walked.oxygens.size(), oxygens);
+        ASSERT_EQ(walked.bridges.size(), oxygens);
+        const Ring ring(count);
+        for (std::size_t j = 0; j < oxygens; ++j) {
+            const test::WalkedBridge& b = walked.bridges[j];
+            const bool closing = j + 1 == oxygens;
+            ASSERT_NE(b.Cm, kNowhere);
+            ASSERT_NE(b.Cn, kNowhere);
+            // The two records just before the bridge was handed over, Cn first when closing.
+            const std::size_t first = closing ? b.Cn : b.Cm;
+            EXPECT_EQ(closing ? b.Cm : b.Cn, first + 1);
+            if (!closing) {
+                EXPECT_EQ(first, walked.oxygens[j + 1] + 1) << "bridge " << j;
+            }
+            // P and Q: the oxygens either side in the loop; for the closing bridge the ring
+            // point of index count and oxygen 1.
+            const Point3 P = closing ? ring.point(count) : atoms[walked.oxygens[j]].position;
+            const Point3 Q =
+                closing ? atoms[walked.oxygens[0]].position : atoms[walked.oxygens[j + 1]].position;
+            EXPECT_NEAR(distance(atoms[b.Cm].position, P), CO_BOND, 1e-8) << "bridge " << j;
+            EXPECT_NEAR(distance(atoms[b.Cn].position, Q), CO_BOND, 1e-8) << "bridge " << j;
+            for (std::size_t k = 0; k < 4; ++k) {
+                ASSERT_EQ(b.H[k], first + 2 + k) << "bridge " << j << ", H" << k + 1;
+                const Point3& carbon = atoms[k < 2 ? b.Cm : b.Cn].position;
+                EXPECT_NEAR(distance(atoms[b.H[k]].position, carbon), CH_BOND, 1e-9);
+                EXPECT_EQ(atoms[b.H[k]].position.z > 0.0, k % 2 == 0);
+            }
+        }
+    }
+}
+
+TEST(ClosingBridge, FourOxygens) {
+    const BridgeCarbons b = closing_carbons(Ring(4), 4);
+    EXPECT_EQ(printed(b.Cn), "(1.448889, 2.368128, 0.000000)");
+    EXPECT_EQ(printed(b.Cm), "(2.368128, 1.448889, 0.000000)");
+}
+
+TEST(ClosingBridge, WholeCountJoinsTheLastOxygenToTheFirst) {
+    for (const double count : {3.0, 6.0, 11.0}) {
+        const Ring ring(count);
+        const BridgeCarbons closing = closing_carbons(ring, count);
+        const BridgeCarbons expected = bridge_carbons(ring.point(count), ring.point(1));
+        EXPECT_NEAR(distance(closing.Cm, expected.Cm), 0.0, 1e-9) << count;
+        EXPECT_NEAR(distance(closing.Cn, expected.Cn), 0.0, 1e-9) << count;
+    }
+}
+
+TEST(ClosingBridge, FractionalCountRunsFrom360To440Degrees) {
+    // 4.5 oxygens: an 80° polygon; the bridge joins the points at 360° and at 440°, the
+    // direction of oxygen 1, neither of them a written oxygen but for that direction.
+    const Ring ring(4.5);
+    const BridgeCarbons b = closing_carbons(ring, 4.5);
+    const double radius = ring.radius;
+    const double deg = 3.14159265358979323846 / 180.0;
+    const Point3 P{radius, 0.0, 0.0};
+    const Point3 Q{radius * std::cos(80.0 * deg), radius * std::sin(80.0 * deg), 0.0};
+    EXPECT_NEAR(distance(b.Cm, P), CO_BOND, 1e-8);
+    EXPECT_NEAR(distance(b.Cn, Q), CO_BOND, 1e-8);
+    EXPECT_NEAR(distance(P, Q), OO_DIST, 1e-8);
+}
+
+TEST(ClosingBridge, CountBetweenOneAndTwoJoinsOxygenOneToItself) {
+    // 1.5 oxygens: a 240° step; oxygen 1 at 240°, the bridge from 360° round to 600° = 240°.
+    const test::WalkedCrown walked = test::walk_whole(Crown{1.5F, ""});
+    ASSERT_EQ(walked.oxygens.size(), 1U);
+    EXPECT_EQ(printed(walked.atoms[0].position), "(-0.808290, -1.400000, 0.000000)");
+    ASSERT_EQ(walked.bridges.size(), 1U);
+    const test::WalkedBridge& b = walked.bridges[0];
+    EXPECT_NEAR(distance(walked.atoms[b.Cn].position, walked.atoms[0].position), CO_BOND, 1e-9);
+    EXPECT_EQ(printf_fixed(Ring(1.5).radius), "1.616581");
+}
+
+}  // namespace
+}  // namespace qbv
