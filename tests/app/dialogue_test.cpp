@@ -137,6 +137,55 @@ TEST(ReadCount, LeavesWhatFollowsTheNumberForTheNextAnswer) {
     EXPECT_EQ(read_symbol(reader), "Na");
 }
 
+// What the C library's own formatted input makes of the dialogue: the count by "%f", the answer
+// by "%255s" and the symbol by "%3s", each from where the one before stopped.
+struct ScanfReading {
+    int counted;  // what fscanf returned for the count
+    float count;
+    std::string answer;
+    std::string symbol;
+};
+
+ScanfReading scanf_reading(const test::ScratchDir& dir, const std::string& input) {
+    Input in(dir, input);
+    ScanfReading r{0, 0.0F, {}, {}};
+    char answer[256] = {};
+    char symbol[4] = {};
+    // NOLINTNEXTLINE(cert-err34-c): the very conversion whose reading is the reference
+    r.counted = std::fscanf(in.stream(), "%f", &r.count);
+    if (std::fscanf(in.stream(), "%255s", answer) == 1) {
+        r.answer = answer;
+    }
+    if (std::fscanf(in.stream(), "%3s", symbol) == 1) {
+        r.symbol = symbol;
+    }
+    return r;
+}
+
+// An exponent or binary exponent with no digits: "%f" takes the characters that could still
+// begin a number ("6e", "6e+", "0x6p") as the count's and converts what they hold, 6, so the
+// next token is the answer y. A reader that stopped after the 6 would make "e" the answer, and
+// the metal would be dropped without a word. (Strict ISO C calls these a matching failure, as
+// musl does; glibc and MinGW-w64's C99 input both read 6, and the program reads as they do.)
+TEST(ReadCount, TakesAnExponentWithoutDigitsAsPartOfTheCount) {
+    for (const std::string typed : {"6e", "6e+", "6E-", "0x6p", "0x6P+", "6.e"}) {
+        SCOPED_TRACE(typed);
+        const std::string input = typed + " y K";
+        test::ScratchDir dir;
+        const ScanfReading c_library = scanf_reading(dir, input);
+        EXPECT_EQ(c_library.counted, 1);
+        EXPECT_EQ(c_library.count, 6.0F);
+        EXPECT_EQ(c_library.answer, "y");
+        EXPECT_EQ(c_library.symbol, "K");
+
+        Input in(dir, input);
+        TokenReader reader(in.stream());
+        EXPECT_EQ(read_count(reader), 6.0F);
+        EXPECT_TRUE(read_wants_metal(reader));
+        EXPECT_EQ(read_symbol(reader), "K");
+    }
+}
+
 TEST(ReadSymbol, AcceptsOneToThreePrintableAsciiCharacters) {
     for (const char* symbol : {"K", "Na", "Uue", "X+", "~!}"}) {
         test::ScratchDir dir;

@@ -74,12 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"rounds_past_limit", "1000000.1 n", kCount + "'1000000.1'"},
         RefusalCase{"count_past_token_limit", std::string(256, '4') + " n",
                     kCount + "'" + std::string(40, '4') + "...'"},
+        // One past the longest count token: 256 characters, a count of 4 had it been read.
+        RefusalCase{"count_token_one_past_limit", std::string(255, '0') + "4 n",
+                    kCount + "'" + std::string(40, '0') + "...'"},
         RefusalCase{"no_answer", "4\n", kNoAnswer},
         RefusalCase{"answer_past_limit", "4 " + std::string((1U << 20) + 1, 'y') + " Na",
                     "the answer to the metal question must be at most 1048576 bytes long, got '" +
                         std::string(40, 'y') + "...'"},
         RefusalCase{"no_symbol", "4 y\n", kSymbol + "end of input"},
         RefusalCase{"long_symbol", "4 y Sodium\n", kSymbol + "'Sodium'"},
+        RefusalCase{"symbol_one_past_limit", "4 y Uuep\n", kSymbol + "'Uuep'"},
         RefusalCase{"control_in_symbol", std::string("4 y K\x01"), kSymbol + "'K\\x01'"},
         RefusalCase{"nul_in_symbol", std::string("4 y \0a", 6), kSymbol + "'\\x00a'"},
         RefusalCase{"escape_in_symbol", "4 y \x1b[2J", kSymbol + "'\\x1b[2J'"},
@@ -103,6 +107,22 @@ TEST(Refusal, FolderInThePlaceOfTheFileIsNamed) {
     EXPECT_EQ(*out.failure, "cannot create '" + (dir / "001.xyz").string() + "': is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "001.xyz"));
     EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
+}
+
+// The count is read, and refused, before the file is begun: a bad count is what is reported,
+// whatever stands in the file's place.
+TEST(Refusal, BadCountIsReportedBeforeABadFile) {
+    for (const char* input : {"0 y Na", "six y Na", ""}) {
+        SCOPED_TRACE(input);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir / "001.xyz");
+        const Outcome out = run_dialogue(dir, input);
+        ASSERT_TRUE(out.failure);
+        EXPECT_EQ(out.failure->rfind(kCount, 0), 0U) << *out.failure;
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "001.xyz"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "001.xyz"));
+        EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
+    }
 }
 
 // Console text poured into the model's own file would be spliced into it, and then replaced.

@@ -149,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"number_then_answer", "4yes Na", 4, "Na",
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"exponent", "0.4e1 n", 4, "", kFirstOxygenOf4},
+        // "%f" reads an exponent without digits as part of the count; the metal question's
+        // answer is the next token.
+        DialogueCase{"exponent_without_digits", "6e y K", 6, "K",
+                     "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"signed_exponent_without_digits", "6e+ y K", 6, "K",
+                     "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        DialogueCase{"binary_exponent_without_digits", "0x6p y K", 6, "K",
+                     "K \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"fraction", "4.5\nn\n", 4, "", "O \t0.378208 \t2.144924 \t0.000000 \n"},
         DialogueCase{"fraction_metal", "4.5 y Na", 4, "Na",
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
