@@ -96,11 +96,19 @@ TEST(Crown, FourOxygensWithSodiumAreThePublishedModel) {
 // previous oxygen, the closing bridge's first carbon to the direction of oxygen 1; H1 and H2 sit
 // on Cm, H3 and H4 on Cn, the first of each pair above the ring plane.
 TEST(Crown, EachBridgeJoinsItsOxygensAndCarriesItsHydrogens) {
-    for (const float count : {3.0F, 4.5F, 5.0F, 8.0F}) {
-        SCOPED_TRACE(std::to_string(count) + " oxygens");
-        const test::WalkedCrown walked = test::walk_whole(Crown{count, "K"});
+    struct BondCase {
+        float count;
+        const char* metal;
+    };
+    // Metals named like the ring's own atoms, too: they are still the metal.
+    for (const BondCase c :
+         {BondCase{3.0F, "K"}, BondCase{4.5F, "K"}, BondCase{5.0F, "H"}, BondCase{8.0F, "O"}}) {
+        const float count = c.count;
+        SCOPED_TRACE(std::to_string(count) + " oxygens, metal " + c.metal);
+        const test::WalkedCrown walked = test::walk_whole(Crown{count, c.metal});
         const std::vector<test::WalkedAtom>& atoms = walked.atoms;
-        ASSERT_EQ(atoms.front().symbol, "K");
+        ASSERT_EQ(walked.metal, 0U);
+        ASSERT_EQ(atoms.front().symbol, c.metal);
         EXPECT_EQ(printed(atoms.front().position), "(0.000000, 0.000000, 0.000000)");
         const auto oxygens = static_cast<std::size_t>(count);
         ASSERT_EQ(walked.oxygens.size(), oxygens);

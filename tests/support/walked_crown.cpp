@@ -13,10 +13,15 @@ bool same(const Point3& a, const Point3& b) {
 
 struct Recorder {
     WalkedCrown& walked;
+    std::string_view metal;
 
     void atom(std::string_view symbol, const Point3& position) {
         const std::size_t at = walked.atoms.size();
         walked.atoms.push_back({std::string(symbol), position});
+        if (at == 0 && !metal.empty() && symbol == metal) {
+            walked.metal = at;
+            return;
+        }
         if (symbol == kOxygen) {
             walked.oxygens.push_back(at);
         }
@@ -56,7 +61,7 @@ struct Recorder {
 
 WalkedCrown walk_whole(const Crown& crown) {
     WalkedCrown walked;
-    walk(crown, Recorder{walked});
+    walk(crown, Recorder{walked, crown.metal});
     return walked;
 }
 

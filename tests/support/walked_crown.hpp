@@ -30,12 +30,14 @@ struct WalkedBridge {
 
 struct WalkedCrown {
     std::vector<WalkedAtom> atoms;      // every record, in file order
+    std::size_t metal = kNowhere;       // record of the metal, handed over before the ring
     std::vector<std::size_t> oxygens;   // record of each oxygen, in order round the ring
     std::vector<WalkedBridge> bridges;  // the loop bridges in order, then the closing one
 };
 
 // Each carbon and hydrogen record is found by its position among the bridge's own atoms, not by
-// its place: an order that went wrong shows as a record that is not where the file has it.
+// its place: an order that went wrong shows as a record that is not where the file has it. The
+// metal is the first record, whatever its symbol ("H" and "O" are symbols a user may type).
 WalkedCrown walk_whole(const Crown& crown);
 
 // The symbols of every record, in file order.
