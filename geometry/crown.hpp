@@ -13,7 +13,8 @@
 
 namespace qbv {
 
-// Longest element symbol of the central metal, as long as any element's name gets. [characters]
+// Longest symbol of the central metal: no element's is longer, the provisional ones such as Uue
+// included. [characters]
 constexpr std::size_t kMaxSymbolChars = 3;
 
 // Element symbols of the ring's own atoms.
