@@ -4,6 +4,7 @@
 
 #include "app/interruption.hpp"
 #include "app/run.hpp"
+#include "app/window_pause.hpp"
 
 int main() {
     qbv::catch_interruptions();
@@ -11,5 +12,7 @@ int main() {
     if (status != 0 && qbv::interrupted()) {
         qbv::end_as_interrupted();
     }
+    // A window that closes with the program stays until its reader has seen how the run ended.
+    qbv::pause_if_window_closes_with_program(stdout);
     return status;
 }

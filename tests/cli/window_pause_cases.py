@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Runs the real qbv as a console user would and checks how the run ends: on pipes and redirected
+files it ends at once with not one extra byte; started straight in a terminal (a tmux pane) it
+waits for Enter when it is the Windows program (under Wine, the console is then its own) and ends
+at once otherwise.
+
+    window_pause_cases.py --qbv EXE [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
+
+Waits are on what the program prints or on its process, with a deadline that fails the case."""
+
+import argparse
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+PROMPT = b"Press Enter to close this window."
+COUNT_PROMPT = "Enter Number of oxygen:"
+REFUSAL = (b"qbv: the number of oxygens must be greater than 1 and at most 1000000, "
+           b"got '0'\n")
+DEADLINE = 60.0  # seconds any one wait may take before the case fails
+# How long a run that should be waiting for Enter is watched to see it still waits.
+STILL_WAITING = 1.0  # seconds
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def expect(holds, what):
+    if not holds:
+        raise CaseFailed(what)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def lines(args, text):
+    return text.replace(b"\n", b"\r\n") if args.emulator else text
+
+
+def dialogues(args):
+    """(answers, exit status, console, standard error, model or None) for a complete run and a
+    refused one."""
+    console = read(os.path.join(args.fixtures, "count4_na_console.txt"))
+    banner = read(os.path.join(args.fixtures, "banner.txt"))
+    model = read(os.path.join(args.fixtures, "count4_na.xyz"))
+    return [
+        (b"4 y Na\n", 0, lines(args, console), b"", lines(args, model)),
+        (b"0\n", 1, lines(args, banner) + COUNT_PROMPT.encode(), lines(args, REFUSAL), None),
+    ]
+
+
+def streams_never_pause(args, folder):
+    """Every mix of a pipe kept open and a redirected file on input and output: the run ends
+    without waiting for more input, and its console is exactly that of any other run."""
+    for input_kind in ("open_pipe", "file"):
+        for output_kind in ("pipe", "file"):
+            for answers, status, console, err, model in dialogues(args):
+                where = "%s input, %s output, %r" % (input_kind, output_kind, answers)
+                run_folder = tempfile.mkdtemp(dir=folder)
+                out_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".out")
+                err_path = out_path[:-4] + ".err"
+                in_path = out_path[:-4] + ".in"
+                with open(in_path, "wb") as f:
+                    f.write(answers)
+                out = open(out_path, "wb") if output_kind == "file" else subprocess.PIPE
+                err_stream = open(err_path, "wb") if output_kind == "file" else subprocess.PIPE
+                stdin = open(in_path, "rb") if input_kind == "file" else subprocess.PIPE
+                process = subprocess.Popen(
+                    list(args.emulator) + [args.qbv], cwd=run_folder, stdin=stdin, stdout=out,
+                    stderr=err_stream)
+                if input_kind == "open_pipe":
+                    # The answers, and then nothing: a pause would wait here for ever.
+                    process.stdin.write(answers)
+                    process.stdin.flush()
+                try:
+                    got_out, got_err = process.communicate(timeout=DEADLINE) \
+                        if output_kind == "pipe" else (None, None)
+                    got_status = process.wait(timeout=DEADLINE)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    raise CaseFailed(where + ": the run did not end (waiting for Enter?)")
+                finally:
+                    for stream in (out, err_stream, stdin):
+                        if stream is not subprocess.PIPE:
+                            stream.close()
+                    if process.stdin:
+                        process.stdin.close()
+                if output_kind == "file":
+                    got_out, got_err = read(out_path), read(err_path)
+                expect(got_status == status, "%s: exit status %d" % (where, got_status))
+                expect(got_out == console, "%s: console %r" % (where, got_out[-200:]))
+                expect(got_err == err, "%s: standard error %r" % (where, got_err))
+                model_path = os.path.join(run_folder, "001.xyz")
+                if model is None:
+                    expect(not os.path.exists(model_path), where + ": a model was written")
+                else:
+                    expect(read(model_path) == model, where + ": not the expected model")
+
+
+class Pane:
+    """A tmux server of its own with one pane running one command."""
+
+    def __init__(self, work, command):
+        self.socket = "qbv-pause-%d" % os.getpid()
+        self.env = dict(os.environ, TERM=os.environ.get("TERM") or "xterm")
+        self.tmux("kill-server", check=False)
+        self.tmux("new-session", "-d", "-x", "200", "-y", "50", "-c", work, command)
+
+    def tmux(self, *words, check=True):
+        return subprocess.run(["tmux", "-L", self.socket] + list(words), env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              check=check).stdout
+
+    def text(self):
+        return self.tmux("capture-pane", "-p", "-J", "-S", "-2000")
+
+    def wait_for(self, what, holds):
+        end = time.monotonic() + DEADLINE
+        while not holds():
+            expect(time.monotonic() < end, "no %s within the deadline; the pane shows:\n%s" % (
+                what, self.text().decode(errors="replace")))
+            time.sleep(0.1)
+
+    def type(self, keys):
+        self.tmux("send-keys", "-l", keys)
+        self.tmux("send-keys", "Enter")
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+
+
+def straight_in_a_terminal(args, folder):
+    """qbv started by a terminal's own command, with no shell of the console's around it: under
+    Wine the console is then the program's alone, as after a double-click on Windows."""
+    windows = bool(args.emulator)
+    for answers, status, _, _, model in dialogues(args):
+        run_folder = tempfile.mkdtemp(dir=folder)
+        status_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".status")
+        command = " ".join(shlex.quote(word) for word in list(args.emulator) + [args.qbv])
+        pane = Pane(run_folder, "%s; echo $? > %s; sleep 600" % (command,
+                                                                 shlex.quote(status_path)))
+        try:
+            pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
+            pane.type(answers.decode().strip())
+            if windows:
+                pane.wait_for("close prompt", lambda: PROMPT in pane.text())
+                time.sleep(STILL_WAITING)
+                expect(not os.path.exists(status_path),
+                       "%r: the program ended without waiting for Enter" % answers)
+                pane.type("")
+            pane.wait_for("end of the run", lambda: os.path.exists(status_path) and
+                          read(status_path).strip())
+            got = int(read(status_path))
+            expect(got == status, "%r: exit status %d, expected %d" % (answers, got, status))
+            if not windows:
+                expect(PROMPT not in pane.text(), "a terminal's run asked for Enter")
+        finally:
+            pane.close()
+        model_path = os.path.join(run_folder, "001.xyz")
+        if model is None:
+            expect(not os.path.exists(model_path), "%r: a model was written" % answers)
+        else:
+            expect(read(model_path) == model, "%r: not the expected model" % answers)
+
+
+CASES = {
+    "streams_never_pause": streams_never_pause,
+    "straight_in_a_terminal": straight_in_a_terminal,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--qbv", required=True)
+    parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    args = parser.parse_args()
+    args.emulator = [part for part in args.emulator.split(";") if part]
+    args.qbv = os.path.abspath(args.qbv)
+    subprocess.run(["rm", "-rf", args.work], check=True)
+    os.makedirs(args.work)
+    try:
+        CASES[args.case](args, args.work)
+    except CaseFailed as failure:
+        print("%s: %s" % (args.case, failure), file=sys.stderr)
+        return 1
+    print("%s: as expected" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
