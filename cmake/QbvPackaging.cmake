@@ -5,46 +5,78 @@ include(GNUInstallDirs)
 
 option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a .deb with CPack" OFF)
 
-set(qbv_doc_sources README.md LICENSE)
+# The documents are written for the people who run qbv: a guide made for each package from
+# docs/guide.txt, the manual page, the licence and the changelog. The developers' README.md stays
+# in the source tree.
+if(WIN32)
+    set(qbv_guide_variant windows)
+elseif(QBV_DEBIAN_PACKAGE)
+    set(qbv_guide_variant debian)
+else()
+    set(qbv_guide_variant tarball)
+endif()
+set(qbv_documents "${CMAKE_CURRENT_BINARY_DIR}/documents")
+set(qbv_made_documents "")
+# Makes ${qbv_documents}/<output> from a source file with cmake/user_document.cmake and the given
+# options (-D...), whenever the source or the script changes.
+function(qbv_user_document output source)
+    add_custom_command(OUTPUT "${qbv_documents}/${output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${qbv_documents}"
+        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${source}"
+            "-DOUTPUT=${qbv_documents}/${output}" ${ARGN}
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/user_document.cmake"
+        DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${source}"
+            "${CMAKE_CURRENT_SOURCE_DIR}/cmake/user_document.cmake"
+        VERBATIM)
+    set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
+endfunction()
+set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION})
 
 if(WIN32)
-    # One folder to unzip anywhere: the program, its scripts and the texts, with CR LF line ends
-    # so that Notepad of any age shows them as they are.
+    # One folder to unzip anywhere: the program, its script and the texts, with CR LF line ends
+    # so that Notepad of any age shows them as they are, and the manual page as text (rendered
+    # by groff where the build has it: a cross build on Linux, which makes the zip).
+    qbv_user_document(README.txt docs/guide.txt ${qbv_guide_options} -DCRLF=ON)
+    qbv_user_document(LICENSE.txt LICENSE -DCRLF=ON)
+    find_program(QBV_GROFF groff)
+    if(QBV_GROFF)
+        qbv_user_document(qbv.txt docs/qbv.1 -DGROFF=${QBV_GROFF} -DCRLF=ON)
+    else()
+        message(STATUS "no groff: the manual page is left out of the Windows folder")
+    endif()
     install(TARGETS qbv RUNTIME DESTINATION .)
     install(PROGRAMS packaging/standard-xyz.cmd DESTINATION .)
-    foreach(text IN LISTS qbv_doc_sources)
-        file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${text}" content)
-        string(REPLACE "\n" "\r\n" content "${content}")
-        get_filename_component(stem "${text}" NAME_WE)
-        file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/windows/${stem}.txt" "${content}")
-        install(FILES "${CMAKE_CURRENT_BINARY_DIR}/windows/${stem}.txt" DESTINATION .)
-    endforeach()
+    install(FILES ${qbv_made_documents} DESTINATION .)
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
-    # time stamp), the licence as the package's copyright file.
+    # time stamp), the licence as the package's copyright file, the script among the examples.
+    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
     find_program(QBV_GZIP gzip REQUIRED)
-    set(packaged "${CMAKE_CURRENT_BINARY_DIR}/debian")
     foreach(pair "docs/qbv.1|qbv.1.gz" "packaging/changelog|changelog.gz")
         string(REPLACE "|" ";" pair "${pair}")
         list(GET pair 0 source)
         list(GET pair 1 compressed)
-        add_custom_command(OUTPUT "${packaged}/${compressed}"
-            COMMAND ${CMAKE_COMMAND} -E make_directory "${packaged}"
-            COMMAND ${QBV_GZIP} -9n -c "${CMAKE_CURRENT_SOURCE_DIR}/${source}" > "${packaged}/${compressed}"
+        add_custom_command(OUTPUT "${qbv_documents}/${compressed}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${qbv_documents}"
+            COMMAND ${QBV_GZIP} -9n -c "${CMAKE_CURRENT_SOURCE_DIR}/${source}" > "${qbv_documents}/${compressed}"
             DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${source}"
             VERBATIM)
-        list(APPEND qbv_compressed "${packaged}/${compressed}")
+        list(APPEND qbv_made_documents "${qbv_documents}/${compressed}")
     endforeach()
-    add_custom_target(qbv_compressed_docs ALL DEPENDS ${qbv_compressed})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES "${packaged}/qbv.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES "${packaged}/changelog.gz" packaging/copyright README.md
+    install(FILES "${qbv_documents}/qbv.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES "${qbv_documents}/changelog.gz" "${qbv_documents}/README" packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 else()
+    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES docs/qbv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${qbv_doc_sources} packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES "${qbv_documents}/README" LICENSE packaging/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(PROGRAMS examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
+add_custom_target(qbv_user_documents ALL DEPENDS ${qbv_made_documents})
 
 set(CPACK_PACKAGE_NAME qbv)
 set(CPACK_PACKAGE_VENDOR "The qbv authors")

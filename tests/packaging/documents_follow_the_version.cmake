@@ -1,0 +1,46 @@
+# The version is written once, in project(qbv VERSION ...); every document that names it must
+# name that one: the manual page's title line, the changelog's first entry, and each package
+# name and banner in the README. The user's guide takes it from the build.
+#
+#   cmake -DVERSION=<x.y> -DSOURCE_DIR=<folder> -P documents_follow_the_version.cmake
+
+cmake_policy(VERSION 3.21)
+
+include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
+qbv_require_variables(VERSION SOURCE_DIR)
+
+set(faults "")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+
+file(STRINGS "${SOURCE_DIR}/docs/qbv.1" title LIMIT_COUNT 1)
+if(NOT title MATCHES "^\\.TH QBV 1 [0-9-]+ \"qbv ${version_pattern}\" ")
+    string(APPEND faults "docs/qbv.1: the title line '${title}' is not of qbv ${VERSION}\n")
+endif()
+
+file(STRINGS "${SOURCE_DIR}/packaging/changelog" entry LIMIT_COUNT 1)
+if(NOT entry MATCHES "^qbv \\(${version_pattern}\\) ")
+    string(APPEND faults "packaging/changelog: the first entry '${entry}' is not of ${VERSION}\n")
+endif()
+
+# Every version the README names: in the packages' names and in the banner.
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(REGEX MATCHALL "qbv[-_][0-9]+\\.[0-9]+|ver[0-9]+\\.[0-9]+" named "${readme}")
+if(NOT named)
+    string(APPEND faults "README.md: names no version at all\n")
+endif()
+foreach(name IN LISTS named)
+    string(REGEX REPLACE "^(qbv[-_]|ver)" "" named_version "${name}")
+    if(NOT named_version STREQUAL VERSION)
+        string(APPEND faults "README.md: names '${name}', not version ${VERSION}\n")
+    endif()
+endforeach()
+
+file(READ "${SOURCE_DIR}/docs/guide.txt" guide)
+if(guide MATCHES "qbv[- ][0-9]+\\.[0-9]+")
+    string(APPEND faults "docs/guide.txt: writes a version out ('${CMAKE_MATCH_0}') instead of @PROJECT_VERSION@\n")
+endif()
+
+if(faults)
+    message(FATAL_ERROR "documents that do not follow project(qbv VERSION ${VERSION}):\n${faults}")
+endif()
+message(STATUS "the manual page, the changelog and the README all name version ${VERSION}")

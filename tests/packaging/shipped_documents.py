@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Checks the documents a package carries for its users, unpacked in a folder:
+
+    shipped_documents.py --kind zip|deb|tarball --root FOLDER
+
+each document is there, is plain text (no Markdown, no control characters) in the encoding and
+line ends it claims (CR LF in the zip, LF elsewhere), and every file it names is in the package.
+Prints one line per document; exits 1 at the first fault."""
+
+import argparse
+import gzip
+import os
+import re
+import sys
+
+# Per package: each document, whether it is read as UTF-8 (else ASCII), and whether it is
+# compressed. Paths are relative to the unpacked package's folder.
+DOCUMENTS = {
+    "zip": [
+        ("README.txt", "ascii"),
+        ("LICENSE.txt", "ascii"),
+        ("qbv.txt", "utf-8-sig"),
+        ("standard-xyz.cmd", "ascii"),
+    ],
+    "deb": [
+        ("usr/share/doc/qbv/README", "ascii"),
+        ("usr/share/doc/qbv/copyright", "ascii"),
+        ("usr/share/doc/qbv/changelog.gz", "ascii"),
+        ("usr/share/doc/qbv/examples/standard-xyz.sh", "ascii"),
+        ("usr/share/man/man1/qbv.1.gz", "ascii"),
+    ],
+    "tarball": [
+        ("share/doc/qbv/README", "ascii"),
+        ("share/doc/qbv/LICENSE", "ascii"),
+        ("share/doc/qbv/changelog", "ascii"),
+        ("share/doc/qbv/examples/standard-xyz.sh", "ascii"),
+        ("share/man/man1/qbv.1", "ascii"),
+    ],
+}
+# Files of the package a document may name: by their ending, or as a path into the package.
+NAMED_FILE = re.compile(
+    r"(?:[\w~.-]*/)*[\w.-]+\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
+    r"|(?:~/[\w.-]+/|/)?(?:bin|share|usr|examples|docs)/[\w./-]*[\w-]")
+# What Markdown would look like in a text that claims to be plain.
+MARKDOWN = re.compile(r"^#{1,6} |^```|`[^`\n]+`|\]\(|\*\*\w|^\|.*\|$|^[=-]{3,}$", re.M)
+
+
+class Fault(Exception):
+    pass
+
+
+def text_of(path, encoding):
+    with open(path, "rb") as f:
+        data = f.read()
+    if path.endswith(".gz"):
+        data = gzip.decompress(data)
+    try:
+        text = data.decode(encoding)
+    except UnicodeDecodeError as error:
+        raise Fault("not %s text: %s" % (encoding, error))
+    control = re.search(r"[^\t\r\n\x20-\x7e\u00a0-\uffff]", text)
+    if control:
+        raise Fault("holds the control character %r" % control.group())
+    return data, text
+
+
+def check_line_ends(data, crlf):
+    if crlf:
+        bare = data.replace(b"\r\n", b"").count(b"\n")
+        stray = data.replace(b"\r\n", b"").count(b"\r")
+        if bare or stray or not data.endswith(b"\r\n"):
+            raise Fault("does not end every line with CR LF (%d bare LF, %d stray CR)" % (
+                bare, stray))
+    elif b"\r" in data or not data.endswith(b"\n"):
+        raise Fault("does not end every line with LF alone")
+
+
+def named_files(text):
+    for match in NAMED_FILE.finditer(text):
+        name = match.group().rstrip(".")
+        # A manual page's cross-reference (obabel(1)) and URLs are not files.
+        if "://" in text[max(0, match.start() - 8):match.start() + 3]:
+            continue
+        yield name
+
+
+def in_package(root, name):
+    folder = os.path.basename(os.path.normpath(root))
+    if "/" not in name:
+        return any(name in files for _, _, files in os.walk(root))
+    if name.startswith("~/"):
+        # A path into the unpacked package, through the folder it unpacks to.
+        head, _, tail = name[2:].partition("/")
+        if head != folder:
+            return False
+        name = tail
+    return os.path.exists(os.path.join(root, name.lstrip("/")))
+
+
+def check(kind, root):
+    for document, encoding in DOCUMENTS[kind]:
+        path = os.path.join(root, document)
+        if not os.path.isfile(path):
+            raise Fault("%s: not in the package" % document)
+        try:
+            data, text = text_of(path, encoding)
+            if path.endswith(".gz"):
+                data = gzip.decompress(data)
+            check_line_ends(data, crlf=(kind == "zip"))
+            roff = re.search(r"\.1(\.gz)?$", document)
+            if not roff and document != "standard-xyz.cmd":
+                markdown = MARKDOWN.search(text)
+                if markdown:
+                    raise Fault("reads as Markdown: %r" % markdown.group())
+            missing = sorted({name for name in named_files(text) if not in_package(root, name)})
+            if missing:
+                raise Fault("names files that are not in the package: %s" % ", ".join(missing))
+        except Fault as fault:
+            raise Fault("%s: %s" % (document, fault))
+        print("%s: %s text, %s line ends, every file it names is in the package" % (
+            document, "UTF-8" if encoding.startswith("utf") else "ASCII",
+            "CR LF" if kind == "zip" else "LF"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kind", required=True, choices=sorted(DOCUMENTS))
+    parser.add_argument("--root", required=True)
+    args = parser.parse_args()
+    try:
+        check(args.kind, args.root)
+    except Fault as fault:
+        print("%s package: %s" % (args.kind, fault), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
