@@ -39,7 +39,7 @@ DOCUMENTS = {
 }
 # Files of the package a document may name: by their ending, or as a path into the package.
 NAMED_FILE = re.compile(
-    r"(?:[\w~.-]*/)*[\w.-]+\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
+    r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
     r"|(?:~/[\w.-]+/|/)?(?:bin|share|usr|examples|docs)/[\w./-]*[\w-]")
 # What Markdown would look like in a text that claims to be plain.
 MARKDOWN = re.compile(r"^#{1,6} |^```|`[^`\n]+`|\]\(|\*\*\w|^\|.*\|$|^[=-]{3,}$", re.M)
@@ -76,6 +76,8 @@ def check_line_ends(data, crlf):
 
 
 def named_files(text):
+    # A script's interpreter is the system's, not the package's.
+    text = re.sub(r"\A#!.*", "", text)
     for match in NAMED_FILE.finditer(text):
         name = match.group().rstrip(".")
         # A manual page's cross-reference (obabel(1)) and URLs are not files.
@@ -104,11 +106,9 @@ def check(kind, root):
             raise Fault("%s: not in the package" % document)
         try:
             data, text = text_of(path, encoding)
-            if path.endswith(".gz"):
-                data = gzip.decompress(data)
             check_line_ends(data, crlf=(kind == "zip"))
-            roff = re.search(r"\.1(\.gz)?$", document)
-            if not roff and document != "standard-xyz.cmd":
+            # Scripts and the manual page's source have syntax of their own.
+            if not re.search(r"\.(1|1\.gz|sh|cmd)$", document):
                 markdown = MARKDOWN.search(text)
                 if markdown:
                     raise Fault("reads as Markdown: %r" % markdown.group())
