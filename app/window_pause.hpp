@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/console_window.hpp"
+#include "platform/platform.hpp"
 
 namespace qbv {
 

@@ -400,4 +400,12 @@ void end_as_interrupted(int number) {
     std::_Exit(kSignalStatusBase + number);
 }
 
+// A POSIX terminal belongs to the shell or terminal emulator that started the program and stays
+// open after it: there is never a window that closes with the program.
+ConsoleWindow console_window() {
+    return {0, false, false, false};
+}
+
+void wait_for_enter() {}
+
 }  // namespace qbv::platform

@@ -102,5 +102,13 @@ TEST(SameFile, ThroughLinksAndNeverForDevices) {
     std::fclose(null);
 }
 
+// A terminal on POSIX stays open after the program, whoever started it: no console is ever the
+// program's own, so no run waits at its end, whatever its streams are.
+TEST(ConsoleWindow, IsNeverTheProgramsOwn) {
+    const ConsoleWindow window = console_window();
+    EXPECT_EQ(window.processes, 0U);
+    EXPECT_FALSE(window.input_on_console || window.output_on_console || window.error_on_console);
+}
+
 }  // namespace
 }  // namespace qbv::platform

@@ -74,5 +74,13 @@ TEST(FileKind, TellsFilesFoldersAndNothingApart) {
     EXPECT_EQ(file_kind((dir / "none").string()), FileKind::absent);
 }
 
+// CTest gives the test process pipes for its output: the console query must not take that stream
+// for the console (a pause would then add bytes to a piped run).
+TEST(ConsoleWindow, PipedOutputIsNotTheConsole) {
+    const ConsoleWindow window = console_window();
+    EXPECT_FALSE(window.output_on_console);
+    EXPECT_FALSE(window.error_on_console);
+}
+
 }  // namespace
 }  // namespace qbv::platform
