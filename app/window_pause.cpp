@@ -12,8 +12,8 @@ void pause_if_window_closes_with_program(std::FILE* out) {
         return;
     }
     // The console is the window, so a failed write here has no one to be reported to.
-    std::fwrite(kCloseWindowPrompt.data(), 1, kCloseWindowPrompt.size(), out);
-    std::fflush(out);
+    (void)std::fwrite(kCloseWindowPrompt.data(), 1, kCloseWindowPrompt.size(), out);
+    (void)std::fflush(out);
     platform::wait_for_enter();
 }
 
