@@ -45,11 +45,13 @@ std::FILE* open_input(const std::uint8_t* data, std::size_t size) {
     return in;
 }
 
+// A folder of this fuzzing process's own: two fuzzers on one machine must not see each other's
+// models.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
-        const auto path = std::filesystem::temp_directory_path() / "qbv-fuzz";
-        std::filesystem::create_directories(path);
-        return path;
+        std::string name = (std::filesystem::temp_directory_path() / "qbv-fuzz-XXXXXX").string();
+        require(mkdtemp(name.data()) != nullptr, "a scratch folder");
+        return std::filesystem::path(name);
     }();
     return dir;
 }
