@@ -1,29 +1,61 @@
 #!/usr/bin/env python3
 """Runs the real qbv in a scratch folder while something happens to the run, and checks what it
-leaves behind: interruptions mid-run and at a prompt, a reader that goes away, a file-size limit,
-two runs in one folder, a link as 001.xyz and the permissions of the file.
+leaves behind: signals and kills mid-run and at a prompt, a console nobody reads, a reader that
+goes away, a file-size limit, two runs in one folder, links, folders and permissions changed
+while qbv waits, endless white space, a terminal, steps of the replace that fail, and on Windows
+a file held open by another program.
 
-    interruption_cases.py --qbv EXE [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
+    interruption_cases.py --list
+    interruption_cases.py --qbv EXE [--faulty EXE] [--hold EXE] [--strace EXE]
+                          [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
 
-Every wait is on what the program prints (a prompt, or a megabyte of trace), never on a sleep,
-with a deadline that fails the case instead of hanging it."""
+--list prints one line per case: its name, then the builds it runs on ("native", "wine") and
+what else it needs ("strace"; "unsanitized": not under the sanitizers). --faulty names the test
+build qbv_faulty, whose QBV_FAIL=<call>:<errno> makes one system call fail; --hold the Windows
+helper that holds a file open. Every wait is on what the program prints, on the state of its pipes
+or of its process, never on a sleep alone, with a deadline that fails the case instead of
+hanging it."""
 
 import argparse
+import errno
+import fcntl
 import hashlib
 import os
+import pty
+import pwd
+import re
 import resource
+import select
 import selectors
 import signal
+import stat
 import subprocess
 import sys
+import termios
+import threading
 import time
 
 EARLIER = b"O \t1.000000 \t2.000000 \t0.000000 \n"
+OTHER = b"O \t3.000000 \t4.000000 \t0.000000 \n"
+COUNT_PROMPT = b"Enter Number of oxygen:"
 METAL_PROMPT = b"Center Metal?\tYes/No:"
-DEADLINE = 60.0  # seconds any one wait may take before the case fails
+# Seconds any one wait may take before the case fails: what a slow machine running the Windows
+# suite under Wine six tests at a time needs, with room to spare.
+DEADLINE = 120.0
+# How soon an interrupted run must end once the signal is sent, when nothing else holds it up;
+# Wine delivers a console event through a thread of its own. [s]
+PROMPT_END = {"native": 5.0, "wine": 15.0}
 TRACE_BEFORE_SIGNAL = 1 << 20  # bytes of trace read before a mid-run interruption
+# Bytes of trace an interrupted run may still print: what its console buffer and the pipe hold,
+# and the few records before its next look at the interruption. [bytes]
+TRACE_AFTER_SIGNAL = 384 << 10
+WHITE_SPACE_LIMIT = 1 << 20  # bytes of white space before an answer that are still read
 # What Windows reports for a program ended by Ctrl-C, as Wine's exit status (its low byte).
 WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
+# Names qbv gives an unfinished model: mkstemp's six characters, or on Windows eight hex digits.
+TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.[A-Za-z0-9]{6}"),
+                  "wine": re.compile(r"\.001\.xyz\.[0-9a-fA-F]{8}")}
+REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
 
 
 class CaseFailed(Exception):
@@ -35,33 +67,50 @@ def expect(holds, what):
         raise CaseFailed(what)
 
 
-class Qbv:
-    """One run of the program with its standard streams on pipes."""
+def deadline_wait(until, what, seconds=DEADLINE):
+    end = time.monotonic() + seconds
+    while not until():
+        expect(time.monotonic() < end, "no " + what + " within %g s" % seconds)
+        time.sleep(0.005)
 
-    def __init__(self, args, folder, preexec=None, stdin=subprocess.PIPE):
-        command = list(args.emulator) + [args.qbv]
-        self.windows = bool(args.emulator)
+
+class Qbv:
+    """One run of the program with its standard streams on pipes (or as given)."""
+
+    def __init__(self, args, folder, preexec=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                 fault=None, launcher=()):
+        command = list(launcher) + list(args.emulator)
+        if fault:
+            expect(args.faulty, "this case needs the test build qbv_faulty (--faulty)")
+            command += [args.faulty]
+        else:
+            command += [args.qbv]
+        env = dict(os.environ)
+        if fault:
+            env["QBV_FAIL"] = fault
+        self.windows = args.windows
         self.process = subprocess.Popen(
-            command, cwd=folder, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            preexec_fn=preexec)
+            command, cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+            preexec_fn=preexec, env=env)
         self.out = b""
         self.err = b""
         self.selector = selectors.DefaultSelector()
-        self.selector.register(self.process.stdout, selectors.EVENT_READ)
+        if self.process.stdout:
+            self.selector.register(self.process.stdout, selectors.EVENT_READ)
         self.selector.register(self.process.stderr, selectors.EVENT_READ)
 
     def type(self, text):
         self.process.stdin.write(text)
         self.process.stdin.flush()
 
-    def pump(self, until, what):
+    def pump(self, until, what, seconds=DEADLINE):
         """Reads standard output and error until until() holds or both have ended."""
-        end = time.monotonic() + DEADLINE
+        end = time.monotonic() + seconds
         while not until():
             if not self.selector.get_map():
                 return
-            expect(time.monotonic() < end, "no " + what + " within the deadline")
-            for key, _ in self.selector.select(timeout=1.0):
+            expect(time.monotonic() < end, "no " + what + " within %g s" % seconds)
+            for key, _ in self.selector.select(timeout=0.1):
                 data = os.read(key.fd, 1 << 16)
                 if not data:
                     self.selector.unregister(key.fileobj)
@@ -74,29 +123,36 @@ class Qbv:
         self.pump(lambda: text in self.out, repr(text))
         expect(text in self.out, "the program ended before printing " + repr(text))
 
+    def wait_ended(self, seconds=DEADLINE, what="end of the run"):
+        """Reads both streams to their end and waits for the process, stdin left as it is."""
+        self.pump(lambda: False, what, seconds)
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise CaseFailed("the program did not end: " + what)
+
     def finish(self):
         if self.process.stdin:
             self.process.stdin.close()
-        self.pump(lambda: False, "end of output")
-        try:
-            return self.process.wait(timeout=DEADLINE)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise CaseFailed("the program did not end")
+        return self.wait_ended()
 
     def lines(self, text):
         return text.replace(b"\n", b"\r\n") if self.windows else text
 
 
-def run_whole(args, folder, answers):
-    """A complete run of answers in folder; returns the model's bytes."""
-    os.makedirs(folder)
-    run = Qbv(args, folder)
-    run.type(answers)
-    status = run.finish()
-    expect(status == 0, "%r exited %d: %r" % (answers, status, run.err))
-    with open(os.path.join(folder, "001.xyz"), "rb") as f:
+def model_path(folder):
+    return os.path.join(folder, "001.xyz")
+
+
+def read(path):
+    with open(path, "rb") as f:
         return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def reference_sha256(args, dialogue):
@@ -108,17 +164,25 @@ def reference_sha256(args, dialogue):
     raise CaseFailed("no reference model for " + dialogue)
 
 
+def lf(data):
+    return data.replace(b"\r\n", b"\n")
+
+
 def lf_sha256(data):
-    return hashlib.sha256(data.replace(b"\r\n", b"\n")).hexdigest()
+    return hashlib.sha256(lf(data)).hexdigest()
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+def sodium_model(args):
+    """The published model of "4 y Na", as LF text."""
+    return read(os.path.join(args.fixtures, "count4_na.xyz"))
 
 
-def only_the_model_in(folder):
-    left = sorted(set(os.listdir(folder)) - {"001.xyz"})
+def left_in(folder, *kept):
+    return sorted(set(os.listdir(folder)) - {"001.xyz"} - set(kept))
+
+
+def only_the_model_in(folder, *kept):
+    left = left_in(folder, *kept)
     expect(not left, "left behind in the folder: %s" % left)
 
 
@@ -129,22 +193,29 @@ def expect_ending(run, status, expected_status, expected_err):
     expect(run.err == run.lines(expected_err), "standard error: %r" % run.err)
 
 
-def expect_earlier_model(folder):
-    expect(read(os.path.join(folder, "001.xyz")) == EARLIER, "the earlier model is gone")
-    only_the_model_in(folder)
+def expect_earlier_model(folder, *kept):
+    expect(read(model_path(folder)) == EARLIER, "the earlier model is gone")
+    only_the_model_in(folder, *kept)
 
 
 def expect_reference_model(args, folder, dialogue):
-    expect(lf_sha256(read(os.path.join(folder, "001.xyz"))) ==
-           reference_sha256(args, dialogue), "001.xyz is not the whole model of " + dialogue)
+    expect(lf_sha256(read(model_path(folder))) == reference_sha256(args, dialogue),
+           "001.xyz is not the whole model of " + dialogue)
     only_the_model_in(folder)
 
 
-def expect_interrupted(run, status, number):
+def expect_sodium_model(args, path):
+    expect(lf(read(path)) == sodium_model(args), path + " is not the published model of 4 y Na")
+
+
+def interrupted_status(run, number):
     """Ended as an interrupted program ends: by the signal itself, or on Windows with
     STATUS_CONTROL_C_EXIT."""
-    expected = WINDOWS_INTERRUPTED if run.windows else -number
-    expect_ending(run, status, expected, b"qbv: interrupted\n")
+    return WINDOWS_INTERRUPTED if run.windows else -number
+
+
+def expect_interrupted(run, status, number):
+    expect_ending(run, status, interrupted_status(run, number), b"qbv: interrupted\n")
 
 
 def limited(kind, size):
@@ -155,25 +226,258 @@ def limited(kind, size):
 no_core_files = limited(resource.RLIMIT_CORE, 0)
 
 
-def interrupt_mid_run(args, folder, number):
-    run = Qbv(args, folder, preexec=no_core_files)
-    run.type(b"800000 y K\n")
+def where(args):
+    return "wine" if args.windows else "native"
+
+
+# Runs mid-run and at a prompt, ended by a signal.
+
+def start_mid_run(args, folder, **options):
+    """A run of 10^6 oxygens once it has printed a megabyte of trace, the model well begun."""
+    run = Qbv(args, folder, preexec=no_core_files, **options)
+    run.type(b"1000000 y K\n")
     run.pump(lambda: len(run.out) >= TRACE_BEFORE_SIGNAL, "megabyte of trace")
+    return run
+
+
+def interrupt_mid_run(args, folder, number):
+    run = start_mid_run(args, folder)
     run.process.send_signal(number)
+    printed = len(run.out)
     status = run.finish()
     expect_interrupted(run, status, number)
     expect_earlier_model(folder)
+    # Skipping the look at the interruption in any pass would print the whole 150 MB of trace.
+    after = len(run.out) - printed
+    expect(after <= TRACE_AFTER_SIGNAL,
+           "%d bytes of trace after the interruption, at most %d expected" % (
+               after, TRACE_AFTER_SIGNAL))
 
 
 def interrupt_at_prompt(args, folder, number):
+    """The run ends at once: standard input stays open, and no more answers come."""
     run = Qbv(args, folder, preexec=no_core_files)
     run.type(b"6\n")
     run.wait_for(METAL_PROMPT)
     run.process.send_signal(number)
-    status = run.finish()
+    status = run.wait_ended(PROMPT_END[where(args)], "end of the run while stdin stays open")
+    run.process.stdin.close()
     expect_interrupted(run, status, number)
     expect_earlier_model(folder)
 
+
+def killed(args, folder, number, at_prompt, fault=None):
+    """Ended by a signal it cannot clean up after (SIGKILL; under Wine SIGTERM too, which Wine
+    turns into an end of the process). Returns what is left beside the earlier model."""
+    if at_prompt:
+        run = Qbv(args, folder, preexec=no_core_files, fault=fault)
+        run.type(b"6\n")
+        run.wait_for(METAL_PROMPT)
+    else:
+        run = start_mid_run(args, folder, fault=fault)
+    run.process.send_signal(number)
+    status = run.finish()
+    expect(status == -number, "exit status %d, expected %d" % (status, -number))
+    expect(read(model_path(folder)) == EARLIER, "the earlier model is gone")
+    return left_in(folder)
+
+
+def killed_leaves_nothing(args, folder, number, at_prompt):
+    left = killed(args, folder, number, at_prompt)
+    expect(not left, "left behind in the folder: %s" % left)
+
+
+def killed_without_unnamed_files(args, folder, at_prompt):
+    """Where the file system refuses an unnamed file, the kill leaves qbv's temporary file, and
+    the next run that creates a model removes it."""
+    left = killed(args, folder, signal.SIGKILL, at_prompt, fault="create:95")
+    expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+           "the forced fallback left %s, expected one temporary file" % left)
+    complete = Qbv(args, folder)
+    complete.type(b"4 y Na\n")
+    expect_ending(complete, complete.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+# What the earlier runs left, swept by the next one.
+
+def sweep_names(args, folder):
+    """Only names qbv itself gives its unfinished models are removed."""
+    if args.windows:
+        swept = [".001.xyz.0123abcd", ".001.xyz.89ABCDEF"]
+        kept = [".001.xyz.0123abc", ".001.xyz.0123abcde", ".001.xyz.0123abcg", "001.xyz.0123abcd",
+                ".002.xyz.0123abcd"]
+    else:
+        swept = [".001.xyz.Ab3dE9", ".001.xyz.000000"]
+        kept = [".001.xyz.Ab3dE", ".001.xyz.Ab3dE9x", ".001.xyz.Ab-dE9", "001.xyz.Ab3dE9",
+                ".002.xyz.Ab3dE9"]
+    for name in swept + kept:
+        write(os.path.join(folder, name), OTHER)
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    expect(left_in(folder) == sorted(kept), "after the run the folder holds %s, expected %s" % (
+        left_in(folder), sorted(kept)))
+    for name in kept:
+        expect(read(os.path.join(folder, name)) == OTHER, name + " was changed")
+
+
+def sweep_spares_a_held_file(args, folder):
+    """A leftover another live process holds (locked; on Windows open) is not removed, and
+    the next run after it is let go removes it."""
+    name = ".001.xyz.0123abcd" if args.windows else ".001.xyz.Ab3dE9"
+    leftover = os.path.join(folder, name)
+    write(leftover, OTHER)
+    if args.windows:
+        holder = subprocess.Popen(list(args.emulator) + [args.hold, name, "%d" % (DEADLINE * 1000)],
+                                  cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+        expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold " + name)
+    else:
+        lock = open(leftover, "rb")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect(left_in(folder) == [name], "a held leftover was removed")
+    if args.windows:
+        holder.stdin.close()
+        holder.kill()
+        holder.wait()
+    else:
+        lock.close()
+    again = Qbv(args, folder)
+    again.type(b"4 y Na\n")
+    expect_ending(again, again.finish(), 0, b"")
+    only_the_model_in(folder)
+
+
+def sweep_spares_a_live_run(args, folder):
+    """A run waiting at the metal question with a named unfinished model keeps it while another
+    run finishes beside it."""
+    waiting = Qbv(args, folder, fault="create:95")
+    waiting.type(b"6\n")
+    waiting.wait_for(METAL_PROMPT)
+    left = left_in(folder)
+    expect(len(left) == 1, "the waiting run has no temporary file: %s" % left)
+    other = Qbv(args, folder)
+    other.type(b"5 n\n")
+    expect_ending(other, other.finish(), 0, b"")
+    expect(left_in(folder) == left, "the other run removed the waiting run's file")
+    waiting.type(b"y Na\n")
+    waiting.finish()
+    only_the_model_in(folder)
+
+
+# The console before the file.
+
+def final_flush_blocked(args, folder):
+    """A console of 4 KiB nobody reads holds up the run's last flush; an interruption then
+    leaves the earlier model and says so, or, were the model already in place, the run ends
+    as finished: never the new model with an interrupted status."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    run = Qbv(args, folder, stdout=writer)
+    os.close(writer)
+    run.type(b"600 y K\n")
+    # The whole trace of 600 oxygens fits the console's buffer: it fills the pipe at the end.
+    held = bytearray(4)
+    deadline_wait(lambda: fcntl.ioctl(reader, termios.FIONREAD, held) == 0 and
+                  int.from_bytes(held, sys.byteorder) == 4096, "full console pipe")
+    run.process.send_signal(signal.SIGINT)
+    time.sleep(0.2)  # not a synchronisation: the signal has been sent; the run may take its time
+    console = b""
+    while True:
+        data = os.read(reader, 1 << 16)
+        if not data:
+            break
+        console += data
+    os.close(reader)
+    status = run.finish()
+    model = read(model_path(folder))
+    if status == 0:
+        expect(lf_sha256(model) == reference_sha256(args, "600 y K"),
+               "exit 0 without the whole model")
+        expect(run.err == b"", "standard error: %r" % run.err)
+    else:
+        expect_interrupted(run, status, signal.SIGINT)
+        expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
+    only_the_model_in(folder)
+
+
+def signal_after_the_model_is_in_place(args, folder):
+    """A signal that arrives once the rename has begun finds the run finished: exit 0 and the
+    new model (strace delivers SIGINT as the rename starts; it is handled once it returns)."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace,
+                                      "-e", "trace=rename,renameat,renameat2",
+                                      "-e", "inject=rename,renameat,renameat2:signal=SIGINT"])
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect("SIGINT" in open(trace).read(), "no SIGINT was delivered at the rename")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def pending_interruption(args, folder):
+    """A signal that arrives while the prompt cannot be printed stops the read that follows:
+    the run ends though standard input stays open and empty."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = Qbv(args, folder, stdout=writer, preexec=no_core_files)
+    os.close(writer)
+    if not args.windows:
+        deadline_wait(lambda: read("/proc/%d/wchan" % run.process.pid) == b"pipe_write",
+                      "banner blocked in its write")
+    else:
+        time.sleep(2.0)  # Wine's start: its state is not seen from here; the signal waits anyway
+    run.process.send_signal(signal.SIGINT)
+    held = b""
+    end = time.monotonic() + PROMPT_END[where(args)]
+    os.set_blocking(reader, False)
+    status = None
+    while status is None:
+        expect(time.monotonic() < end, "the run did not end with standard input open")
+        try:
+            data = os.read(reader, 1 << 16)
+            held += data
+            if not data:
+                status = run.process.wait(timeout=PROMPT_END[where(args)])
+        except BlockingIOError:
+            time.sleep(0.01)
+    os.close(reader)
+    run.process.stdin.close()
+    run.pump(lambda: False, "standard error")
+    expect_interrupted(run, status, signal.SIGINT)
+    expect_earlier_model(folder)
+
+
+def write_blocked(args, folder):
+    """001.xyz a FIFO whose reader never reads: the write blocks, and an interruption then ends
+    the run as interrupted, not with the write's own error."""
+    os.remove(model_path(folder))
+    os.mkfifo(model_path(folder))
+    fifo = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+    run = Qbv(args, folder, preexec=no_core_files)
+    run.type(b"100000 y K\n")
+    held = bytearray(4)
+    deadline_wait(lambda: fcntl.ioctl(fifo, termios.FIONREAD, held) == 0 and
+                  int.from_bytes(held, sys.byteorder) >= 65536, "full FIFO")
+    if not args.windows:
+        deadline_wait(lambda: read("/proc/%d/wchan" % run.process.pid) == b"pipe_write",
+                      "write blocked on the FIFO")
+    run.process.send_signal(signal.SIGINT)
+    status = run.wait_ended(PROMPT_END[where(args)], "end of the run with the write blocked")
+    os.close(fifo)
+    run.process.stdin.close()
+    expect_interrupted(run, status, signal.SIGINT)
+    expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+    only_the_model_in(folder)
+
+
+# Runs cut short, limited, or side by side.
 
 def reader_goes_away(args, folder):
     """As in "qbv | head -1": the model is still completed and replaces the earlier one."""
@@ -201,12 +505,12 @@ def two_runs_at_once(args, folder):
     dialogues = ["100000 y K", "99999.5 n"]
     runs = [Qbv(args, folder) for _ in dialogues]
     for run in runs:
-        run.wait_for(b"Enter Number of oxygen:")
+        run.wait_for(COUNT_PROMPT)
     for run, dialogue in zip(runs, dialogues):
         run.type(dialogue.encode() + b"\n")
     for run in runs:
         expect_ending(run, run.finish(), 0, b"")
-    model = lf_sha256(read(os.path.join(folder, "001.xyz")))
+    model = lf_sha256(read(model_path(folder)))
     expect(model in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     only_the_model_in(folder)
@@ -216,39 +520,236 @@ def refused_after_another_finished(args, folder):
     waiting = Qbv(args, folder)
     waiting.type(b"6\n")
     waiting.wait_for(METAL_PROMPT)
-    finished = run_whole(args, folder + "-other", b"5 n\n")
+    elsewhere = folder + "-other"
+    os.makedirs(elsewhere)
+    finished = Qbv(args, elsewhere)
+    finished.type(b"5 n\n")
+    expect_ending(finished, finished.finish(), 0, b"")
     other = Qbv(args, folder)
     other.type(b"5 n\n")
     expect(other.finish() == 0, "the other run failed: %r" % other.err)
     waiting.type(b"y Sodium\n")
     expect(waiting.finish() == 1, "the refused run did not exit 1")
-    expect(read(os.path.join(folder, "001.xyz")) == finished,
+    expect(read(model_path(folder)) == read(model_path(elsewhere)),
            "the refused run did not leave the other run's model")
     only_the_model_in(folder)
 
 
-def link_as_the_file(args, folder):
+def endless_white_space(args, folder, before, refusal):
+    """Blanks without end before an answer are refused once there are too many, at once."""
+    run = Qbv(args, folder)
+    run.type(before)
+    run.wait_for(COUNT_PROMPT)
+    blanks = (b" " if before else b"\n") * (1 << 16)
+    started = time.monotonic()
+
+    def feed():
+        try:
+            while True:
+                run.process.stdin.write(blanks)
+        except (BrokenPipeError, ValueError, OSError):
+            pass
+
+    feeder = threading.Thread(target=feed, daemon=True)
+    feeder.start()
+    status = run.wait_ended(DEADLINE, "refusal of endless white space")
+    took = time.monotonic() - started
+    expect_ending(run, status, 1, b"qbv: " + refusal +
+                  b", got more than 1048576 bytes of white space\n")
+    expect(took < 1.0 or args.windows, "the refusal took %.2f s" % took)
+    expect_earlier_model(folder)
+
+
+# Links, folders and permissions, as they are when the model replaces the file.
+
+def make_chain(folder, links, target):
+    """001.xyz -> l1 -> ... -> l<links-1> -> target: links symbolic links in all."""
+    names = ["001.xyz"] + ["l%d" % i for i in range(1, links)]
+    for name, next_name in zip(names, names[1:] + [target]):
+        os.symlink(next_name, os.path.join(folder, name))
+    return {name: next_name for name, next_name in zip(names, names[1:] + [target])}
+
+
+def expect_links(folder, links):
+    for name, target in links.items():
+        path = os.path.join(folder, name)
+        expect(os.path.islink(path) and os.readlink(path) == target,
+               "the link %s -> %s is gone" % (name, target))
+
+
+def link_chain(args, folder, links):
+    """The system follows 40 links and no more: a chain within that limit is replaced through,
+    a longer one refused as a plain open refuses it, and no link of either becomes a file."""
+    os.rename(model_path(folder), os.path.join(folder, "real.xyz"))
+    chain = make_chain(folder, links, "real.xyz")
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    if links <= 40:
+        expect_ending(run, status, 0, b"")
+        expect_sodium_model(args, os.path.join(folder, "real.xyz"))
+    else:
+        expect_ending(run, status, 1, b"qbv: cannot create '001.xyz': "
+                      b"too many levels of symbolic links\n")
+        expect(read(os.path.join(folder, "real.xyz")) == EARLIER, "the chain's end was changed")
+    expect_links(folder, chain)
+    only_the_model_in(folder, "real.xyz", *chain)
+
+
+def chain_into_a_subfolder(args, folder):
+    """001.xyz -> models/latest.xyz -> crown.xyz: the model lands at the chain's end, in the
+    subfolder, whether a run is refused or completes, and nothing lands beside either link."""
     models = os.path.join(folder, "models")
     os.makedirs(models)
-    target = os.path.join(models, "crown.xyz")
-    with open(target, "wb") as f:
-        f.write(EARLIER)
-    os.remove(os.path.join(folder, "001.xyz"))
-    os.symlink(os.path.join("models", "crown.xyz"), os.path.join(folder, "001.xyz"))
+    crown = os.path.join(models, "crown.xyz")
+    os.rename(model_path(folder), crown)
+    os.symlink("crown.xyz", os.path.join(models, "latest.xyz"))
+    os.symlink(os.path.join("models", "latest.xyz"), model_path(folder))
+    chain = {"001.xyz": os.path.join("models", "latest.xyz")}
     refused = Qbv(args, folder)
     refused.type(b"4 y Sodium\n")
     expect(refused.finish() == 1, "a bad symbol was accepted")
-    expect(os.path.islink(os.path.join(folder, "001.xyz")), "the link is gone after a refusal")
-    expect(read(target) == EARLIER, "the link's target lost the earlier model")
+    expect(read(crown) == EARLIER, "the chain's end lost the earlier model")
     complete = Qbv(args, folder)
     complete.type(b"4 y Na\n")
-    expect(complete.finish() == 0, "the complete run failed: %r" % complete.err)
-    expect(os.path.islink(os.path.join(folder, "001.xyz")), "the link is gone after a run")
-    expect(read(target) == read(os.path.join(args.fixtures, "count4_na.xyz")),
-           "the link's target does not hold the new model")
+    expect_ending(complete, complete.finish(), 0, b"")
+    expect_sodium_model(args, crown)
+    expect_links(folder, chain)
+    expect_links(models, {"latest.xyz": "crown.xyz"})
     expect(sorted(os.listdir(folder)) == ["001.xyz", "models"], "left behind in the folder")
-    expect(os.listdir(models) == ["crown.xyz"], "left behind beside the link's target")
+    expect(sorted(os.listdir(models)) == ["crown.xyz", "latest.xyz"],
+           "left behind beside the chain's end")
 
+
+def stdout_is_the_link_target(args, folder):
+    """Standard output sent to the file 001.xyz links to is the model itself: refused."""
+    crown = os.path.join(folder, "crown.xyz")
+    os.rename(model_path(folder), crown)
+    os.symlink("crown.xyz", model_path(folder))
+    with open(crown, "wb") as console:  # as "qbv > crown.xyz" in a shell
+        run = Qbv(args, folder, stdout=console)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: standard output is '001.xyz' itself; "
+                  b"send the console text elsewhere\n")
+    expect_links(folder, {"001.xyz": "crown.xyz"})
+    expect(read(crown) == b"", "the refused run wrote to its console or model")
+    only_the_model_in(folder, "crown.xyz")
+
+
+def as_nobody(folder):
+    """Root may write any file: a preexec that runs the child as nobody, who owns the folder."""
+    if os.getuid() != 0:
+        return None
+    nobody = pwd.getpwnam("nobody")
+    for path in [folder] + [os.path.join(folder, name) for name in os.listdir(folder)]:
+        os.lchown(path, nobody.pw_uid, nobody.pw_gid)
+
+    def drop():
+        os.setgroups([])
+        os.setgid(nobody.pw_gid)
+        os.setuid(nobody.pw_uid)
+    return drop
+
+
+def changed_at_metal_question(args, folder, change, check, drop_root=False, setup=None):
+    """While the run waits at the metal question, change() acts on 001.xyz; check(run, status)
+    then judges the run and what it left."""
+    if setup:
+        setup(folder)
+    preexec = as_nobody(folder) if drop_root and not args.windows else None
+    run = Qbv(args, folder, preexec=preexec)
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    change(folder)
+    run.type(b"y Na\n")
+    check(run, run.finish())
+
+
+def chmod_600_at_prompt(args, folder):
+    os.chmod(model_path(folder), 0o644)
+
+    def check(run, status):
+        expect_ending(run, status, 0, b"")
+        expect_sodium_model(args, model_path(folder))
+        mode = os.stat(model_path(folder)).st_mode & 0o7777
+        expect(mode == 0o600, "the new model has mode %o, expected the 600 set while it ran" % mode)
+        only_the_model_in(folder)
+    changed_at_metal_question(args, folder, lambda f: os.chmod(model_path(f), 0o600), check)
+
+
+def read_only_at_prompt(args, folder):
+    def check(run, status):
+        expect_ending(run, status, 1, b"qbv: cannot create '001.xyz': permission denied\n")
+        expect_earlier_model(folder)
+    changed_at_metal_question(args, folder, lambda f: os.chmod(model_path(f), 0o444), check,
+                              drop_root=True)
+
+
+def link_planted_at_prompt(args, folder):
+    def plant(f):
+        os.rename(model_path(f), os.path.join(f, "elsewhere.xyz"))
+        os.symlink("elsewhere.xyz", model_path(f))
+
+    def check(run, status):
+        expect_ending(run, status, 1, REFUSED_CHANGED)
+        expect_links(folder, {"001.xyz": "elsewhere.xyz"})
+        expect(read(os.path.join(folder, "elsewhere.xyz")) == EARLIER,
+               "the planted link's target was changed")
+        only_the_model_in(folder, "elsewhere.xyz")
+    changed_at_metal_question(args, folder, plant, check)
+
+
+def link_removed_at_prompt(args, folder):
+    def setup(f):
+        os.rename(model_path(f), os.path.join(f, "crown.xyz"))
+        os.symlink("crown.xyz", model_path(f))
+
+    def unlink(f):
+        os.remove(model_path(f))
+        write(model_path(f), OTHER)
+
+    def check(run, status):
+        expect_ending(run, status, 1, REFUSED_CHANGED)
+        expect(read(model_path(folder)) == OTHER, "the file put in the link's place was changed")
+        expect(read(os.path.join(folder, "crown.xyz")) == EARLIER,
+               "the removed link's target was changed")
+        only_the_model_in(folder, "crown.xyz")
+    changed_at_metal_question(args, folder, unlink, check, setup=setup)
+
+
+def folder_at_prompt(args, folder):
+    def replace(f):
+        os.remove(model_path(f))
+        os.mkdir(model_path(f))
+
+    def check(run, status):
+        expect_ending(run, status, 1, b"qbv: cannot create '001.xyz': is a directory\n")
+        expect(os.path.isdir(model_path(folder)) and not os.listdir(model_path(folder)),
+               "the folder 001.xyz was changed")
+        only_the_model_in(folder)
+    changed_at_metal_question(args, folder, replace, check)
+
+
+def permissions(args, folder):
+    """A new file has the mode the umask leaves of 0666; a replaced one keeps its own."""
+    for umask, expected in [(0o077, 0o600), (0o002, 0o664), (0o027, 0o640), (0o022, 0o644)]:
+        os.remove(model_path(folder))
+        new = Qbv(args, folder, preexec=lambda: os.umask(umask))
+        new.type(b"4 n\n")
+        expect(new.finish() == 0, "the run failed: %r" % new.err)
+        mode = os.stat(model_path(folder)).st_mode & 0o7777
+        expect(mode == expected, "a new file under umask %03o has mode %o, expected %o" % (
+            umask, mode, expected))
+    os.chmod(model_path(folder), 0o640)
+    again = Qbv(args, folder, preexec=lambda: os.umask(0o002))
+    again.type(b"5 n\n")
+    expect(again.finish() == 0, "the run failed: %r" % again.err)
+    mode = os.stat(model_path(folder)).st_mode & 0o7777
+    expect(mode == 0o640, "a replaced file has mode %o, expected its earlier 640" % mode)
+    only_the_model_in(folder)
+
+
+# Other things about the run and its platform.
 
 def ignored_interrupt_stays_ignored(args, folder):
     """As under nohup or in a background job: SIGINT ignored from the start changes nothing."""
@@ -265,61 +766,195 @@ def small_stack(args, folder):
     run = Qbv(args, folder, preexec=limited(resource.RLIMIT_STACK, 128 * 1024))
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 0, b"")
-    expect(read(os.path.join(folder, "001.xyz")) ==
-           read(os.path.join(args.fixtures, "count4_na.xyz")), "001.xyz is not the published model")
+    expect_sodium_model(args, model_path(folder))
 
 
-def permissions(args, folder):
-    os.remove(os.path.join(folder, "001.xyz"))
-    new = Qbv(args, folder, preexec=lambda: os.umask(0o077))
-    new.type(b"4 n\n")
-    expect(new.finish() == 0, "the run failed: %r" % new.err)
-    mode = os.stat(os.path.join(folder, "001.xyz")).st_mode & 0o7777
-    expect(mode == 0o600, "a new file under umask 077 has mode %o, expected 600" % mode)
-    os.chmod(os.path.join(folder, "001.xyz"), 0o640)
-    again = Qbv(args, folder)
-    again.type(b"5 n\n")
-    expect(again.finish() == 0, "the run failed: %r" % again.err)
-    mode = os.stat(os.path.join(folder, "001.xyz")).st_mode & 0o7777
-    expect(mode == 0o640, "a replaced file has mode %o, expected its earlier 640" % mode)
+def end_of_input_on_a_terminal(args, folder, answers, tail):
+    """On a terminal, the refusal for an end of input starts a line of its own."""
+    controller, terminal = pty.openpty()
+    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
+                           stderr=terminal, close_fds=True)
+    os.close(terminal)
+    seen = b""
 
+    def read_until(done, what):
+        nonlocal seen
+        end = time.monotonic() + DEADLINE
+        while not done():
+            expect(time.monotonic() < end, "no " + what + " within %g s" % DEADLINE)
+            ready, _, _ = select.select([controller], [], [], 0.1)
+            if not ready:
+                continue
+            try:
+                data = os.read(controller, 1 << 16)
+            except OSError as e:  # EIO once the program has closed the terminal
+                expect(e.errno == errno.EIO, "reading the terminal: %s" % e)
+                return
+            if not data:
+                return
+            seen += data
+
+    read_until(lambda: seen.endswith(METAL_PROMPT if answers else COUNT_PROMPT), "prompt")
+    os.write(controller, answers + b"\x04")  # Ctrl-D at the start of a line: end of input
+    read_until(lambda: False, "end of the run")
+    os.close(controller)
+    status = run.wait(timeout=DEADLINE)
+    expect(status == 1, "exit status %d, expected 1" % status)
+    expect(seen.endswith(tail), "the terminal ends with %r, expected %r" % (seen[-120:], tail))
+    expect_earlier_model(folder)
+
+
+def no_hidden_attribute(args, folder):
+    """The finished model is an ordinary file on Windows: not hidden, as its unfinished self."""
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    shown = subprocess.run(list(args.emulator) + ["cmd", "/c", "attrib", "001.xyz"], cwd=folder,
+                           stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, check=True).stdout
+    attributes = re.match(rb"([A-Z ]*)\s[A-Za-z]:\\", shown)
+    expect(attributes, "attrib says %r" % shown)
+    expect(b"H" not in attributes.group(1), "001.xyz is hidden: %r" % shown)
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def held_open_elsewhere(args, folder, milliseconds, replaced):
+    """Another program holds 001.xyz open without delete sharing when the run replaces it:
+    for a few hundred milliseconds the replace waits for it; for longer the run is refused."""
+    run = Qbv(args, folder)
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds],
+                              cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
+    run.type(b"y Na\n")
+    status = run.finish()
+    expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
+    if replaced:
+        expect_ending(run, status, 0, b"")
+        expect_sodium_model(args, model_path(folder))
+        only_the_model_in(folder)
+    else:
+        expect(status == 1, "exit status %d, expected 1 (%r)" % (status, run.err))
+        expect(run.err.startswith(b"qbv: cannot replace '001.xyz': "),
+               "standard error: %r" % run.err)
+        expect_earlier_model(folder)
+
+
+class Case:
+    def __init__(self, run, *tags):
+        self.run = run
+        self.tags = tags
+
+
+BOTH = ("native", "wine")
+NATIVE = ("native",)
+WINE = ("wine",)
+
+
+def signal_cases():
+    cases = {}
+    # Wine turns SIGINT into the console's Ctrl-C but ends a Windows program on the other
+    # signals itself (as SIGKILL ends any program), and uses SIGUSR1 and SIGUSR2 of its own.
+    for name, where_int in [("int", BOTH), ("term", NATIVE), ("hup", NATIVE), ("quit", NATIVE),
+                            ("alrm", NATIVE), ("usr1", NATIVE), ("usr2", NATIVE),
+                            ("xcpu", NATIVE), ("vtalrm", NATIVE), ("prof", NATIVE)]:
+        number = getattr(signal, "SIG" + name.upper())
+        cases["interrupt_mid_run_" + name] = Case(
+            lambda a, f, n=number: interrupt_mid_run(a, f, n), *where_int)
+        if name in ("int", "term", "hup"):
+            cases["interrupt_at_prompt_" + name] = Case(
+                lambda a, f, n=number: interrupt_at_prompt(a, f, n), *where_int)
+    for name, where_kill in [("kill", BOTH), ("term", WINE), ("hup", WINE)]:
+        number = getattr(signal, "SIG" + name.upper())
+        cases["killed_mid_run_" + name] = Case(
+            lambda a, f, n=number: killed_leaves_nothing(a, f, n, False), *where_kill)
+        cases["killed_at_prompt_" + name] = Case(
+            lambda a, f, n=number: killed_leaves_nothing(a, f, n, True), *where_kill)
+    return cases
+
+
+METAL_REFUSAL = b"the metal question needs an answer (y... for a metal, anything else for none)"
+COUNT_REFUSAL = b"the number of oxygens must be greater than 1 and at most 1000000"
 
 CASES = {
-    "interrupt_mid_run_int": lambda a, f: interrupt_mid_run(a, f, signal.SIGINT),
-    "interrupt_mid_run_term": lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM),
-    "interrupt_mid_run_hup": lambda a, f: interrupt_mid_run(a, f, signal.SIGHUP),
-    "interrupt_mid_run_quit": lambda a, f: interrupt_mid_run(a, f, signal.SIGQUIT),
-    "interrupt_at_prompt_int": lambda a, f: interrupt_at_prompt(a, f, signal.SIGINT),
-    "interrupt_at_prompt_term": lambda a, f: interrupt_at_prompt(a, f, signal.SIGTERM),
-    "interrupt_at_prompt_hup": lambda a, f: interrupt_at_prompt(a, f, signal.SIGHUP),
-    "reader_goes_away": reader_goes_away,
-    "file_size_limit": file_size_limit,
-    "two_runs_at_once": two_runs_at_once,
-    "refused_after_another_finished": refused_after_another_finished,
-    "link_as_the_file": link_as_the_file,
-    "permissions": permissions,
-    "ignored_interrupt_stays_ignored": ignored_interrupt_stays_ignored,
-    "small_stack": small_stack,
+    **signal_cases(),
+    "killed_mid_run_without_unnamed_files": Case(
+        lambda a, f: killed_without_unnamed_files(a, f, False), *NATIVE),
+    "killed_at_prompt_without_unnamed_files": Case(
+        lambda a, f: killed_without_unnamed_files(a, f, True), *NATIVE),
+    "sweep_names": Case(sweep_names, *BOTH),
+    "sweep_spares_a_held_file": Case(sweep_spares_a_held_file, *BOTH),
+    "sweep_spares_a_live_run": Case(sweep_spares_a_live_run, *NATIVE),
+    "final_flush_blocked": Case(final_flush_blocked, *BOTH),
+    "signal_after_the_model_is_in_place": Case(signal_after_the_model_is_in_place, "native",
+                                               "strace"),
+    "pending_interruption": Case(pending_interruption, *BOTH),
+    "write_blocked": Case(write_blocked, *NATIVE),
+    "reader_goes_away": Case(reader_goes_away, *BOTH),
+    "file_size_limit": Case(file_size_limit, *NATIVE),
+    "two_runs_at_once": Case(two_runs_at_once, *BOTH),
+    "refused_after_another_finished": Case(refused_after_another_finished, *BOTH),
+    "endless_empty_lines": Case(
+        lambda a, f: endless_white_space(a, f, b"", COUNT_REFUSAL), *BOTH),
+    "endless_spaces_after_count": Case(
+        lambda a, f: endless_white_space(a, f, b"6 ", METAL_REFUSAL), *BOTH),
+    "chain_of_40_links": Case(lambda a, f: link_chain(a, f, 40), *NATIVE),
+    "chain_of_41_links": Case(lambda a, f: link_chain(a, f, 41), *NATIVE),
+    "chain_into_a_subfolder": Case(chain_into_a_subfolder, *NATIVE),
+    "stdout_is_the_link_target": Case(stdout_is_the_link_target, *NATIVE),
+    "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
+    "read_only_at_prompt": Case(read_only_at_prompt, *BOTH),
+    "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
+    "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
+    "folder_at_prompt": Case(folder_at_prompt, *BOTH),
+    "permissions": Case(permissions, *NATIVE),
+    "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
+    # The sanitizers' runtime needs more stack than the program does.
+    "small_stack": Case(small_stack, "native", "unsanitized"),
+    "end_of_input_on_a_terminal_at_count": Case(
+        lambda a, f: end_of_input_on_a_terminal(a, f, b"", b"Enter Number of oxygen:\r\nqbv: "
+                                                + COUNT_REFUSAL + b", got end of input\r\n"),
+        *NATIVE),
+    "end_of_input_on_a_terminal_at_metal_question": Case(
+        lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: " +
+                                                METAL_REFUSAL + b", got end of input\r\n"),
+        *NATIVE),
+    "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
+    "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
+    "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
 }
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--qbv", required=True)
+    parser.add_argument("--list", action="store_true", help="list the cases and their builds")
+    parser.add_argument("--qbv")
+    parser.add_argument("--faulty", default="", help="qbv_faulty, for the cases that need it")
+    parser.add_argument("--hold", default="", help="the Windows helper that holds a file open")
+    parser.add_argument("--strace", default="")
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--fixtures", required=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--work")
+    parser.add_argument("--fixtures")
+    parser.add_argument("--case", choices=sorted(CASES))
     args = parser.parse_args()
+    if args.list:
+        for name, case in CASES.items():
+            print(" ".join((name,) + case.tags))
+        return 0
+    if not (args.qbv and args.work and args.fixtures and args.case):
+        parser.error("--qbv, --work, --fixtures and --case are needed to run a case")
     args.emulator = [part for part in args.emulator.split(";") if part]
     args.qbv = os.path.abspath(args.qbv)
+    args.faulty = args.faulty and os.path.abspath(args.faulty)
+    args.hold = args.hold and os.path.abspath(args.hold)
+    args.windows = args.qbv.endswith(".exe")
     subprocess.run(["rm", "-rf", args.work], check=True)
     folder = os.path.join(args.work, "folder")
     os.makedirs(folder)
-    with open(os.path.join(folder, "001.xyz"), "wb") as f:
-        f.write(EARLIER)
+    write(model_path(folder), EARLIER)
     try:
-        CASES[args.case](args, folder)
+        CASES[args.case].run(args, folder)
     except CaseFailed as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
         return 1
