@@ -3,7 +3,7 @@
 # run_case.cmake reads it to run one case. Each row:
 #
 #   qbv_dialogue_case(<name> <ALL|LINUX>
-#       [SETUP DIRECTORY|READ_ONLY] [LINK <target>] 001.xyz a folder, read-only, or a link
+#       [SETUP DIRECTORY|READ_ONLY] [LINK_TO <target>] 001.xyz a folder, read-only, a link
 #       [FAULT <call>:<errno>]                      run qbv_faulty with that one call failing
 #       INPUT <text> | INPUT_FILE <file>            standard input
 #       [STDOUT_TO <file>] [LAUNCHER <command>...] [ARGS <argument>...]
@@ -82,9 +82,9 @@ qbv_dialogue_case(stdout_is_the_model ALL STDOUT_TO 001.xyz INPUT "4 y Na"
     STDERR "qbv: standard output is '001.xyz' itself; send the console text elsewhere"
     FILE EMPTY)
 # A device is no model to lose: one device is both the console and the file.
-qbv_dialogue_case(file_and_stdout_on_one_device LINUX LINK /dev/null STDOUT_TO /dev/null
+qbv_dialogue_case(file_and_stdout_on_one_device LINUX LINK_TO /dev/null STDOUT_TO /dev/null
     INPUT "4 y Na" STATUS 0 STDOUT UNCHECKED STDERR "" FILE LINK)
-qbv_dialogue_case(file_on_full_device LINUX LINK /dev/full INPUT "4 y Na"
+qbv_dialogue_case(file_on_full_device LINUX LINK_TO /dev/full INPUT "4 y Na"
     STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot write '001.xyz': no space left on device"
     FILE LINK)
 qbv_dialogue_case(console_on_full_device LINUX STDOUT_TO /dev/full INPUT "4 y Na"
@@ -113,7 +113,8 @@ qbv_dialogue_case(close_fails ALL FAULT close:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot write '001.xyz': input/output error"
     FILE EARLIER)
 qbv_dialogue_case(create_fails ALL FAULT create:5 INPUT "4 y Na"
-    STATUS 1 STDOUT "${at_count}" STDERR "qbv: cannot create '001.xyz': input/output error"
+    STATUS 1 STDOUT "${at_count}"
+    STDERR "qbv: cannot create a temporary file beside '001.xyz': input/output error"
     FILE EARLIER)
 # A file system that refuses a file without a name (EOPNOTSUPP) still gets the whole model.
 qbv_dialogue_case(unnamed_file_refused LINUX FAULT create:95 INPUT "4 y Na"

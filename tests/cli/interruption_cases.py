@@ -39,6 +39,7 @@ EARLIER = b"O \t1.000000 \t2.000000 \t0.000000 \n"
 OTHER = b"O \t3.000000 \t4.000000 \t0.000000 \n"
 COUNT_PROMPT = b"Enter Number of oxygen:"
 METAL_PROMPT = b"Center Metal?\tYes/No:"
+SYMBOL_PROMPT = b"Enter center Metal(Na,Ca,K etc...):"
 # Seconds any one wait may take before the case fails: what a slow machine running the Windows
 # suite under Wine six tests at a time needs, with room to spare.
 DEADLINE = 120.0
@@ -72,6 +73,24 @@ def deadline_wait(until, what, seconds=DEADLINE):
     while not until():
         expect(time.monotonic() < end, "no " + what + " within %g s" % seconds)
         time.sleep(0.005)
+
+
+def blocked_in_pipe_write(process):
+    """Whether a thread of the process (under Wine, of the Windows program) waits in a write to
+    a full pipe or FIFO, as the kernel names the wait."""
+    for task in os.listdir("/proc/%d/task" % process.pid):
+        try:
+            if b"pipe_write" in read("/proc/%d/task/%s/wchan" % (process.pid, task)):
+                return True
+        except FileNotFoundError:
+            pass
+    return False
+
+
+def bytes_held(fd):
+    held = bytearray(4)
+    fcntl.ioctl(fd, termios.FIONREAD, held)
+    return int.from_bytes(held, sys.byteorder)
 
 
 class Qbv:
@@ -381,10 +400,12 @@ def final_flush_blocked(args, folder):
     run = Qbv(args, folder, stdout=writer)
     os.close(writer)
     run.type(b"600 y K\n")
-    # The whole trace of 600 oxygens fits the console's buffer: it fills the pipe at the end.
-    held = bytearray(4)
-    deadline_wait(lambda: fcntl.ioctl(reader, termios.FIONREAD, held) == 0 and
-                  int.from_bytes(held, sys.byteorder) == 4096, "full console pipe")
+    # The whole trace of 600 oxygens fits the console's buffer: the run writes it at the end,
+    # once every prompt is through, and that write waits for a reader.
+    prompts = len(run.lines(read(os.path.join(args.fixtures, "banner.txt")))) + len(
+        COUNT_PROMPT + METAL_PROMPT + SYMBOL_PROMPT)
+    deadline_wait(lambda: blocked_in_pipe_write(run.process) and bytes_held(reader) >= prompts,
+                  "console write blocked after the prompts")
     run.process.send_signal(signal.SIGINT)
     time.sleep(0.2)  # not a synchronisation: the signal has been sent; the run may take its time
     console = b""
@@ -428,11 +449,7 @@ def pending_interruption(args, folder):
     os.write(writer, b"-" * 4096)
     run = Qbv(args, folder, stdout=writer, preexec=no_core_files)
     os.close(writer)
-    if not args.windows:
-        deadline_wait(lambda: read("/proc/%d/wchan" % run.process.pid) == b"pipe_write",
-                      "banner blocked in its write")
-    else:
-        time.sleep(2.0)  # Wine's start: its state is not seen from here; the signal waits anyway
+    deadline_wait(lambda: blocked_in_pipe_write(run.process), "banner blocked in its write")
     run.process.send_signal(signal.SIGINT)
     held = b""
     end = time.monotonic() + PROMPT_END[where(args)]
@@ -462,12 +479,8 @@ def write_blocked(args, folder):
     fifo = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
     run = Qbv(args, folder, preexec=no_core_files)
     run.type(b"100000 y K\n")
-    held = bytearray(4)
-    deadline_wait(lambda: fcntl.ioctl(fifo, termios.FIONREAD, held) == 0 and
-                  int.from_bytes(held, sys.byteorder) >= 65536, "full FIFO")
-    if not args.windows:
-        deadline_wait(lambda: read("/proc/%d/wchan" % run.process.pid) == b"pipe_write",
-                      "write blocked on the FIFO")
+    deadline_wait(lambda: blocked_in_pipe_write(run.process) and bytes_held(fifo) > 0,
+                  "write blocked on the FIFO")
     run.process.send_signal(signal.SIGINT)
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run with the write blocked")
     os.close(fifo)
@@ -794,8 +807,11 @@ def end_of_input_on_a_terminal(args, folder, answers, tail):
                 return
             seen += data
 
-    read_until(lambda: seen.endswith(METAL_PROMPT if answers else COUNT_PROMPT), "prompt")
-    os.write(controller, answers + b"\x04")  # Ctrl-D at the start of a line: end of input
+    read_until(lambda: seen.endswith(COUNT_PROMPT), "count prompt")
+    if answers:
+        os.write(controller, answers)
+        read_until(lambda: seen.endswith(METAL_PROMPT), "metal prompt")
+    os.write(controller, b"\x04")  # Ctrl-D at the start of a line: end of input
     read_until(lambda: False, "end of the run")
     os.close(controller)
     status = run.wait(timeout=DEADLINE)
