@@ -46,6 +46,8 @@ DEADLINE = 120.0
 # How soon an interrupted run must end once the signal is sent, when nothing else holds it up;
 # Wine delivers a console event through a thread of its own. [s]
 PROMPT_END = {"native": 5.0, "wine": 15.0}
+# How soon endless white space is refused once it starts; Wine's pipes are slower. [s]
+REFUSAL_TIME = {"native": 1.0, "wine": 3.0}
 TRACE_BEFORE_SIGNAL = 1 << 20  # bytes of trace read before a mid-run interruption
 # Bytes of trace an interrupted run may still print: what its console buffer and the pipe hold,
 # and the few records before its next look at the interruption. [bytes]
@@ -271,6 +273,7 @@ def interrupt_mid_run(args, folder, number):
     expect(after <= TRACE_AFTER_SIGNAL,
            "%d bytes of trace after the interruption, at most %d expected" % (
                after, TRACE_AFTER_SIGNAL))
+    return "%d bytes of trace after the signal" % after
 
 
 def interrupt_at_prompt(args, folder, number):
@@ -324,7 +327,7 @@ def killed_without_unnamed_files(args, folder, at_prompt):
 def sweep_names(args, folder):
     """Only names qbv itself gives its unfinished models are removed."""
     if args.windows:
-        swept = [".001.xyz.0123abcd", ".001.xyz.89ABCDEF"]
+        swept = [".001.xyz.0123abcd", ".001.xyz.456789ef"]
         kept = [".001.xyz.0123abc", ".001.xyz.0123abcde", ".001.xyz.0123abcg", "001.xyz.0123abcd",
                 ".002.xyz.0123abcd"]
     else:
@@ -417,14 +420,15 @@ def final_flush_blocked(args, folder):
     os.close(reader)
     status = run.finish()
     model = read(model_path(folder))
+    only_the_model_in(folder)
     if status == 0:
         expect(lf_sha256(model) == reference_sha256(args, "600 y K"),
                "exit 0 without the whole model")
         expect(run.err == b"", "standard error: %r" % run.err)
-    else:
-        expect_interrupted(run, status, signal.SIGINT)
-        expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
-    only_the_model_in(folder)
+        return "finished before the interruption"
+    expect_interrupted(run, status, signal.SIGINT)
+    expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
+    return "interrupted"
 
 
 def signal_after_the_model_is_in_place(args, folder):
@@ -569,7 +573,7 @@ def endless_white_space(args, folder, before, refusal):
     took = time.monotonic() - started
     expect_ending(run, status, 1, b"qbv: " + refusal +
                   b", got more than 1048576 bytes of white space\n")
-    expect(took < 1.0 or args.windows, "the refusal took %.2f s" % took)
+    expect(took < REFUSAL_TIME[where(args)], "the refusal took %.2f s" % took)
     expect_earlier_model(folder)
 
 
@@ -845,6 +849,8 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
     expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
     run.type(b"y Na\n")
     status = run.finish()
+    # Refused while still held: the run gave up after its own wait, not when the file was let go.
+    still_held = holder.poll() is None
     expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
     if replaced:
         expect_ending(run, status, 0, b"")
@@ -852,6 +858,7 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
         only_the_model_in(folder)
     else:
         expect(status == 1, "exit status %d, expected 1 (%r)" % (status, run.err))
+        expect(still_held, "the run waited until the file was let go")
         expect(run.err.startswith(b"qbv: cannot replace '001.xyz': "),
                "standard error: %r" % run.err)
         expect_earlier_model(folder)
@@ -970,11 +977,11 @@ def main():
     os.makedirs(folder)
     write(model_path(folder), EARLIER)
     try:
-        CASES[args.case].run(args, folder)
+        note = CASES[args.case].run(args, folder)
     except CaseFailed as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
         return 1
-    print("%s: as expected" % args.case)
+    print("%s: as expected%s" % (args.case, " (%s)" % note if note else ""))
     return 0
 
 
