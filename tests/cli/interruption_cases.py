@@ -10,11 +10,11 @@ a file held open by another program.
                           [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
 
 --list prints one line per case: its name, then the builds it runs on ("native", "wine") and
-what else it needs ("strace"; "unsanitized": not under the sanitizers). --faulty names the test
-build qbv_faulty, whose QBV_FAIL=<call>:<errno> makes one system call fail; --hold the Windows
-helper that holds a file open. Every wait is on what the program prints, on the state of its pipes
-or of its process, never on a sleep alone, with a deadline that fails the case instead of
-hanging it."""
+what else it needs ("strace"; "unsanitized": not under the sanitizers, whose leak check fails
+under ptrace and whose runtime needs a larger stack). --faulty names the test build qbv_faulty,
+whose QBV_FAIL=<call>:<errno> makes one system call fail; --hold the Windows helper that holds
+a file open. Every wait is on what the program prints, on the state of its pipes or of its
+process, never on a sleep alone, with a deadline that fails the case instead of hanging it."""
 
 import argparse
 import errno
@@ -911,7 +911,7 @@ CASES = {
     "sweep_spares_a_live_run": Case(sweep_spares_a_live_run, *NATIVE),
     "final_flush_blocked": Case(final_flush_blocked, *BOTH),
     "signal_after_the_model_is_in_place": Case(signal_after_the_model_is_in_place, "native",
-                                               "strace"),
+                                               "strace", "unsanitized"),
     "pending_interruption": Case(pending_interruption, *BOTH),
     "write_blocked": Case(write_blocked, *NATIVE),
     "reader_goes_away": Case(reader_goes_away, *BOTH),
