@@ -113,8 +113,8 @@ class Qbv:
         self.process = subprocess.Popen(
             command, cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
             preexec_fn=preexec, env=env)
-        self.out = b""
-        self.err = b""
+        self.out = bytearray()
+        self.err = bytearray()
         self.selector = selectors.DefaultSelector()
         if self.process.stdout:
             self.selector.register(self.process.stdout, selectors.EVENT_READ)
@@ -210,8 +210,8 @@ def only_the_model_in(folder, *kept):
 def expect_ending(run, status, expected_status, expected_err):
     """The exit status, and standard error as the program's platform writes it."""
     expect(status == expected_status, "exit status %d, expected %d; standard error %r" % (
-        status, expected_status, run.err))
-    expect(run.err == run.lines(expected_err), "standard error: %r" % run.err)
+        status, expected_status, bytes(run.err)))
+    expect(run.err == run.lines(expected_err), "standard error: %r" % bytes(run.err))
 
 
 def expect_earlier_model(folder, *kept):
@@ -424,7 +424,7 @@ def final_flush_blocked(args, folder):
     if status == 0:
         expect(lf_sha256(model) == reference_sha256(args, "600 y K"),
                "exit 0 without the whole model")
-        expect(run.err == b"", "standard error: %r" % run.err)
+        expect(run.err == b"", "standard error: %r" % bytes(run.err))
         return "finished before the interruption"
     expect_interrupted(run, status, signal.SIGINT)
     expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
@@ -860,7 +860,7 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
         expect(status == 1, "exit status %d, expected 1 (%r)" % (status, run.err))
         expect(still_held, "the run waited until the file was let go")
         expect(run.err.startswith(b"qbv: cannot replace '001.xyz': "),
-               "standard error: %r" % run.err)
+               "standard error: %r" % bytes(run.err))
         expect_earlier_model(folder)
 
 
