@@ -336,12 +336,18 @@ def sweep_names(args, folder):
                 ".002.xyz.Ab3dE9"]
     for name in swept + kept:
         write(os.path.join(folder, name), OTHER)
+    if not args.windows:
+        # A link with qbv's name is never followed: what it points to stays.
+        kept.append("precious.xyz")
+        write(os.path.join(folder, "precious.xyz"), OTHER)
+        os.symlink("precious.xyz", os.path.join(folder, ".001.xyz.Lnk123"))
     run = Qbv(args, folder)
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 0, b"")
     expect_sodium_model(args, model_path(folder))
-    expect(left_in(folder) == sorted(kept), "after the run the folder holds %s, expected %s" % (
-        left_in(folder), sorted(kept)))
+    left = left_in(folder, ".001.xyz.Lnk123")
+    expect(left == sorted(kept), "after the run the folder holds %s, expected %s" % (
+        left, sorted(kept)))
     for name in kept:
         expect(read(os.path.join(folder, name)) == OTHER, name + " was changed")
 
@@ -395,9 +401,10 @@ def sweep_spares_a_live_run(args, folder):
 # The console before the file.
 
 def final_flush_blocked(args, folder):
-    """A console of 4 KiB nobody reads holds up the run's last flush; an interruption then
-    leaves the earlier model and says so, or, were the model already in place, the run ends
-    as finished: never the new model with an interrupted status."""
+    """A console of 4 KiB nobody reads holds up the run's last write to it, which comes before
+    the model replaces the earlier one; an interruption then leaves the earlier model and says
+    so. Under Wine the console event may come only once the pipe is read and the model is in
+    place: then the run has finished. Never the new model with an interrupted status."""
     reader, writer = os.pipe()
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     run = Qbv(args, folder, stdout=writer)
@@ -409,8 +416,9 @@ def final_flush_blocked(args, folder):
         COUNT_PROMPT + METAL_PROMPT + SYMBOL_PROMPT)
     deadline_wait(lambda: blocked_in_pipe_write(run.process) and bytes_held(reader) >= prompts,
                   "console write blocked after the prompts")
+    expect(read(model_path(folder)) == EARLIER,
+           "the new model replaced the earlier one before the console had all of the trace")
     run.process.send_signal(signal.SIGINT)
-    time.sleep(0.2)  # not a synchronisation: the signal has been sent; the run may take its time
     console = b""
     while True:
         data = os.read(reader, 1 << 16)
@@ -421,11 +429,11 @@ def final_flush_blocked(args, folder):
     status = run.finish()
     model = read(model_path(folder))
     only_the_model_in(folder)
-    if status == 0:
+    if status == 0 and args.windows:
         expect(lf_sha256(model) == reference_sha256(args, "600 y K"),
                "exit 0 without the whole model")
         expect(run.err == b"", "standard error: %r" % bytes(run.err))
-        return "finished before the interruption"
+        return "the console event came after the model was in place"
     expect_interrupted(run, status, signal.SIGINT)
     expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
     return "interrupted"
