@@ -889,7 +889,8 @@ def signal_cases():
     # signals itself (as SIGKILL ends any program), and uses SIGUSR1 and SIGUSR2 of its own.
     for name, where_int in [("int", BOTH), ("term", NATIVE), ("hup", NATIVE), ("quit", NATIVE),
                             ("alrm", NATIVE), ("usr1", NATIVE), ("usr2", NATIVE),
-                            ("xcpu", NATIVE), ("vtalrm", NATIVE), ("prof", NATIVE)]:
+                            ("xcpu", NATIVE), ("vtalrm", NATIVE), ("prof", NATIVE),
+                            ("poll", NATIVE), ("pwr", NATIVE), ("stkflt", NATIVE)]:
         number = getattr(signal, "SIG" + name.upper())
         cases["interrupt_mid_run_" + name] = Case(
             lambda a, f, n=number: interrupt_mid_run(a, f, n), *where_int)
