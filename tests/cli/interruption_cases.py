@@ -50,8 +50,10 @@ PROMPT_END = {"native": 5.0, "wine": 15.0}
 REFUSAL_TIME = {"native": 1.0, "wine": 3.0}
 TRACE_BEFORE_SIGNAL = 1 << 20  # bytes of trace read before a mid-run interruption
 # Bytes of trace an interrupted run may still print: what its console buffer and the pipe hold,
-# and the few records before its next look at the interruption. [bytes]
-TRACE_AFTER_SIGNAL = 384 << 10
+# and the records it writes before it sees the interruption, which under Wine comes through a
+# thread of its own (up to 400 KB seen at six tests at a time); a run that does not look at the
+# interruption in every pass prints all 150 MB. [bytes]
+TRACE_AFTER_SIGNAL = {"native": 384 << 10, "wine": 1 << 20}
 WHITE_SPACE_LIMIT = 1 << 20  # bytes of white space before an answer that are still read
 # What Windows reports for a program ended by Ctrl-C, as Wine's exit status (its low byte).
 WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
@@ -270,9 +272,9 @@ def interrupt_mid_run(args, folder, number):
     expect_earlier_model(folder)
     # Skipping the look at the interruption in any pass would print the whole 150 MB of trace.
     after = len(run.out) - printed
-    expect(after <= TRACE_AFTER_SIGNAL,
+    expect(after <= TRACE_AFTER_SIGNAL[where(args)],
            "%d bytes of trace after the interruption, at most %d expected" % (
-               after, TRACE_AFTER_SIGNAL))
+               after, TRACE_AFTER_SIGNAL[where(args)]))
     return "%d bytes of trace after the signal" % after
 
 
