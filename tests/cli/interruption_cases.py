@@ -456,8 +456,10 @@ def signal_after_the_model_is_in_place(args, folder):
 
 
 def pending_interruption(args, folder):
-    """A signal that arrives while the prompt cannot be printed stops the read that follows:
-    the run ends though standard input stays open and empty."""
+    """A signal that arrives while the banner cannot be printed (a console pipe already full)
+    ends the run though standard input stays open and empty: natively the write it cuts short
+    says so; under Wine the write goes on once the pipe is read, and the read that follows must
+    see the interruption."""
     reader, writer = os.pipe()
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     os.write(writer, b"-" * 4096)
@@ -465,16 +467,13 @@ def pending_interruption(args, folder):
     os.close(writer)
     deadline_wait(lambda: blocked_in_pipe_write(run.process), "banner blocked in its write")
     run.process.send_signal(signal.SIGINT)
-    held = b""
     end = time.monotonic() + PROMPT_END[where(args)]
     os.set_blocking(reader, False)
     status = None
     while status is None:
         expect(time.monotonic() < end, "the run did not end with standard input open")
         try:
-            data = os.read(reader, 1 << 16)
-            held += data
-            if not data:
+            if not os.read(reader, 1 << 16):
                 status = run.process.wait(timeout=PROMPT_END[where(args)])
         except BlockingIOError:
             time.sleep(0.01)
@@ -989,7 +988,7 @@ def main():
     write(model_path(folder), EARLIER)
     try:
         note = CASES[args.case].run(args, folder)
-    except CaseFailed as failure:
+    except (CaseFailed, subprocess.TimeoutExpired) as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
         return 1
     print("%s: as expected%s" % (args.case, " (%s)" % note if note else ""))
