@@ -411,8 +411,8 @@ def final_flush_blocked(args, folder):
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     run = Qbv(args, folder, stdout=writer)
     os.close(writer)
-    run.type(b"600 y K\n")
-    # The whole trace of 600 oxygens fits the console's buffer: the run writes it at the end,
+    run.type(b"250 y Rb\n")
+    # The whole trace of 250 oxygens fits the console's buffer: the run writes it at the end,
     # once every prompt is through, and that write waits for a reader.
     prompts = len(run.lines(read(os.path.join(args.fixtures, "banner.txt")))) + len(
         COUNT_PROMPT + METAL_PROMPT + SYMBOL_PROMPT)
@@ -421,6 +421,10 @@ def final_flush_blocked(args, folder):
     expect(read(model_path(folder)) == EARLIER,
            "the new model replaced the earlier one before the console had all of the trace")
     run.process.send_signal(signal.SIGINT)
+    if args.windows:
+        # Not a wait for anything: time for Wine's console event, so that the interrupted ending
+        # is the one seen most often; either ending passes.
+        time.sleep(0.5)
     console = b""
     while True:
         data = os.read(reader, 1 << 16)
@@ -432,7 +436,7 @@ def final_flush_blocked(args, folder):
     model = read(model_path(folder))
     only_the_model_in(folder)
     if status == 0 and args.windows:
-        expect(lf_sha256(model) == reference_sha256(args, "600 y K"),
+        expect(lf_sha256(model) == reference_sha256(args, "250 y Rb"),
                "exit 0 without the whole model")
         expect(run.err == b"", "standard error: %r" % bytes(run.err))
         return "the console event came after the model was in place"
