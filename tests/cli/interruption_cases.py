@@ -860,8 +860,10 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
     holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds],
                               cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
     expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
+    answered = time.monotonic()
     run.type(b"y Na\n")
     status = run.finish()
+    took = time.monotonic() - answered
     # Refused while still held: the run gave up after its own wait, not when the file was let go.
     still_held = holder.poll() is None
     expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
@@ -875,6 +877,7 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
         expect(run.err.startswith(b"qbv: cannot replace '001.xyz': "),
                "standard error: %r" % bytes(run.err))
         expect_earlier_model(folder)
+    return "the run ended %.2f s after its last answer" % took
 
 
 class Case:
