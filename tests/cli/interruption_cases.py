@@ -715,6 +715,15 @@ def read_only_at_prompt(args, folder):
                               drop_root=True)
 
 
+def read_only_from_the_start(args, folder):
+    """A model its owner protected is not replaced, for a user other than root."""
+    os.chmod(model_path(folder), 0o444)
+    run = Qbv(args, folder, preexec=as_nobody(folder))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot create '001.xyz': permission denied\n")
+    expect_earlier_model(folder)
+
+
 def link_planted_at_prompt(args, folder):
     def plant(f):
         os.rename(model_path(f), os.path.join(f, "elsewhere.xyz"))
@@ -945,6 +954,7 @@ CASES = {
     "stdout_is_the_link_target": Case(stdout_is_the_link_target, *NATIVE),
     "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
     "read_only_at_prompt": Case(read_only_at_prompt, *BOTH),
+    "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
