@@ -74,11 +74,12 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
         return Read::token;
     }
     int c = get();
-    for (std::size_t blanks = 0; c != EOF && is_space(c); c = get()) {
-        if (++blanks > kMaxAnswerBytes) {
+    for (; c != EOF && is_space(c); c = get()) {
+        if (++blanks_ > kMaxAnswerBytes) {
             return Read::blank_only;
         }
     }
+    blanks_ = 0;
     if (c == EOF) {
         stop_if_input_was_interrupted();
         return Read::end;
@@ -88,12 +89,14 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
             // The byte past the limit goes back, so that what is unread is all the rest.
             (void)std::ungetc(c, in_);
             token.cut = true;
-            break;
+            return Read::token;
         }
         if (size < keep) {
             token.text += static_cast<char>(c);
         }
     }
+    // The blank that ended the token is the first of those before the next one.
+    blanks_ = c == EOF ? 0 : 1;
     return Read::token;
 }
 
@@ -104,7 +107,9 @@ void TokenReader::unread(std::string tail) {
 int TokenReader::get() {
     stop_if_interrupted();
     errno = 0;
+    waiting_for_input(true);
     const int c = std::fgetc(in_);
+    waiting_for_input(false);
     if (c == EOF && std::ferror(in_) != 0) {
         // An interruption ends a read blocked at a prompt with an error of its own.
         stop_if_input_was_interrupted();

@@ -57,6 +57,8 @@ private:
 
     std::FILE* in_;
     std::string pending_;
+    // White space already read before the next token: the blank that ended the last one.
+    std::size_t blanks_ = 0;
 };
 
 // Whether the oxygen count, as read, is one the model is built for: finite, above 1, at most

@@ -1,6 +1,9 @@
 #include "app/interruption.hpp"
 
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "output/failure.hpp"
 #include "platform/platform.hpp"
@@ -14,9 +17,24 @@ namespace {
 volatile std::sig_atomic_t g_interruption = 0;
 // Set once the new model is in place.
 bool g_finished = false;
+// Set while the run waits in a read of standard input.
+volatile std::sig_atomic_t g_waiting_for_input = 0;
+
+constexpr std::string_view kInterrupted = "interrupted";
 
 void on_interruption(int number) {
     g_interruption = number;
+    if (g_waiting_for_input != 0 && !platform::interruption_ends_blocked_read()) {
+        // A prompt leaves its line open: on a terminal the message starts a line of its own.
+        if (platform::is_terminal(stdout)) {
+            (void)std::fputc('\n', stdout);
+            (void)std::fflush(stdout);
+        }
+        (void)std::fprintf(stderr, "qbv: %.*s\n", static_cast<int>(kInterrupted.size()),
+                           kInterrupted.data());
+        (void)std::fflush(stderr);
+        platform::end_at_once_as_interrupted(number);
+    }
 }
 
 }  // namespace
@@ -31,13 +49,17 @@ bool interrupted() {
 
 void stop_if_interrupted() {
     if (interrupted()) {
-        throw Failure("interrupted");
+        throw Failure(std::string(kInterrupted));
     }
 }
 
 void stop_if_input_was_interrupted() {
     platform::wait_for_interruption_handler();
     stop_if_interrupted();
+}
+
+void waiting_for_input(bool waiting) {
+    g_waiting_for_input = waiting ? 1 : 0;
 }
 
 void finished() {

@@ -20,6 +20,11 @@ void stop_if_interrupted();
 // has run.
 void stop_if_input_was_interrupted();
 
+// Marks the time the run waits for input. Where an interruption does not end a blocked read (on
+// Windows, a pipe), one that comes then ends the run at once, as nothing is half done: every
+// prompt has reached the console, and the unfinished file goes with the process.
+void waiting_for_input(bool waiting);
+
 // The new model is in place: an interruption from now on no longer changes how the run ends.
 void finished();
 

@@ -112,6 +112,16 @@ using InterruptionHandler = void (*)(int number);
 // file size limit is an ordinary write error. A read blocked at a prompt returns with an error.
 void catch_interruptions(InterruptionHandler on_interruption);
 
+// Whether an interruption ends a read of standard input that is blocked waiting for input: on
+// POSIX the signal does (the read fails with EINTR); on Windows a read of a pipe goes on waiting,
+// while the handler runs on a thread of its own.
+bool interruption_ends_blocked_read();
+
+// Ends the process at once, from the interruption handler's own thread, as one ended by the
+// interruption: no stream is flushed, no other thread is waited for. Only where
+// interruption_ends_blocked_read() is false.
+[[noreturn]] void end_at_once_as_interrupted(int number);
+
 // Waits a moment for an interruption handler still on its way: Windows ends a console read at
 // Ctrl-C before the handler, on a thread of its own, has run. Returns at once elsewhere.
 void wait_for_interruption_handler();

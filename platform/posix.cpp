@@ -386,6 +386,14 @@ void catch_interruptions(InterruptionHandler on_interruption) {
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool interruption_ends_blocked_read() {
+    return true;
+}
+
+void end_at_once_as_interrupted(int number) {
+    end_as_interrupted(number);
+}
+
 void wait_for_interruption_handler() {}
 
 void end_as_interrupted(int number) {

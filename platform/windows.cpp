@@ -366,6 +366,17 @@ void catch_interruptions(InterruptionHandler on_interruption) {
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
+bool interruption_ends_blocked_read() {
+    return false;
+}
+
+void end_at_once_as_interrupted(int /*number*/) {
+    // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the lock that the
+    // blocked read holds on standard input.
+    (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
+    ExitProcess(kStatusControlCExit);
+}
+
 void wait_for_interruption_handler() {
     if (g_handled != nullptr) {
         (void)WaitForSingleObject(g_handled, kHandlerGraceMs);
