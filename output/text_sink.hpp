@@ -36,6 +36,11 @@ public:
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
+    // What the buffer holds: no more than a pipe holds (64 KiB on Linux), so that a write to a
+    // full pipe blocks before it has written anything and an interruption makes it fail. A longer
+    // write would be cut short after the pipe's worth, and the C library would write the rest,
+    // blocked again, with the interruption already spent.
+    static constexpr std::size_t kCapacity = std::size_t{1} << 16;  // [bytes]
 
     // Hands everything collected to the stream and flushes the stream itself.
     void flush();
@@ -51,15 +56,13 @@ private:
     void drain();
     void record_failure();
 
-    static constexpr std::size_t kCapacity = std::size_t{1} << 16;  // [bytes]
-
     std::FILE* stream_;
     std::size_t used_ = 0;
     int error_ = 0;
     bool line_open_ = false;  // of the text handed to the stream
     // On the heap, so that a small stack limit cannot break a run, and left uninitialised: only
-    // the first used_ bytes are ever read, and zeroing 64 KiB would cost a small run more than
-    // all of its arithmetic.
+    // the first used_ bytes are ever read, and zeroing the buffer would cost a small run more
+    // than all of its arithmetic.
     std::unique_ptr<char[]> buffer_;
 };
 

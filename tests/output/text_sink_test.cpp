@@ -20,8 +20,9 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
         sink.text("yCm=");
         sink.commit(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
         sink.text(" \t");
-        // More than the buffer holds, so that it is written out in pieces.
-        for (int k = 0; k < 20000; ++k) {
+        // More than twice what the buffer holds (60000 numbers of 8 to 12 bytes), so that it is
+        // written out in pieces.
+        for (int k = 0; k < 60000; ++k) {
             sink.commit(format_fixed(sink.reserve(kMaxFixedChars), k));
         }
         sink.flush();
@@ -30,8 +31,13 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     std::fclose(stream);
     const std::string text = test::read_bytes(dir / "out.txt");
     EXPECT_EQ(text.substr(0, 32), "yCm=-1.448889 \t0.0000001.0000002");
-    const std::string last = "19998.00000019999.000000";
-    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_GT(text.size(), 2 * TextSink::kCapacity);
+    // Nothing lost, doubled or reordered where one buffer ends and the next begins.
+    std::string expected = "yCm=-1.448889 \t";
+    for (int k = 0; k < 60000; ++k) {
+        expected += test::printf_fixed(k);
+    }
+    EXPECT_TRUE(text == expected) << text.size() << " bytes, " << expected.size() << " expected";
 }
 
 // Whether the console's last text left a line open, as a prompt does, before and after the
@@ -49,7 +55,7 @@ TEST(TextSink, KnowsWhetherTheLastTextLeftALineOpen) {
     EXPECT_FALSE(sink.line_open());
     sink.flush();
     EXPECT_FALSE(sink.line_open());
-    sink.text(std::string(1 << 17, 'y'));  // past the buffer, written straight
+    sink.text(std::string(TextSink::kCapacity + 1, 'y'));  // past the buffer, written straight
     EXPECT_TRUE(sink.line_open());
     std::fclose(stream);
 }
