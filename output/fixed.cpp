@@ -1,6 +1,8 @@
 #include "output/fixed.hpp"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -11,25 +13,7 @@ namespace {
 
 // Decimals of the "%f" conversion.
 constexpr int kFixedDecimals = 6;
-
-#if defined(__SIZEOF_INT128__)
-// Exact "%f" for the numbers a model is made of, |value| < 2^32, in integer arithmetic: the value
-// is mantissa × 2^-shift exactly. Its whole part and its fraction as a 64-bit binary fixed-point
-// number follow by shifting; one 64 × 64-bit product turns the fraction into millionths and a
-// remainder, which rounds to nearest with ties to even, as the C library rounds.
-constexpr int kMantissaBits = 52;
-constexpr std::uint64_t kExponentMask = 0x7ff;
-constexpr int kExponentBias = 1075;            // shift = 1075 - exponent field (1 for subnormals)
-constexpr int kFastLimitExponent = 1023 + 32;  // exponent field of 2^32
-constexpr int kFractionBits = 64;
-// From this shift on, mantissa × 10^6 < 2^73 is below half a millionth: the value rounds to 0.
-constexpr int kZeroShift = 74;
 constexpr std::uint32_t kMillion = 1000000;
-constexpr int kSignBit = 63;
-constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // half a millionth, in the remainder
-
-// A GCC and Clang extension, MinGW included; other compilers take the to_chars path.
-__extension__ typedef unsigned __int128 Wide;
 
 // The two digits of every number below 100, in order.
 constexpr char kDigitPairs[] =
@@ -65,50 +49,13 @@ char* put_whole(char* out, std::uint64_t n) {
     return end;
 }
 
-char* format_fixed_exact(char* out, double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const auto exponent_field = static_cast<int>((bits >> kMantissaBits) & kExponentMask);
-    if (exponent_field >= kFastLimitExponent) {
-        return nullptr;
-    }
-    const std::uint64_t fraction_bits = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
-    const std::uint64_t mantissa =
-        exponent_field == 0 ? fraction_bits : fraction_bits | (std::uint64_t{1} << kMantissaBits);
-    // value = mantissa × 2^-shift, with shift > 20 since |value| < 2^32 and mantissa >= 2^52
-    // (or the value is subnormal).
-    const int shift = kExponentBias - (exponent_field == 0 ? 1 : exponent_field);
-
-    std::uint64_t whole = 0;  // up to 2^32, where a value just below it rounds up
-    std::uint32_t millionths = 0;
-    if (shift <= kFractionBits) {
-        whole = shift == kFractionBits ? 0 : mantissa >> shift;
-        const std::uint64_t fraction =
-            shift == kFractionBits ? mantissa : mantissa << (kFractionBits - shift);
-        const Wide scaled = static_cast<Wide>(fraction) * kMillion;
-        millionths = static_cast<std::uint32_t>(scaled >> kFractionBits);
-        const auto remainder = static_cast<std::uint64_t>(scaled);
-        // The parity of whole × 10^6 + millionths is that of millionths.
-        if (remainder > kHalf || (remainder == kHalf && (millionths & 1U) != 0)) {
-            if (++millionths == kMillion) {
-                millionths = 0;
-                ++whole;
-            }
-        }
-    } else if (shift < kZeroShift) {
-        // Below 2^-12 the fraction needs more than 64 bits; the value has no whole part.
-        const Wide scaled = static_cast<Wide>(mantissa) * kMillion;
-        millionths = static_cast<std::uint32_t>(scaled >> shift);
-        const Wide remainder = scaled - (static_cast<Wide>(millionths) << shift);
-        const Wide half = static_cast<Wide>(1) << (shift - 1);
-        if (remainder > half || (remainder == half && (millionths & 1U) != 0)) {
-            ++millionths;
-        }
-    }
-
-    if ((bits >> kSignBit) != 0) {
+// "%f" of a number from its whole count of millionths, rounded, and its sign.
+char* put_millionths(char* out, bool negative, std::uint64_t count) {
+    if (negative) {
         *out++ = '-';
     }
+    const std::uint64_t whole = count / kMillion;
+    auto millionths = static_cast<std::uint32_t>(count - whole * kMillion);
     out = put_whole(out, whole);
     *out++ = '.';
     // The six decimals as three pairs, from the right.
@@ -118,17 +65,44 @@ char* format_fixed_exact(char* out, double value) {
     put_pair(out, millionths / kHundred);
     return out + kFixedDecimals;
 }
-#endif
+
+// The numbers a model is made of, |value| < 2^32, are converted from their product with 10^6 in
+// double arithmetic. That product is below 2^52, so every whole number of millionths and a half
+// up to it is itself a double, and the product, the double nearest the exact product, lies on the
+// same side of each such tie as the exact product does, or on it. Off a tie, then, both round to
+// the same whole number: the product's whole part, and one more when its fraction (exact, as the
+// difference of the two) is above a half. On a tie, which the exact product may miss by a little
+// or be, only the exact conversion can tell.
+constexpr double kRoundedLimit = 4294967296.0;  // 2^32: 2^32 × 10^6 < 2^52
+constexpr double kHalfMillionth = 0.5;          // [millionths]
+// Arithmetic in double precision and no wider, as SSE2 and every 64-bit target does it.
+constexpr bool kDoubleIsExactlyDouble = FLT_EVAL_METHOD == 0;
+
+// Writes "%f" of value and returns the end, or returns nullptr when value is not below 2^32 in
+// magnitude, not a number, or its product with 10^6 is a tie.
+char* format_fixed_rounded(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    if (!kDoubleIsExactlyDouble || !(magnitude < kRoundedLimit)) {
+        return nullptr;
+    }
+    const double product = magnitude * kMillion;
+    const auto whole = static_cast<std::uint64_t>(product);
+    const double fraction = product - static_cast<double>(whole);
+    if (fraction == kHalfMillionth) {
+        return nullptr;
+    }
+    const std::uint64_t up = fraction > kHalfMillionth ? 1 : 0;
+    return put_millionths(out, std::signbit(value), whole + up);
+}
 
 }  // namespace
 
 char* format_fixed(char* out, double value) {
-#if defined(__SIZEOF_INT128__)
-    if (char* end = format_fixed_exact(out, value)) {
+    if (char* end = format_fixed_rounded(out, value)) {
         return end;
     }
-#endif
-    // to_chars in fixed form with a precision is exact too, like the C library's "%f".
+    // to_chars in fixed form with a precision is exact for every double, like the C library's
+    // "%f", rounding a tie to even.
     const auto result =
         std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, kFixedDecimals);
     return result.ec == std::errc{} ? result.ptr : out;
