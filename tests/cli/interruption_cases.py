@@ -123,8 +123,13 @@ class Qbv:
         self.selector.register(self.process.stderr, selectors.EVENT_READ)
 
     def type(self, text):
-        self.process.stdin.write(text)
-        self.process.stdin.flush()
+        """Types text; a program that has already ended (a refusal before any answer is read)
+        has no one left to type to, and how it ended is what the case checks."""
+        try:
+            self.process.stdin.write(text)
+            self.process.stdin.flush()
+        except BrokenPipeError:
+            pass
 
     def pump(self, until, what, seconds=DEADLINE):
         """Reads standard output and error until until() holds or both have ended."""
