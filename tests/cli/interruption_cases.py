@@ -162,7 +162,10 @@ class Qbv:
 
     def finish(self):
         if self.process.stdin:
-            self.process.stdin.close()
+            try:
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass
         return self.wait_ended()
 
     def lines(self, text):
