@@ -15,10 +15,7 @@ void TextSink::text(std::string_view s) {
         drain();
         if (s.size() > kCapacity) {
             line_open_ = s.back() != '\n';
-            errno = 0;
-            if (error_ == 0 && std::fwrite(s.data(), 1, s.size(), stream_) != s.size()) {
-                record_failure();
-            }
+            write_out(s.data(), s.size());
             return;
         }
     }
@@ -37,11 +34,16 @@ void TextSink::drain() {
     if (used_ > 0) {
         line_open_ = buffer_[used_ - 1] != '\n';
     }
-    errno = 0;
-    if (error_ == 0 && used_ > 0 && std::fwrite(buffer_.get(), 1, used_, stream_) != used_) {
-        record_failure();
+    if (used_ > 0) {
+        write_out(buffer_.get(), used_);
     }
     used_ = 0;
+}
+
+void TextSink::write_out(const char* data, std::size_t size) {
+    if (error_ == 0) {
+        error_ = platform::write_out(stream_, data, size);
+    }
 }
 
 void TextSink::record_failure() {

@@ -4,6 +4,7 @@
 // build. This is also where a test build makes a system call fail (faults.hpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,11 @@ bool same_file(std::FILE* stream, const std::string& path);
 // The error of an output call on a C stream that has just failed: errno, EIO when it gave none.
 // (Windows' C runtime says EINVAL for a pipe whose reader has gone; that is a broken pipe, EPIPE.)
 int output_error();
+
+// Writes all of data to the stream, after what the stream itself still holds; 0, or the error that
+// stopped it. An interruption stops it even part-way through, when a pipe or a paused terminal has
+// taken only some of the data and would hold the rest up: EINTR.
+int write_out(std::FILE* stream, const char* data, std::size_t size);
 
 // --- Names
 // ----------------------------------------------------------------------------------------

@@ -171,6 +171,34 @@ int output_error() {
     return error_or_io();
 }
 
+namespace {
+
+// Set by the signal handlers, for the loops of this layer that must stop at an interruption.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+}  // namespace
+
+int write_out(std::FILE* stream, const char* data, std::size_t size) {
+    errno = 0;
+    if (std::fflush(stream) != 0) {
+        return error_or_io();
+    }
+    const int fd = fileno(stream);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            return error_or_io();
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        // The C library would write the rest and block again, the interruption already spent.
+        if (size > 0 && g_interrupted != 0) {
+            return EINTR;
+        }
+    }
+    return 0;
+}
+
 int resolve_links(const std::string& path, std::string& target) {
     std::string name = path;
     for (int hop = 0;; ++hop) {
@@ -363,9 +391,16 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-void catch_signal(int number, InterruptionHandler on_interruption) {
+InterruptionHandler g_on_interruption = nullptr;
+
+void on_signal(int number) {
+    g_interrupted = 1;
+    g_on_interruption(number);
+}
+
+void catch_signal(int number) {
     struct sigaction action {};
-    action.sa_handler = on_interruption;
+    action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read blocked at a prompt, or a write blocked on a full pipe, returns.
     action.sa_flags = 0;
@@ -379,8 +414,9 @@ void catch_signal(int number, InterruptionHandler on_interruption) {
 }  // namespace
 
 void catch_interruptions(InterruptionHandler on_interruption) {
+    g_on_interruption = on_interruption;
     for (const int number : kEndingSignals) {
-        catch_signal(number, on_interruption);
+        catch_signal(number);
     }
     (void)std::signal(SIGPIPE, SIG_IGN);
     (void)std::signal(SIGXFSZ, SIG_IGN);

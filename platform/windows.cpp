@@ -164,6 +164,13 @@ int output_error() {
     return error_number;
 }
 
+int write_out(std::FILE* stream, const char* data, std::size_t size) {
+    // A console event ends a blocked run from its own thread; the stream's text mode makes the
+    // CR LF line ends.
+    errno = 0;
+    return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
+}
+
 int resolve_links(const std::string& path, std::string& target) {
     target = path;
     return 0;
