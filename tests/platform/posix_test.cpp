@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(SweepLeftovers, RemovesOnlyUnheldFilesWithTheHiddenNamesOfTheTarget) {
     ScratchDir dir;
     const std::vector<std::string> kept = {"001.xyz",         ".001.xyz.abc12",  ".001.xyz.abc1234",
                                            ".001.xyz.ab-123", ".002.xyz.abcdef", "001.xyz.abcdef",
-                                           ".001.xyz.held01"};
+                                           ".001.xyz.held01", ".001.xyzXabcdef"};
     for (const std::string& name : kept) {
         test::write_bytes(dir / name, "x");
     }
@@ -35,6 +36,7 @@ TEST(SweepLeftovers, RemovesOnlyUnheldFilesWithTheHiddenNamesOfTheTarget) {
         test::write_bytes(dir / name, "left by a run that was killed");
     }
     fs::create_directory(dir / ".001.xyz.folder");
+    ASSERT_EQ(::mkfifo((dir / ".001.xyz.fifo01").c_str(), 0600), 0);
     const int held = ::open((dir / ".001.xyz.held01").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -44,8 +46,28 @@ TEST(SweepLeftovers, RemovesOnlyUnheldFilesWithTheHiddenNamesOfTheTarget) {
 
     std::vector<std::string> expected = kept;
     expected.push_back(".001.xyz.folder");
+    expected.push_back(".001.xyz.fifo01");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+// Another run's sweep, at each moment of this run's file from its creation to its rename, leaves
+// it alone: the model still takes the target's place whole.
+TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
+    ScratchDir dir;
+    const std::string target = (dir / "001.xyz").string();
+    UnfinishedFile file;
+    ASSERT_EQ(create_unfinished(target, file), 0);
+    ASSERT_GE(std::fputs("O\n", file.stream), 0);
+    sweep_leftovers(target);
+    EXPECT_EQ(close_stream(file), 0);
+    EXPECT_EQ(give_mode(file, target), 0);
+    EXPECT_EQ(give_name(file, target), 0);
+    sweep_leftovers(target);
+    EXPECT_EQ(replace(file, target), 0);
+    release(file);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    EXPECT_EQ(test::read_bytes(dir / "001.xyz"), "O\n");
 }
 
 TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
