@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,9 +207,9 @@ TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
     test::write_bytes(dir / "001.xyz", kEarlier);
     ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 0644), 0);
     ReplacementFile file((dir / "001.xyz").string());
-    ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 0604), 0);
+    ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 02604), 0);
     file.commit();
-    EXPECT_EQ(mode_of(dir / "001.xyz"), 0604U);
+    EXPECT_EQ(mode_of(dir / "001.xyz"), 02604U);
 }
 
 // What 001.xyz is when the model is finished decides what happens to it, not what it was when
@@ -237,6 +238,12 @@ TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
          [](const ScratchDir& dir) {
              fs::remove(dir / "001.xyz");
              test::write_bytes(dir / "001.xyz", kEarlier);
+         },
+         "'001.xyz' changed while qbv was running, and was left as it is"},
+        {"pipe put in its place", false,
+         [](const ScratchDir& dir) {
+             fs::remove(dir / "001.xyz");
+             ASSERT_EQ(::mkfifo((dir / "001.xyz").c_str(), 0600), 0);
          },
          "'001.xyz' changed while qbv was running, and was left as it is"},
         {"link turned elsewhere", true,
@@ -269,6 +276,50 @@ TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
         std::vector<std::string> names = names_in(dir.path());
         EXPECT_EQ(names, std::vector<std::string>({"001.xyz", "other.xyz"}));
     }
+}
+
+// A folder taken away while the model was written: the link into it fails with the system's own
+// reason, and nothing is left anywhere.
+TEST(ReplacementFile, FolderRemovedWhileWritingIsReportedWithTheSystemsReason) {
+    ScratchDir dir;
+    fs::create_directory(dir / "models");
+    const std::string path = (dir / "models" / "001.xyz").string();
+    EXPECT_EQ(failure_of([&] {
+                  ReplacementFile file(path);
+                  write(file, kModel);
+                  fs::remove(dir / "models");
+                  file.commit();
+              }),
+              "cannot replace '" + path + "': no such file or directory");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
+// A link that leads through a file as if it were a folder is refused at once, as a plain create
+// would refuse it.
+TEST(ReplacementFile, LinkThroughAFileIsRefusedAtOnce) {
+    ScratchDir dir;
+    test::write_bytes(dir / "crown.xyz", kEarlier);
+    fs::create_symlink(fs::path("crown.xyz") / "001.xyz", dir / "001.xyz");
+    const std::string path = (dir / "001.xyz").string();
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+              "cannot create '" + path + "': not a directory");
+    EXPECT_EQ(read_bytes(dir / "crown.xyz"), kEarlier);
+}
+
+// Once the model is in place, the file lets go of what it held, and only that: a file opened
+// after the commit stays open once the replacement file is gone.
+TEST(ReplacementFile, CommittedFileLeavesOtherFilesOpen) {
+    ScratchDir dir;
+    auto file = std::make_unique<ReplacementFile>((dir / "001.xyz").string());
+    write(*file, kModel);
+    file->commit();
+    std::FILE* other = std::fopen((dir / "other.txt").c_str(), "w");
+    ASSERT_NE(other, nullptr);
+    file.reset();
+    EXPECT_GE(std::fputs("still open\n", other), 0);
+    EXPECT_EQ(std::fflush(other), 0);
+    std::fclose(other);
+    EXPECT_EQ(read_bytes(dir / "other.txt"), "still open\n");
 }
 
 // A model made read-only while the run waited is refused as a plain create would refuse it.
