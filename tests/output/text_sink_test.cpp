@@ -72,6 +72,17 @@ TEST(TextSink, RemembersTheFirstFailedWrite) {
     EXPECT_EQ(sink.error(), ENOSPC);
     std::fclose(stream);
 }
+
+// A text longer than the buffer goes to the stream at once, and so does its failure.
+TEST(TextSink, TextPastTheBufferFailsAsItIsWritten) {
+    std::FILE* stream = std::fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    TextSink sink(stream);
+    sink.text(std::string(std::size_t{1} << 17, 'y'));
+    EXPECT_TRUE(sink.failed());
+    EXPECT_EQ(sink.error(), ENOSPC);
+    std::fclose(stream);
+}
 #endif
 
 }  // namespace
