@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         // One past the longest count token: 256 characters, a count of 4 had it been read.
         RefusalCase{"count_token_one_past_limit", std::string(255, '0') + "4 n",
                     kCount + "'" + std::string(40, '0') + "...'"},
+        // 256 characters whose first 255 read as 4 on their own: still one past the limit.
+        RefusalCase{"count_in_range_one_past_limit", "4." + std::string(254, '0') + " n",
+                    kCount + "'4." + std::string(38, '0') + "...'"},
         RefusalCase{"no_answer", "4\n", kNoAnswer},
         RefusalCase{"answer_past_limit", "4 " + std::string((1U << 20) + 1, 'y') + " Na",
                     "the answer to the metal question must be at most 1048576 bytes long, got '" +
