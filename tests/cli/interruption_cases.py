@@ -467,6 +467,50 @@ def signal_after_the_model_is_in_place(args, folder):
     only_the_model_in(folder)
 
 
+def strace_injecting(args, folder, calls, injection):
+    """strace as the launcher of a run: each of calls made to do what injection says."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    return [args.strace, "-f", "-qq", "-o", trace, "-e", "trace=" + calls,
+            "-e", "inject=%s:%s" % (calls, injection)]
+
+
+RENAMES = "rename,renameat,renameat2"
+
+
+def system_call_fails(args, folder, calls, error, message, fault=None):
+    """A step of the replace that the system itself refuses (strace makes the call fail, where
+    QBV_FAIL would stop before it): the refusal is said, the earlier model stays, nothing else
+    is left. A fault, where given, also makes the file system one without nameless files."""
+    run = Qbv(args, folder, fault=fault,
+              launcher=strace_injecting(args, folder, calls, "error=" + error))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: " + message + b"\n")
+    expect_earlier_model(folder)
+
+
+def signal_at_a_failed_rename(args, folder):
+    """A signal that arrives with a rename that fails finds the run unfinished: it ends as
+    interrupted, the earlier model kept."""
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, RENAMES, "error=EIO:signal=SIGINT"))
+    run.type(b"4 y Na\n")
+    expect_interrupted(run, run.finish(), signal.SIGINT)
+    expect_earlier_model(folder)
+
+
+def signal_at_the_rename_with_a_full_console(args, folder):
+    """Once the model is in place an interruption no longer counts: a console that could not be
+    written is what the run reports, as any finished run would."""
+    with open("/dev/full", "wb") as console:
+        run = Qbv(args, folder, stdout=console,
+                  launcher=strace_injecting(args, folder, RENAMES, "signal=SIGINT"))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1,
+                  b"qbv: cannot write to standard output: no space left on device\n")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def pending_interruption(args, folder):
     """A signal that arrives while the banner cannot be printed (a console pipe already full)
     ends the run though standard input stays open and empty: natively the write it cuts short
@@ -946,6 +990,24 @@ CASES = {
     "final_flush_blocked": Case(final_flush_blocked, *BOTH),
     "signal_after_the_model_is_in_place": Case(signal_after_the_model_is_in_place, "native",
                                                "strace", "unsanitized"),
+    "signal_at_a_failed_rename": Case(signal_at_a_failed_rename, "native", "strace",
+                                      "unsanitized"),
+    "signal_at_the_rename_with_a_full_console": Case(
+        signal_at_the_rename_with_a_full_console, "native", "strace", "unsanitized"),
+    "rename_refused_by_the_system": Case(
+        lambda a, f: system_call_fails(a, f, RENAMES, "EIO",
+                                       b"cannot replace '001.xyz': input/output error"),
+        "native", "strace", "unsanitized"),
+    "mode_refused_by_the_system": Case(
+        lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
+                                       b"cannot replace '001.xyz': operation not permitted"),
+        "native", "strace", "unsanitized"),
+    "second_descriptor_refused_by_the_system": Case(
+        lambda a, f: system_call_fails(
+            a, f, "fcntl", "EMFILE",
+            b"cannot create a temporary file beside '001.xyz': too many open files",
+            fault="create:%d" % errno.EOPNOTSUPP),
+        "native", "strace", "unsanitized"),
     "pending_interruption": Case(pending_interruption, *BOTH),
     "write_blocked": Case(write_blocked, *NATIVE),
     "reader_goes_away": Case(reader_goes_away, *BOTH),
