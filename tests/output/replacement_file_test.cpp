@@ -180,6 +180,16 @@ TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
     }
 }
 
+// Without nameless files, the hidden name's own failure is what is reported.
+TEST(ReplacementFile, MissingFolderIsReportedWithoutNamelessFilesToo) {
+    ScratchDir dir;
+    const std::string path = (dir / "no-such-folder" / "001.xyz").string();
+    const Injected nameless_refused(Call::create, EOPNOTSUPP);
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+              "cannot create a temporary file beside '" + path + "': no such file or directory");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
 mode_t mode_of(const fs::path& file) {
     struct stat status {};
     EXPECT_EQ(::stat(file.c_str(), &status), 0);
