@@ -127,9 +127,9 @@ class Pane:
                 what, self.text().decode(errors="replace")))
             time.sleep(0.1)
 
-    def type(self, keys):
+    def type(self, keys, enters=1):
         self.tmux("send-keys", "-l", keys)
-        self.tmux("send-keys", "Enter")
+        self.tmux("send-keys", *["Enter"] * enters)
 
     def close(self):
         self.tmux("kill-server", check=False)
@@ -137,7 +137,8 @@ class Pane:
 
 def straight_in_a_terminal(args, folder):
     """qbv started by a terminal's own command, with no shell of the console's around it: under
-    Wine the console is then the program's alone, as after a double-click on Windows."""
+    Wine the console is then the program's alone, as after a double-click on Windows. The
+    answers end with two Enters at once: the second, typed ahead, must not end the pause."""
     windows = bool(args.emulator)
     for answers, status, _, _, model in dialogues(args):
         run_folder = tempfile.mkdtemp(dir=folder)
@@ -147,7 +148,8 @@ def straight_in_a_terminal(args, folder):
                                                                  shlex.quote(status_path)))
         try:
             pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
-            pane.type(answers.decode().strip())
+            # An Enter more, pressed before the run asks for one, does not close the window.
+            pane.type(answers.decode().strip(), enters=2)
             if windows:
                 pane.wait_for("close prompt", lambda: PROMPT in pane.text())
                 time.sleep(STILL_WAITING)
