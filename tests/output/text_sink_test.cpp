@@ -78,7 +78,7 @@ TEST(TextSink, TextPastTheBufferFailsAsItIsWritten) {
     std::FILE* stream = std::fopen("/dev/full", "w");
     ASSERT_NE(stream, nullptr);
     TextSink sink(stream);
-    sink.text(std::string(std::size_t{1} << 17, 'y'));
+    sink.text(std::string(TextSink::kCapacity + 1, 'y'));
     EXPECT_TRUE(sink.failed());
     EXPECT_EQ(sink.error(), ENOSPC);
     std::fclose(stream);
