@@ -8,12 +8,12 @@
 namespace qbv {
 
 // "new char[]" without braces leaves the bytes uninitialised, as the buffer wants.
-TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kCapacity]) {}
+TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kFirstCapacity]) {}
 
 void TextSink::text(std::string_view s) {
-    if (s.size() > kCapacity - used_) {
-        drain();
-        if (s.size() > kCapacity) {
+    if (s.size() > capacity_ - used_) {
+        make_room();
+        if (s.size() > capacity_) {
             line_open_ = s.back() != '\n';
             write_out(s.data(), s.size());
             return;
@@ -38,6 +38,14 @@ void TextSink::drain() {
         write_out(buffer_.get(), used_);
     }
     used_ = 0;
+}
+
+void TextSink::make_room() {
+    drain();
+    if (capacity_ < kCapacity) {
+        buffer_.reset(new char[kCapacity]);
+        capacity_ = kCapacity;
+    }
 }
 
 void TextSink::write_out(const char* data, std::size_t size) {

@@ -29,16 +29,19 @@ public:
     // Room for size bytes (at most kMaxReserve) at the returned position, where a whole line can
     // be formatted at once; commit(end) then keeps what was written up to end.
     char* reserve(std::size_t size) {
-        if (kCapacity - used_ < size) {
-            drain();
+        if (capacity_ - used_ < size) {
+            make_room();
         }
         return buffer_.get() + used_;
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
-    // What the buffer holds before it is written out: a large ring's 400 MB go out in a third
-    // less system time than in 64 KiB pieces, and a small run touches only what it uses. [bytes]
+    // What the buffer holds before it is written out, once it has been filled: a large ring's
+    // 400 MB go out in a third less system time than in 64 KiB pieces. [bytes]
     static constexpr std::size_t kCapacity = std::size_t{1} << 18;
+    // What it holds until then: all a small ring's text, in memory that costs a small run
+    // nothing to get, where a buffer the size of kCapacity comes from the system. [bytes]
+    static constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
 
     // Hands everything collected to the stream and flushes the stream itself.
     void flush();
@@ -52,10 +55,13 @@ public:
 
 private:
     void drain();
+    // Drains the buffer when it is full, and makes it kCapacity from then on.
+    void make_room();
     void write_out(const char* data, std::size_t size);
     void record_failure();
 
     std::FILE* stream_;
+    std::size_t capacity_ = kFirstCapacity;
     std::size_t used_ = 0;
     int error_ = 0;
     bool line_open_ = false;  // of the text handed to the stream
