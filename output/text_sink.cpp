@@ -33,8 +33,6 @@ void TextSink::flush() {
 void TextSink::drain() {
     if (used_ > 0) {
         line_open_ = buffer_[used_ - 1] != '\n';
-    }
-    if (used_ > 0) {
         write_out(buffer_.get(), used_);
     }
     used_ = 0;
