@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "output/failure.hpp"
+
 namespace qbv {
 
 namespace {
@@ -54,18 +56,24 @@ void ReplacementFile::commit() {
         errno = 0;
         const int status = std::fclose(std::exchange(straight_, nullptr));
         if (status != 0) {
-            throw cannot("write", path_, errno != 0 ? errno : EIO);
+            throw cannot("write", path_, platform::output_error());
         }
         return;
     }
-    if (const int error_number = platform::close_stream(file_)) {
-        abandon(cannot("write", path_, error_number));
-    }
-    check_target_unchanged();
-    for (const auto step : {platform::give_mode, platform::give_name, platform::replace}) {
-        if (const int error_number = step(file_, target_)) {
-            abandon(cannot("replace", path_, error_number));
+    try {
+        if (const int error_number = platform::close_stream(file_)) {
+            throw cannot("write", path_, error_number);
         }
+        check_target_unchanged();
+        for (const auto step : {platform::give_mode, platform::give_name, platform::replace}) {
+            // cppcheck-suppress useStlAlgorithm ; the failing step's own error is the message
+            if (const int error_number = step(file_, target_)) {
+                throw cannot("replace", path_, error_number);
+            }
+        }
+    } catch (const Failure&) {
+        platform::discard(file_);
+        throw;
     }
     platform::release(file_);
 }
@@ -75,23 +83,13 @@ void ReplacementFile::commit() {
 void ReplacementFile::check_target_unchanged() {
     std::string target;
     if (const int error_number = platform::resolve_links(path_, target)) {
-        abandon(cannot("create", path_, error_number));
+        throw cannot("create", path_, error_number);
     }
     const platform::FileKind kind = platform::file_kind(target);
-    try {
-        check_replaceable(path_, target, kind);
-    } catch (const Failure& failure) {
-        abandon(failure);
-    }
+    check_replaceable(path_, target, kind);
     if (target != target_ || kind == platform::FileKind::other) {
-        abandon(
-            Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is"));
+        throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
     }
-}
-
-void ReplacementFile::abandon(const Failure& failure) {
-    platform::discard(file_);
-    throw failure;
 }
 
 }  // namespace qbv

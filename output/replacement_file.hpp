@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "output/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace qbv {
@@ -36,7 +35,6 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void abandon(const Failure& failure);
     void check_target_unchanged();
 
     std::string path_;    // as given, for messages
