@@ -64,6 +64,11 @@ int last_errno() {
     return errno_of(GetLastError());
 }
 
+// errno of the C runtime call that has just failed, EIO when it gave none.
+int error_or_io() {
+    return errno != 0 ? errno : EIO;
+}
+
 std::wstring wide(const std::string& text) {
     const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::wstring result(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
@@ -154,7 +159,7 @@ bool same_file(std::FILE* stream, const std::string& path) {
 }
 
 int output_error() {
-    const int error_number = errno != 0 ? errno : EIO;
+    const int error_number = error_or_io();
     const DWORD system_error = GetLastError();
     if (error_number == EINVAL &&
         (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
@@ -198,7 +203,7 @@ int check_writable(const std::string& name) {
 int open_straight(const std::string& path, std::FILE*& stream) {
     errno = 0;
     stream = std::fopen(path.c_str(), "w");
-    return stream != nullptr ? 0 : (errno != 0 ? errno : EIO);
+    return stream != nullptr ? 0 : error_or_io();
 }
 
 int create_unfinished(const std::string& target, UnfinishedFile& file) {
@@ -287,7 +292,7 @@ int close_stream(UnfinishedFile& file) {
     if (const int injected = injected_failure(Call::close)) {
         return injected;
     }
-    return status == 0 ? 0 : (errno != 0 ? errno : EIO);
+    return status == 0 ? 0 : error_or_io();
 }
 
 int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
