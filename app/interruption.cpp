@@ -2,8 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <string>
-#include <string_view>
 
 #include "output/failure.hpp"
 #include "platform/platform.hpp"
@@ -20,8 +18,6 @@ bool g_finished = false;
 // Set while the run waits in a read of standard input.
 volatile std::sig_atomic_t g_waiting_for_input = 0;
 
-constexpr std::string_view kInterrupted = "interrupted";
-
 void on_interruption(int number) {
     g_interruption = number;
     if (g_waiting_for_input != 0 && !platform::interruption_ends_blocked_read()) {
@@ -30,8 +26,7 @@ void on_interruption(int number) {
             (void)std::fputc('\n', stdout);
             (void)std::fflush(stdout);
         }
-        (void)std::fprintf(stderr, "qbv: %.*s\n", static_cast<int>(kInterrupted.size()),
-                           kInterrupted.data());
+        (void)std::fprintf(stderr, "qbv: %s\n", kInterrupted);
         (void)std::fflush(stderr);
         platform::end_at_once_as_interrupted(number);
     }
@@ -49,7 +44,7 @@ bool interrupted() {
 
 void stop_if_interrupted() {
     if (interrupted()) {
-        throw Failure(std::string(kInterrupted));
+        throw Failure(kInterrupted);
     }
 }
 

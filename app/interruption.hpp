@@ -5,6 +5,9 @@
 
 namespace qbv {
 
+// What a run that an interruption stopped says, after "qbv: ".
+constexpr char kInterrupted[] = "interrupted";
+
 // Catches every signal that would end the process (on Windows the console's Ctrl-C, Ctrl-Break and
 // close events), leaving alone any that was ignored when the program started, as in a background
 // job or under nohup.

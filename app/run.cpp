@@ -101,9 +101,7 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         // An interruption is what stopped the run, whatever failed on the way (a read or write
         // cut short reports its own error). Running out of memory is said without allocating.
         const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const char* message = interrupted() ? "interrupted"
-                              : no_memory   ? "out of memory"
-                                            : e.what();
+        const char* message = interrupted() ? kInterrupted : no_memory ? "out of memory" : e.what();
         // Were standard error itself to fail, there would be nowhere left to say so.
         (void)std::fprintf(err, "qbv: %s\n", message);
         return 1;
