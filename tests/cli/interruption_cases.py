@@ -27,10 +27,12 @@ import re
 import resource
 import select
 import selectors
+import shutil
 import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -1023,8 +1025,8 @@ CASES = {
     "chain_into_a_subfolder": Case(chain_into_a_subfolder, *NATIVE),
     "stdout_is_the_link_target": Case(stdout_is_the_link_target, *NATIVE),
     "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
-    "read_only_at_prompt": Case(read_only_at_prompt, *BOTH),
-    "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE),
+    "read_only_at_prompt": Case(read_only_at_prompt, *BOTH, "other_user"),
+    "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE, "other_user"),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
@@ -1070,7 +1072,17 @@ def main():
     args.hold = args.hold and os.path.abspath(args.hold)
     args.windows = args.qbv.endswith(".exe")
     subprocess.run(["rm", "-rf", args.work], check=True)
-    folder = os.path.join(args.work, "folder")
+    os.makedirs(args.work)
+    work = args.work
+    other_user = "other_user" in CASES[args.case].tags and not args.windows
+    if other_user and os.getuid() == 0:
+        # The user the case runs qbv as must reach its folder and its executable, wherever the
+        # build lies (a checkout in a folder only root may enter): both go in a scratch folder
+        # anyone may pass through.
+        work = tempfile.mkdtemp(prefix="qbv-case-")
+        os.chmod(work, 0o755)
+        args.qbv = shutil.copy2(args.qbv, os.path.join(work, os.path.basename(args.qbv)))
+    folder = os.path.join(work, "folder")
     os.makedirs(folder)
     write(model_path(folder), EARLIER)
     try:
@@ -1078,6 +1090,9 @@ def main():
     except (CaseFailed, subprocess.TimeoutExpired) as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
         return 1
+    finally:
+        if work != args.work:
+            shutil.rmtree(work)
     print("%s: as expected%s" % (args.case, " (%s)" % note if note else ""))
     return 0
 
