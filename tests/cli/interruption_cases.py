@@ -37,6 +37,8 @@ import termios
 import threading
 import time
 
+from case_checks import CaseFailed, deadline_wait, expect, read, write
+
 EARLIER = b"O \t1.000000 \t2.000000 \t0.000000 \n"
 OTHER = b"O \t3.000000 \t4.000000 \t0.000000 \n"
 COUNT_PROMPT = b"Enter Number of oxygen:"
@@ -63,22 +65,6 @@ WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
 TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.[A-Za-z0-9]{6}"),
                   "wine": re.compile(r"\.001\.xyz\.[0-9a-fA-F]{8}")}
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
-
-
-class CaseFailed(Exception):
-    pass
-
-
-def expect(holds, what):
-    if not holds:
-        raise CaseFailed(what)
-
-
-def deadline_wait(until, what, seconds=DEADLINE):
-    end = time.monotonic() + seconds
-    while not until():
-        expect(time.monotonic() < end, "no " + what + " within %g s" % seconds)
-        time.sleep(0.005)
 
 
 def blocked_in_pipe_write(process):
@@ -176,16 +162,6 @@ class Qbv:
 
 def model_path(folder):
     return os.path.join(folder, "001.xyz")
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def reference_sha256(args, dialogue):
@@ -427,7 +403,7 @@ def final_flush_blocked(args, folder):
     prompts = len(run.lines(read(os.path.join(args.fixtures, "banner.txt")))) + len(
         COUNT_PROMPT + METAL_PROMPT + SYMBOL_PROMPT)
     deadline_wait(lambda: blocked_in_pipe_write(run.process) and bytes_held(reader) >= prompts,
-                  "console write blocked after the prompts")
+                  "console write blocked after the prompts", DEADLINE)
     expect(read(model_path(folder)) == EARLIER,
            "the new model replaced the earlier one before the console had all of the trace")
     run.process.send_signal(signal.SIGINT)
@@ -523,7 +499,8 @@ def pending_interruption(args, folder):
     os.write(writer, b"-" * 4096)
     run = Qbv(args, folder, stdout=writer, preexec=no_core_files)
     os.close(writer)
-    deadline_wait(lambda: blocked_in_pipe_write(run.process), "banner blocked in its write")
+    deadline_wait(lambda: blocked_in_pipe_write(run.process), "banner blocked in its write",
+                  DEADLINE)
     run.process.send_signal(signal.SIGINT)
     end = time.monotonic() + PROMPT_END[where(args)]
     os.set_blocking(reader, False)
@@ -551,7 +528,7 @@ def write_blocked(args, folder):
     run = Qbv(args, folder, preexec=no_core_files)
     run.type(b"100000 y K\n")
     deadline_wait(lambda: blocked_in_pipe_write(run.process) and bytes_held(fifo) > 0,
-                  "write blocked on the FIFO")
+                  "write blocked on the FIFO", DEADLINE)
     run.process.send_signal(signal.SIGINT)
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run with the write blocked")
     os.close(fifo)

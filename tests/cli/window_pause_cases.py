@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+from case_checks import CaseFailed, deadline_wait, expect, read, write
+
 PROMPT = b"Press Enter to close this window."
 COUNT_PROMPT = "Enter Number of oxygen:"
 REFUSAL = (b"qbv: the number of oxygens must be greater than 1 and at most 1000000, "
@@ -23,20 +25,6 @@ REFUSAL = (b"qbv: the number of oxygens must be greater than 1 and at most 10000
 DEADLINE = 60.0  # seconds any one wait may take before the case fails
 # How long a run that should be waiting for Enter is watched to see it still waits.
 STILL_WAITING = 1.0  # seconds
-
-
-class CaseFailed(Exception):
-    pass
-
-
-def expect(holds, what):
-    if not holds:
-        raise CaseFailed(what)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def lines(args, text):
@@ -66,8 +54,7 @@ def streams_never_pause(args, folder):
                 out_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".out")
                 err_path = out_path[:-4] + ".err"
                 in_path = out_path[:-4] + ".in"
-                with open(in_path, "wb") as f:
-                    f.write(answers)
+                write(in_path, answers)
                 out = open(out_path, "wb") if output_kind == "file" else subprocess.PIPE
                 err_stream = open(err_path, "wb") if output_kind == "file" else subprocess.PIPE
                 stdin = open(in_path, "rb") if input_kind == "file" else subprocess.PIPE
@@ -121,11 +108,11 @@ class Pane:
         return self.tmux("capture-pane", "-p", "-J", "-S", "-2000")
 
     def wait_for(self, what, holds):
-        end = time.monotonic() + DEADLINE
-        while not holds():
-            expect(time.monotonic() < end, "no %s within the deadline; the pane shows:\n%s" % (
-                what, self.text().decode(errors="replace")))
-            time.sleep(0.1)
+        try:
+            deadline_wait(holds, what, DEADLINE, poll=0.1)
+        except CaseFailed as failure:
+            raise CaseFailed("%s; the pane shows:\n%s" % (
+                failure, self.text().decode(errors="replace")))
 
     def type(self, keys, enters=1):
         self.tmux("send-keys", "-l", keys)
