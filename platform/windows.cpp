@@ -37,6 +37,9 @@ constexpr unsigned kNibbleMask = 0xfU;
 // Hidden names tried before a folder counts as full of them.
 constexpr int kNameAttempts = 100;
 constexpr std::string_view kHex = "0123456789abcdef";
+// Characters one console read takes while waiting for Enter; a longer line comes in pieces.
+// [characters]
+constexpr DWORD kEnterReadChars = 256;
 
 // Windows' reason for a failed call, as the errno value a message can name.
 int errno_of(DWORD system_error) {
@@ -429,7 +432,7 @@ void wait_for_enter() {
     (void)FlushConsoleInputBuffer(input);
     // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
     // read that fails or returns nothing (Ctrl-C, a closed console) ends the wait too.
-    std::array<char, 256> line{};
+    std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     while (ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
            got > 0) {
