@@ -60,20 +60,16 @@ void ReplacementFile::commit() {
         }
         return;
     }
-    try {
-        if (const int error_number = platform::close_stream(file_)) {
-            throw cannot("write", path_, error_number);
+    // A failure leaves the unfinished file to the destructor, which throws it away.
+    if (const int error_number = platform::close_stream(file_)) {
+        throw cannot("write", path_, error_number);
+    }
+    check_target_unchanged();
+    for (const auto step : {platform::give_mode, platform::give_name, platform::replace}) {
+        // cppcheck-suppress useStlAlgorithm ; the failing step's own error is the message
+        if (const int error_number = step(file_, target_)) {
+            throw cannot("replace", path_, error_number);
         }
-        check_target_unchanged();
-        for (const auto step : {platform::give_mode, platform::give_name, platform::replace}) {
-            // cppcheck-suppress useStlAlgorithm ; the failing step's own error is the message
-            if (const int error_number = step(file_, target_)) {
-                throw cannot("replace", path_, error_number);
-            }
-        }
-    } catch (const Failure&) {
-        platform::discard(file_);
-        throw;
     }
     platform::release(file_);
 }

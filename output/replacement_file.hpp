@@ -29,9 +29,9 @@ public:
     const std::string& path() const { return path_; }
 
     // Closes the stream and puts the new file in the place of the old one, looking at path
-    // afresh: its links as they are now, its permissions as they are now. Throws Failure, and
-    // throws the new contents away, when the file cannot be completed, or when path has since
-    // become a folder, a file that may not be written, or leads elsewhere than it did.
+    // afresh: its links as they are now, its permissions as they are now. Throws Failure when the
+    // file cannot be completed, or when path has since become a folder, a file that may not be
+    // written, or leads elsewhere than it did; the new contents then go with this object.
     void commit();
 
 private:
