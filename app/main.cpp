@@ -13,6 +13,6 @@ int main() {
         qbv::end_as_interrupted();
     }
     // A window that closes with the program stays until its reader has seen how the run ended.
-    qbv::pause_if_window_closes_with_program(stdout);
+    qbv::pause_if_window_closes_with_program(stdout, status);
     return status;
 }
