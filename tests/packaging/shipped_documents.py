@@ -18,6 +18,7 @@ import sys
 DOCUMENTS = {
     "zip": [
         ("README.txt", "ascii"),
+        ("CHANGES.txt", "ascii"),
         ("LICENSE.txt", "ascii"),
         ("qbv.txt", "utf-8-sig"),
         ("standard-xyz.cmd", "ascii"),
@@ -32,7 +33,7 @@ DOCUMENTS = {
     "tarball": [
         ("share/doc/qbv/README", "ascii"),
         ("share/doc/qbv/LICENSE", "ascii"),
-        ("share/doc/qbv/changelog", "ascii"),
+        ("share/doc/qbv/CHANGES", "ascii"),
         ("share/doc/qbv/examples/standard-xyz.sh", "ascii"),
         ("share/man/man1/qbv.1", "ascii"),
     ],
