@@ -288,7 +288,8 @@ def check(args):
 def not_run(runner):
     if not runner.not_run:
         return ""
-    return " (not run, no PowerShell here: %s)" % "; ".join(runner.not_run)
+    return " (not run, no PowerShell here: %s)" % "; ".join(
+        " ".join(command.split()) for command in runner.not_run)
 
 
 def put_in_place(args):
