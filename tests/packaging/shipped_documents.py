@@ -115,6 +115,9 @@ def check(kind, root):
                 markdown = MARKDOWN.search(text)
                 if markdown:
                     raise Fault("reads as Markdown: %r" % markdown.group())
+            if re.search(r"\.1(\.gz)?$", document):
+                # A manual page's source spells the hyphens of a name as \-.
+                text = text.replace("\\-", "-")
             missing = sorted({name for name in named_files(text)
                               if name not in MADE_BY_COMMANDS and not in_package(root, name)})
             if missing:
