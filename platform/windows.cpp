@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/faults.hpp"
@@ -192,7 +194,7 @@ struct Interruption {
     bool finished = false;                // the model is in place: the run is left to finish
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
     bool console_is_terminal = false;
-    const char* line = nullptr;  // what the handler writes on standard error
+    std::string line;  // what the handler writes on standard error, with CR LF line ends
 };
 
 Interruption g_interruption;
@@ -328,14 +330,17 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int close_stream(UnfinishedFile& file) {
+int close_stream(std::FILE*& stream) {
     errno = 0;
-    const int status = std::fclose(file.stream);
-    file.stream = nullptr;
+    const int status = std::fclose(std::exchange(stream, nullptr));
     if (const int injected = injected_failure(Call::close)) {
         return injected;
     }
-    return status == 0 ? 0 : error_or_io();
+    return status == 0 ? 0 : output_error();
+}
+
+int close_stream(UnfinishedFile& file) {
+    return close_stream(file.stream);
 }
 
 int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
@@ -514,7 +519,7 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
     if (g_interruption.console_is_terminal && g_interruption.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n");
     }
-    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line);
+    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line.c_str());
     // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
     // holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
@@ -524,7 +529,13 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
-    g_interruption.line = line;
+    // Written to the handle itself, past the C runtime's text mode.
+    for (const char* c = line; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            g_interruption.line += '\r';
+        }
+        g_interruption.line += *c;
+    }
     g_interruption.console_is_terminal = _isatty(_fileno(stdout)) != 0;
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
