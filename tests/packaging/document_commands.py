@@ -3,11 +3,11 @@
 and checks the claims around them:
 
     document_commands.py --kind deb|tarball|zip|source --root FOLDER --work DIR
-                         [--install-from BUILD_DIR]
+    document_commands.py --kind source --install-from BUILD_DIR --work DIR
 
-With --install-from, the build is first installed into FOLDER (cmake --install --prefix), as a
-source install; its guide and manual page must then name only paths under FOLDER that the
-install made.
+With --install-from, the build is first installed (cmake --install --prefix) into a new folder
+in the temporary folder, whose name is about as long as a user's prefix (~/.local); its guide
+and manual page must then name only paths under it that the install made.
 
 A command is a line of a block indented by four spaces in the guide, and a line indented deeper
 than the text in the manual page's EXAMPLES, which is rendered 80, 100 and 132 columns wide (the
@@ -320,14 +320,17 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--kind", required=True, choices=sorted(DOCUMENTS))
-    parser.add_argument("--root", required=True)
+    parser.add_argument("--root")
     parser.add_argument("--work", required=True)
     parser.add_argument("--install-from")
     ARGS = parser.parse_args()
+    if bool(ARGS.root) == bool(ARGS.install_from):
+        parser.error("give either --root or --install-from")
+    shutil.rmtree(ARGS.work, ignore_errors=True)
+    os.makedirs(ARGS.work)
+    if ARGS.install_from:
+        ARGS.root = tempfile.mkdtemp(prefix="qbv.")
     ARGS.root = os.path.abspath(ARGS.root)
-    for folder in (ARGS.work, ARGS.root) if ARGS.install_from else (ARGS.work,):
-        shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(ARGS.work, exist_ok=True)
     try:
         if ARGS.install_from:
             subprocess.run(["cmake", "--install", ARGS.install_from, "--prefix", ARGS.root],
@@ -337,6 +340,9 @@ def main():
     except (Fault, subprocess.SubprocessError) as fault:
         print("%s package: %s" % (ARGS.kind, fault), file=sys.stderr)
         return 1
+    finally:
+        if ARGS.install_from:
+            shutil.rmtree(ARGS.root, ignore_errors=True)
     return 0
 
 
