@@ -330,6 +330,10 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     }
     const int fd = fileno(stream);
     while (size > 0) {
+        // A write the signal comes in has shown some of the text, most likely part of a line.
+        if (fd == STDOUT_FILENO) {
+            g_interruption.console_line_open = 1;
+        }
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             return error_or_io();

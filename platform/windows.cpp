@@ -426,6 +426,22 @@ bool owned_by_this_user(HANDLE handle) {
     return same;
 }
 
+// Whether the file held by handle is the one named, not one a link of that name led to: where a
+// link is not opened as itself (Wine follows a Unix symbolic link whatever it is asked), the
+// file's own path ends in another name.
+bool is_itself(HANDLE handle, const std::string& name) {
+    std::array<wchar_t, MAX_PATH + 1> final_path{};
+    const DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+    if (size == 0 || size >= final_path.size()) {
+        return false;
+    }
+    const std::wstring_view path(final_path.data(), size);
+    const std::wstring own = wide(name.substr(folder_prefix(name).size()));
+    return path.size() > own.size() && path.substr(path.size() - own.size()) == own &&
+           path[path.size() - own.size() - 1] == L'\\';
+}
+
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Opens the file at name itself (a reparse point as such, never what it leads to) with access
@@ -442,7 +458,7 @@ HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0 &&
         (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
-        owned_by_this_user(handle)) {
+        is_itself(handle, name) && owned_by_this_user(handle)) {
         volume = info.dwVolumeSerialNumber;
         constexpr unsigned kHighShift = 32;
         id = (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
