@@ -32,7 +32,8 @@ function(qbv_user_document output source)
         VERBATIM)
     set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
 endfunction()
-set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION})
+set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION}
+    -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)
     # One folder to unzip anywhere: the program, its script and the texts, with CR LF line ends

@@ -1,13 +1,14 @@
 # Makes one document of a package for its users, at build time:
 #
-#   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y>] [-DGROFF=<groff>]
-#         [-DCRLF=ON] -P user_document.cmake
+#   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y> -DPROCESSOR=<cpu>]
+#         [-DGROFF=<groff>] [-DCRLF=ON] -P user_document.cmake
 #
 # With VARIANT, SOURCE is a guide whose lines between a marker such as "[windows]" or
 # "[debian tarball]" and the next marker belong to the variants it names, and "[end]" returns to
-# what all share; @PROJECT_VERSION@ becomes VERSION. With GROFF, SOURCE is the manual page,
-# rendered as plain UTF-8 text (with a byte-order mark, by which Notepad of any age knows it).
-# CRLF ends every line with CR LF, as Windows text files do.
+# what all share; @PROJECT_VERSION@ becomes VERSION and @PROCESSOR@ PROCESSOR (the tarball's
+# name holds it). With GROFF, SOURCE is the manual page, rendered as plain UTF-8 text (with a
+# byte-order mark, by which Notepad of any age knows it). CRLF ends every line with CR LF, as
+# Windows text files do.
 
 cmake_policy(VERSION 3.21)
 
