@@ -888,8 +888,8 @@ def small_stack(args, folder):
 def end_of_input_on_a_terminal(args, folder, answers, tail):
     """On a terminal, the refusal for an end of input starts a line of its own."""
     controller, terminal = pty.openpty()
-    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
-                           stderr=terminal, close_fds=True)
+    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
+                           stdout=terminal, stderr=terminal, close_fds=True)
     os.close(terminal)
     seen = b""
 
@@ -928,8 +928,8 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     the middle of a trace line alike: what precedes it is a line end, and before that what was
     shown (before, or for a mid-run signal a piece of a trace line)."""
     controller, terminal = pty.openpty()
-    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
-                           stderr=terminal, close_fds=True)
+    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
+                           stdout=terminal, stderr=terminal, close_fds=True)
     os.close(terminal)
     seen = b""
 
