@@ -80,7 +80,8 @@ void walk(const Crown& crown, Visitor&& visitor) {
     }
     const double c = crown.count;
     // Every pass of the ring loop would compute the same step and radius from the same count,
-    // and a bridge's previous oxygen is the one placed in the pass before: all computed once.
+    // every loop bridge the same carbon offsets and hydrogen arms, and a bridge's previous oxygen
+    // is the one placed in the pass before: all computed once.
     const Ring ring(c, OO_DIST);
     const CarbonOffsets offsets = carbon_offsets(CO_BOND, BRIDGE_ANGLE);
     const HydrogenArms loop_arms = hydrogen_arms(CH_BOND, H_TILT_LOOP, H_SPREAD_LOOP);
