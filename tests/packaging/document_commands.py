@@ -119,6 +119,7 @@ class Runner:
         self.args = args
         self.folder = tempfile.mkdtemp(dir=args.work, prefix=re.sub(r"\W+", "_", name) + ".")
         self.not_run = []
+        self.installer = []
 
     def run_all(self, where, commands):
         for command in commands:
@@ -160,6 +161,11 @@ class Runner:
             self.not_run.append(command)
             return
         pasted = command[:shell.start()] if shell else command
+        if pasted.split()[0] == "msiexec":
+            # The installer's commands need the .msi, not the zip: the packages stage installs and
+            # removes it with these very commands.
+            self.installer.append(command)
+            return
         if pasted.split()[0] in OTHER_PROGRAMS:
             self.run_in_sh(where, pasted)
             return
@@ -286,10 +292,14 @@ def check(args):
 
 
 def not_run(runner):
-    if not runner.not_run:
-        return ""
-    return " (not run, no PowerShell here: %s)" % "; ".join(
-        " ".join(command.split()) for command in runner.not_run)
+    said = ""
+    if runner.not_run:
+        said += " (not run, no PowerShell here: %s)" % "; ".join(
+            " ".join(command.split()) for command in runner.not_run)
+    if runner.installer:
+        said += " (run by the installer's check, with the .msi: %s)" % "; ".join(
+            " ".join(command.split()) for command in runner.installer)
+    return said
 
 
 def put_in_place(args):
