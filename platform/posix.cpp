@@ -170,6 +170,20 @@ private:
     sigset_t before_{};
 };
 
+// Whether an ending signal has come while they are held back.
+bool ending_signal_waits() {
+    sigset_t waiting{};
+    if (sigpending(&waiting) != 0) {
+        return false;
+    }
+    for (const int number : kEndingSignals) {
+        if (sigismember(&waiting, number) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The name the handler removes from now on; false when it is too long to be kept (the system
 // would refuse such a name anyway).
 bool name_for_interruption(const std::string& name) {
@@ -479,8 +493,9 @@ int give_mode(UnfinishedFile& file, const std::string& target) {
 }
 
 int put_in_place(UnfinishedFile& file, const std::string& target) {
-    // Named and renamed as one: an interruption before the rename finds the hidden name known
-    // and removes it; one during the rename waits for it and finds the run finished.
+    // Named and renamed with the ending signals held back, so that the handler never runs
+    // between the two: one before the rename finds the hidden name known and removes it; one
+    // during the rename itself waits for it and finds the run finished.
     const SignalsHeld held;
     if (const int injected = injected_failure(Call::link)) {
         return injected;
@@ -505,6 +520,11 @@ int put_in_place(UnfinishedFile& file, const std::string& target) {
     }
     if (const int injected = injected_failure(Call::rename)) {
         return injected;
+    }
+    // One that came while the file was named is let in before the rename, not after it: the
+    // handler then finds the run unfinished and the hidden name known.
+    if (ending_signal_waits()) {
+        return EINTR;
     }
     if (std::rename(file.name.c_str(), target.c_str()) != 0) {
         return error_or_io();

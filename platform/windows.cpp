@@ -442,6 +442,12 @@ bool is_itself(HANDLE handle, const std::string& name) {
            path[path.size() - own.size() - 1] == L'\\';
 }
 
+// The 64-bit number that names a file on its volume.
+std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
+    constexpr unsigned kHighShift = 32;  // the high half's place [bits]
+    return (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
+}
+
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Opens the file at name itself (a reparse point as such, never what it leads to) with access
@@ -460,12 +466,32 @@ HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
         (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
         is_itself(handle, name) && owned_by_this_user(handle)) {
         volume = info.dwVolumeSerialNumber;
-        constexpr unsigned kHighShift = 32;
-        id = (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
+        id = file_index(info);
         return handle;
     }
     CloseHandle(handle);
     return INVALID_HANDLE_VALUE;
+}
+
+// Whether the file of that identity is one that a standard stream of this process is open on
+// (an answers file, a trace or an error file that happens to carry a hidden name). Wine reports
+// volume 0 for a handle the program inherited: only a known volume can differ.
+bool is_a_standard_stream(std::uint64_t volume, std::uint64_t id) {
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE stream = GetStdHandle(which);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (stream == nullptr || stream == INVALID_HANDLE_VALUE ||
+            GetFileType(stream) != FILE_TYPE_DISK ||
+            GetFileInformationByHandle(stream, &info) == 0) {
+            continue;
+        }
+        const std::uint64_t stream_id = file_index(info);
+        const std::uint64_t stream_volume = info.dwVolumeSerialNumber;
+        if (stream_id == id && (stream_volume == volume || stream_volume == 0 || volume == 0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -492,7 +518,9 @@ std::vector<Leftover> find_leftovers(const std::string& target) {
             leftover.volume, leftover.id);
         if (handle != INVALID_HANDLE_VALUE) {
             CloseHandle(handle);
-            found.push_back(leftover);
+            if (!is_a_standard_stream(leftover.volume, leftover.id)) {
+                found.push_back(leftover);
+            }
         }
     } while (FindNextFileA(search, &entry) != 0);
     (void)FindClose(search);
