@@ -66,6 +66,9 @@ int check_writable(const std::string& name);
 // a reader: ENXIO for a pipe that nobody reads.
 int open_straight(const std::string& path, std::FILE*& stream);
 
+// Closes a stream, all it holds written out: 0, or the error of the write or the close.
+int close_stream(std::FILE*& stream);
+
 // The unfinished model.
 
 // A new file beside the one it will replace, written through stream. It has no name while it is
