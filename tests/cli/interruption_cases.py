@@ -1220,20 +1220,26 @@ CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 
                 "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276]}}
 
 
-def strace_child(tracer):
-    """The process strace started: the program."""
-    def children():
-        found = []
+def strace_child(tracer, program):
+    """The process strace started the program as (strace forks probes of its own first)."""
+    def started():
         for task in os.listdir("/proc/%d/task" % tracer.pid):
             try:
-                found += read("/proc/%d/task/%s/children" % (tracer.pid, task)).split()
+                children = read("/proc/%d/task/%s/children" % (tracer.pid, task)).split()
             except FileNotFoundError:
-                pass
-        return found
-    deadline_wait(lambda: children() or tracer.poll() is not None, "process under strace",
+                continue
+            for child in children:
+                try:
+                    if os.readlink("/proc/%d/exe" % int(child)) == program:
+                        return int(child)
+                except OSError:
+                    pass
+        return None
+    deadline_wait(lambda: started() or tracer.poll() is not None, "program under strace",
                   DEADLINE)
-    expect(children(), "strace ended before its program started")
-    return int(children()[0])
+    pid = started()
+    expect(pid, "strace ended before its program started")
+    return pid
 
 
 def in_system_call(pid, numbers):
@@ -1255,9 +1261,10 @@ def slowed_call(args, folder, call, number):
     run = Qbv(args, folder, preexec=no_core_files,
               launcher=strace_injecting(args, folder, calls, "delay_enter=%d" % SLOW_CALL))
     run.type(b"4 y Na\n")
-    pid = strace_child(run.process)
-    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine][call]), call + " under way",
-                  DEADLINE)
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine][call]) or
+                  run.process.poll() is not None, call + " under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before %s: %r" % (call, bytes(run.err)))
     os.kill(pid, number)
     status = run.finish()
     if number == signal.SIGKILL:
