@@ -1042,6 +1042,9 @@ def sweep_spares_own_streams(args, folder):
     with open(answers, "rb") as stdin, open(trace, "wb") as stdout, open(errors, "wb") as stderr:
         run = Qbv(args, folder, stdin=stdin, stdout=stdout, stderr=stderr)
     status = run.finish()
+    names = sorted(os.path.basename(p) for p in (answers, trace, errors))
+    expect(left_in(folder) == names, "after the run the folder holds %s, expected %s" % (
+        left_in(folder), names))
     expect(status == 0, "exit status %d, expected 0; standard error %r" % (status, read(errors)))
     expect(read(answers) == b"46 n\n", "the answers file was changed")
     expect(read(errors) == b"", "the error file holds %r" % read(errors))
@@ -1049,7 +1052,6 @@ def sweep_spares_own_streams(args, folder):
            "the trace file is not the whole console of 46 n")
     expect(lf_sha256(read(model_path(folder))) == reference_sha256(args, "46 n"),
            "001.xyz is not the whole model of 46 n")
-    only_the_model_in(folder, *[os.path.basename(p) for p in (answers, trace, errors)])
 
 
 def waits_for_a_fifo_partner(process):
@@ -1295,9 +1297,14 @@ def slowed_call_cases():
     for call in ("linkat", "fchmod", "rename"):
         for name in ("term", "int", "kill"):
             number = getattr(signal, "SIG" + name.upper())
+            fault = {}
+            if call == "linkat" and name != "kill":
+                fault = {"native": "the ending signals are held from before linkat until after "
+                                   "the rename, so a signal that comes in linkat is handled once "
+                                   "the run has finished: exit 0 and the new model"}
             cases["%s_slowed_%s" % ("killed" if name == "kill" else "sig" + name, call)] = Case(
                 lambda a, f, c=call, n=number: slowed_call(a, f, c, n),
-                "native", "strace", "unsanitized")
+                "native", "strace", "unsanitized", faults=fault)
     return cases
 
 
@@ -1375,14 +1382,18 @@ def stalled_console_reader(args, folder):
     os.close(writer)
     run.type(b"100000 y K\n")
 
+    drained = [False]
+
     def blocked_mid_write():
-        # The pipe full, its one page taken by the write that waits: the reader drains what
-        # the earlier writes left until it is so.
+        # Natively the pipe full, its one page taken by the write that waits: the reader drains
+        # what the earlier writes left until it is so. Under Wine, whose console writes come in
+        # pieces of its own that never fill the page, once it has drained one.
         if not blocked_in_pipe_write(run.process):
             return False
-        if bytes_held(reader) >= 4096:
+        if bytes_held(reader) >= 4096 or (args.windows and drained[0]):
             return True
         os.read(reader, 1 << 16)
+        drained[0] = True
         return False
 
     deadline_wait(blocked_mid_write, "console write blocked on a full pipe", DEADLINE)
@@ -1511,9 +1522,13 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
 
 
 class Case:
-    def __init__(self, run, *tags):
+    """A case, the builds it runs on and what else it needs; faults names, for a build, the
+    fault of the program that the case is known to show there until it is mended."""
+
+    def __init__(self, run, *tags, faults=None):
         self.run = run
         self.tags = tags
+        self.faults = faults or {}
 
 
 BOTH = ("native", "wine")
@@ -1621,10 +1636,16 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
-    "sweep_spares_own_streams": Case(sweep_spares_own_streams, *BOTH),
-    "sweep_spares_a_fifo_with_a_blocked_writer": Case(sweep_spares_a_fifo_with_a_blocked_writer,
-                                                      *NATIVE),
-    "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *NATIVE),
+    "sweep_spares_own_streams": Case(
+        sweep_spares_own_streams, *BOTH,
+        faults={"wine": "the Windows build removes the files of its own standard streams when "
+                        "they carry qbv's name: it never compares a leftover with them, and "
+                        "under Wine such a file can be opened for delete with no sharing"}),
+    "sweep_spares_a_fifo_with_a_blocked_writer": Case(
+        sweep_spares_a_fifo_with_a_blocked_writer, *BOTH,
+        faults={"wine": "the Windows build opens a FIFO of qbv's name to look at it, which "
+                        "under Wine opens the FIFO itself and lets its blocked writer go"}),
+    "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
     **shared_folder_cases(),
     **slowed_call_cases(),
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
@@ -1682,6 +1703,10 @@ def main():
         note = CASES[args.case].run(args, folder)
     except (CaseFailed, subprocess.TimeoutExpired) as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
+        fault = CASES[args.case].faults.get(where(args))
+        if fault:
+            print("%s: a known fault of the program, not yet mended: %s" % (args.case, fault),
+                  file=sys.stderr)
         return 1
     finally:
         if work != args.work:
