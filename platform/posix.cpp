@@ -661,6 +661,6 @@ ConsoleWindow console_window() {
     return {0, false, false, false};
 }
 
-void wait_for_enter() {}
+void wait_for_enter(int /*status*/) {}
 
 }  // namespace qbv::platform
