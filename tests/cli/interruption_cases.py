@@ -90,7 +90,7 @@ class Qbv:
     """One run of the program with its standard streams on pipes (or as given)."""
 
     def __init__(self, args, folder, preexec=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                 fault=None, launcher=()):
+                 fault=None, launcher=(), stderr=subprocess.PIPE):
         command = list(launcher) + list(args.emulator)
         if fault:
             expect(args.faulty, "this case needs the test build qbv_faulty (--faulty)")
@@ -102,14 +102,15 @@ class Qbv:
             env["QBV_FAIL"] = fault
         self.windows = args.windows
         self.process = subprocess.Popen(
-            command, cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+            command, cwd=folder, stdin=stdin, stdout=stdout, stderr=stderr,
             preexec_fn=preexec, env=env)
         self.out = bytearray()
         self.err = bytearray()
         self.selector = selectors.DefaultSelector()
         if self.process.stdout:
             self.selector.register(self.process.stdout, selectors.EVENT_READ)
-        self.selector.register(self.process.stderr, selectors.EVENT_READ)
+        if self.process.stderr:
+            self.selector.register(self.process.stderr, selectors.EVENT_READ)
 
     def type(self, text):
         """Types text; a program that has already ended (a refusal before any answer is read)
@@ -165,12 +166,14 @@ def model_path(folder):
     return os.path.join(folder, "001.xyz")
 
 
-def reference_sha256(args, dialogue):
+def reference_sha256(args, dialogue, column=2):
+    """The SHA-256 of the reference model of dialogue, with LF line ends; column 3 is that of
+    its console."""
     with open(os.path.join(args.fixtures, "reference_models.tsv")) as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if not line.startswith("#") and fields[0] == dialogue:
-                return fields[2]
+                return fields[column]
     raise CaseFailed("no reference model for " + dialogue)
 
 
@@ -848,7 +851,8 @@ def folder_at_prompt(args, folder):
 
 def permissions(args, folder):
     """A new file has the mode the umask leaves of 0666; a replaced one keeps its own."""
-    for umask, expected in [(0o077, 0o600), (0o002, 0o664), (0o027, 0o640), (0o022, 0o644)]:
+    for umask, expected in [(0o077, 0o600), (0o002, 0o664), (0o027, 0o640), (0o022, 0o644),
+                            (0o000, 0o666), (0o004, 0o662)]:
         os.remove(model_path(folder))
         new = Qbv(args, folder, preexec=lambda: os.umask(umask))
         new.type(b"4 n\n")
@@ -856,12 +860,17 @@ def permissions(args, folder):
         mode = os.stat(model_path(folder)).st_mode & 0o7777
         expect(mode == expected, "a new file under umask %03o has mode %o, expected %o" % (
             umask, mode, expected))
-    os.chmod(model_path(folder), 0o640)
-    again = Qbv(args, folder, preexec=lambda: os.umask(0o002))
-    again.type(b"5 n\n")
-    expect(again.finish() == 0, "the run failed: %r" % again.err)
-    mode = os.stat(model_path(folder)).st_mode & 0o7777
-    expect(mode == 0o640, "a replaced file has mode %o, expected its earlier 640" % mode)
+    # The permissions and the sticky bit carry over; the set-user-ID and set-group-ID bits,
+    # which would make the new file run with its owner's rights, do not.
+    for earlier, expected in [(0o640, 0o640), (0o6755, 0o755), (0o4700, 0o700), (0o2750, 0o750),
+                              (0o1644, 0o1644)]:
+        os.chmod(model_path(folder), earlier)
+        again = Qbv(args, folder, preexec=lambda: os.umask(0o002))
+        again.type(b"5 n\n")
+        expect(again.finish() == 0, "the run failed: %r" % again.err)
+        mode = os.stat(model_path(folder)).st_mode & 0o7777
+        expect(mode == expected, "a replaced file of mode %o has mode %o, expected %o" % (
+            earlier, mode, expected))
     only_the_model_in(folder)
 
 
@@ -1019,6 +1028,477 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
     return "the run ended %.2f s after its last answer" % took
 
 
+# What the sweep leaves: everything that is not a killed run's model, whatever its name.
+
+def hidden_name(args, native, windows):
+    """A name of the pattern qbv gives its unfinished models, which its sweep looks at."""
+    name = ".001.xyz.qbv-" + (windows if args.windows else native)
+    expect(TEMPORARY_NAME[where(args)].fullmatch(name), name + " is not of qbv's pattern")
+    return name
+
+
+def sweep_spares_own_streams(args, folder):
+    """The run's answers, trace and error files carry qbv's name: they are its standard
+    streams, not leftovers, and stay byte for byte."""
+    answers, trace, errors = [os.path.join(folder, hidden_name(args, n, w)) for n, w in [
+        ("Answr1", "a0000001"), ("Trace1", "b0000002"), ("Error1", "c0000003")]]
+    write(answers, b"46 n\n")
+    with open(answers, "rb") as stdin, open(trace, "wb") as stdout, open(errors, "wb") as stderr:
+        run = Qbv(args, folder, stdin=stdin, stdout=stdout, stderr=stderr)
+    status = run.finish()
+    names = sorted(os.path.basename(p) for p in (answers, trace, errors))
+    expect(left_in(folder) == names, "after the run the folder holds %s, expected %s" % (
+        left_in(folder), names))
+    expect(status == 0, "exit status %d, expected 0; standard error %r" % (status, read(errors)))
+    expect(read(answers) == b"46 n\n", "the answers file was changed")
+    expect(read(errors) == b"", "the error file holds %r" % read(errors))
+    expect(lf_sha256(read(trace)) == reference_sha256(args, "46 n", 3),
+           "the trace file is not the whole console of 46 n")
+    expect(lf_sha256(read(model_path(folder))) == reference_sha256(args, "46 n"),
+           "001.xyz is not the whole model of 46 n")
+
+
+def waits_for_a_fifo_partner(process):
+    try:
+        return read("/proc/%d/wchan" % process.pid) in (b"wait_for_partner", b"fifo_open")
+    except FileNotFoundError:
+        return False
+
+
+def sweep_spares_a_fifo_with_a_blocked_writer(args, folder):
+    """A FIFO of qbv's name is never opened: its writer, blocked until a reader comes, stays
+    blocked through a completed run, and what it then writes is all there."""
+    name = hidden_name(args, "Fifo01", "f1f0f1f0")
+    fifo = os.path.join(folder, name)
+    os.mkfifo(fifo)
+    writer = subprocess.Popen([sys.executable, "-c", "open(%r, 'wb').write(b'mine')" % fifo])
+    try:
+        deadline_wait(lambda: waits_for_a_fifo_partner(writer), "writer blocked in its open",
+                      DEADLINE)
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 0, b"")
+        expect(writer.poll() is None and waits_for_a_fifo_partner(writer),
+               "the FIFO's writer no longer waits for a reader")
+        expect(stat.S_ISFIFO(os.lstat(fifo).st_mode), "the FIFO is gone")
+        expect_sodium_model(args, model_path(folder))
+        only_the_model_in(folder, name)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        expect(writer.wait(timeout=DEADLINE) == 0, "the FIFO's writer failed")
+        expect(os.read(reader, 64) == b"mine", "the FIFO lost what its writer wrote")
+        os.close(reader)
+    finally:
+        writer.kill()
+        writer.wait()
+
+
+def sweep_spares_another_users_file(args, folder):
+    """A file of qbv's name that belongs to another user is not this run's to remove, for root
+    too."""
+    if os.getuid() != 0:
+        return "not run as root: no file of another user to make"
+    nobody = pwd.getpwnam("nobody")
+    name = hidden_name(args, "Other1", "0d0d0d0d")
+    path = os.path.join(folder, name)
+    write(path, OTHER)
+    os.chown(path, nobody.pw_uid, nobody.pw_gid)
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    expect(read(path) == OTHER and os.lstat(path).st_uid == nobody.pw_uid,
+           "the other user's file was changed")
+    only_the_model_in(folder, name)
+
+
+# Shared folders, as the kernel's protected_symlinks and protected_regular have them.
+
+SHARED_LINK_REFUSAL = (b"qbv: cannot create '001.xyz': the symbolic link '001.xyz' in the shared "
+                       b"folder '.' belongs to another user; qbv follows a link there only when "
+                       b"it is yours or the folder owner's\n")
+SHARED_FILE_REFUSAL = (b"qbv: cannot create '001.xyz': '001.xyz' in the shared folder '.' "
+                       b"belongs to another user; qbv replaces a file there only when it is "
+                       b"yours or the folder owner's\n")
+# Who runs qbv in the shared folder, who owns the folder, and a third user.
+SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root", "daemon")}
+# What 001.xyz is in the shared folder, and whose: a link to a file outside the folder, a
+# file, a FIFO.
+SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
+                   "owners_link": ("link", 1), "third_users_file": ("file", 2),
+                   "third_users_fifo": ("fifo", 2)}
+
+
+def dropped_to(user):
+    if user.pw_uid == os.getuid():
+        return None
+
+    def drop():
+        os.setgroups([])
+        os.setgid(user.pw_gid)
+        os.setuid(user.pw_uid)
+    return drop
+
+
+def shared_folder(args, folder, mode, runner, fixture):
+    """In a sticky folder that others may write (all, or the group), a link is followed and a
+    file replaced only when it belongs to the runner or the folder's owner, root held to it
+    too, and what is refused is left as it was; without the sticky bit anyone's are."""
+    if os.getuid() != 0:
+        return "not run as root: no folder or file of other users to make"
+    users = [pwd.getpwnam(name) for name in SHARED_USERS[runner]]
+    runner, owner = users[0], users[1]
+    kind, planter = SHARED_FIXTURES[fixture][0], users[SHARED_FIXTURES[fixture][1]]
+    refused = mode & stat.S_ISVTX and planter not in (runner, owner)
+    shared = os.path.join(os.path.dirname(folder), "shared")
+    outside = os.path.join(os.path.dirname(folder), "outside")
+    config = os.path.join(outside, "config")
+    model = model_path(shared)
+    # The group is the runner's, so that a folder only the group may write is the runner's to
+    # write.
+    os.mkdir(shared)
+    os.chown(shared, owner.pw_uid, runner.pw_gid)
+    os.chmod(shared, mode)
+    os.mkdir(outside)
+    os.chown(outside, runner.pw_uid, runner.pw_gid)
+    os.chmod(outside, 0o755)
+    if kind == "link":
+        # root's file, which a refused link must not reach; the runner's, where it is followed.
+        write(config, OTHER)
+        os.chown(config, 0 if refused else runner.pw_uid, 0 if refused else runner.pw_gid)
+        os.chmod(config, 0o644)
+        os.symlink("../outside/config", model)
+    elif kind == "file":
+        write(model, EARLIER)
+        os.chmod(model, 0o666)
+    else:
+        os.mkfifo(model, 0o666)
+    os.lchown(model, planter.pw_uid, planter.pw_gid)
+    run = Qbv(args, shared, preexec=dropped_to(runner))
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    if refused:
+        expect_ending(run, status, 1, SHARED_LINK_REFUSAL if kind == "link" else
+                      SHARED_FILE_REFUSAL)
+    else:
+        expect_ending(run, status, 0, b"")
+    if kind == "link":
+        expect(os.path.islink(model) and os.readlink(model) == "../outside/config" and
+               os.lstat(model).st_uid == planter.pw_uid, "the link was changed")
+        if refused:
+            expect(read(config) == OTHER and os.stat(config).st_uid == 0,
+                   "the file the refused link names was changed")
+        else:
+            expect(os.stat(config).st_uid == runner.pw_uid, "the link's end is not the runner's")
+            expect_sodium_model(args, config)
+        expect(os.listdir(outside) == ["config"], "left beside the link's end: %s" %
+               os.listdir(outside))
+    elif kind == "file" and refused:
+        expect(read(model) == EARLIER and os.lstat(model).st_uid == planter.pw_uid and
+               os.lstat(model).st_mode & 0o7777 == 0o666, "the other user's file was changed")
+    elif kind == "file":
+        expect(not os.path.islink(model) and os.lstat(model).st_uid == runner.pw_uid,
+               "001.xyz is not the runner's new file")
+        expect_sodium_model(args, model)
+    else:
+        expect(stat.S_ISFIFO(os.lstat(model).st_mode) and
+               os.lstat(model).st_uid == planter.pw_uid, "the other user's FIFO was changed")
+    only_the_model_in(shared)
+
+
+def shared_folder_cases():
+    cases = {}
+    for mode in (0o1777, 0o1770, 0o777):
+        for runner in SHARED_USERS:
+            for fixture in SHARED_FIXTURES:
+                if fixture == "third_users_fifo" and not mode & stat.S_ISVTX:
+                    continue  # written straight, as any FIFO: a case of its own
+                cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
+                    lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
+                    "native", "other_user")
+    return cases
+
+
+# The system calls of the replace, each slowed so that a signal or a kill comes in it.
+
+SLOW_CALL = 1000000  # how long strace holds each slowed call at its start [us]
+# What each slowed call is numbered on the machines that run the suite.
+CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 316]},
+                "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276]}}
+
+
+def strace_child(tracer, program):
+    """The process strace started the program as (strace forks probes of its own first)."""
+    def started():
+        for task in os.listdir("/proc/%d/task" % tracer.pid):
+            try:
+                children = read("/proc/%d/task/%s/children" % (tracer.pid, task)).split()
+            except FileNotFoundError:
+                continue
+            for child in children:
+                try:
+                    if os.readlink("/proc/%d/exe" % int(child)) == program:
+                        return int(child)
+                except OSError:
+                    pass
+        return None
+    deadline_wait(lambda: started() or tracer.poll() is not None, "program under strace",
+                  DEADLINE)
+    pid = started()
+    expect(pid, "strace ended before its program started")
+    return pid
+
+
+def in_system_call(pid, numbers):
+    try:
+        fields = read("/proc/%d/syscall" % pid).split()
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    return bool(fields) and fields[0].isdigit() and int(fields[0]) in numbers
+
+
+def slowed_call(args, folder, call, number):
+    """strace holds the call at its start, and the signal comes then. Up to the rename the run
+    ends as interrupted, the earlier model kept; in the rename it finishes. A kill leaves the
+    earlier model, and at most the named model of the instant before the rename, which the
+    next run removes."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    calls = RENAMES if call == "rename" else call
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, calls, "delay_enter=%d" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine][call]) or
+                  run.process.poll() is not None, call + " under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before %s: %r" % (call, bytes(run.err)))
+    os.kill(pid, number)
+    status = run.finish()
+    if number == signal.SIGKILL:
+        expect(status == -number, "exit status %d, expected %d" % (status, -number))
+        expect(read(model_path(folder)) == EARLIER, "the earlier model is gone")
+        left = left_in(folder)
+        if call == "rename":
+            expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+                   "the kill at the rename left %s, expected the named model" % left)
+            expect_sodium_model(args, os.path.join(folder, left[0]))
+        else:
+            expect(not left, "left behind in the folder: %s" % left)
+        after = Qbv(args, folder)
+        after.type(b"46 n\n")
+        expect_ending(after, after.finish(), 0, b"")
+        expect_reference_model(args, folder, "46 n")
+    elif call == "rename":
+        expect_ending(run, status, 0, b"")
+        expect_sodium_model(args, model_path(folder))
+        only_the_model_in(folder)
+    else:
+        expect_interrupted(run, status, number)
+        expect_earlier_model(folder)
+
+
+def slowed_call_cases():
+    cases = {}
+    for call in ("linkat", "fchmod", "rename"):
+        for name in ("term", "int", "kill"):
+            number = getattr(signal, "SIG" + name.upper())
+            fault = {}
+            if call == "linkat" and name != "kill":
+                fault = {"native": "the ending signals are held from before linkat until after "
+                                   "the rename, so a signal that comes in linkat is handled once "
+                                   "the run has finished: exit 0 and the new model"}
+            cases["%s_slowed_%s" % ("killed" if name == "kill" else "sig" + name, call)] = Case(
+                lambda a, f, c=call, n=number: slowed_call(a, f, c, n),
+                "native", "strace", "unsanitized", faults=fault)
+    return cases
+
+
+# Many runs in one folder.
+
+def many_runs_with_kills(args, folder):
+    """Ten runs let go together, half of them killed each at its own moment mid-run, two more
+    killed as they finish (once their whole console is out: in the replace, or just after it),
+    the rest finishing: 001.xyz is always one whole model, and one more run leaves it alone."""
+    dialogues = ["100000 y K", "99999.5 n"] * 5
+    # The runs killed mid-run, once they have printed so many bytes of their 10 MB of trace,
+    # and those killed once their console is whole.
+    mid_run = {0: 1 << 20, 3: 3 << 20, 4: 5 << 20, 7: 7 << 20, 8: 9 << 20}
+    late = {1, 6}
+    consoles = [reference_sha256(args, d, 3) for d in dialogues]
+    runs = [Qbv(args, folder, preexec=no_core_files) for _ in dialogues]
+    for run in runs:
+        run.wait_for(COUNT_PROMPT)
+    streams = selectors.DefaultSelector()
+    for index, (run, dialogue) in enumerate(zip(runs, dialogues)):
+        run.type(dialogue.encode() + b"\n")
+        run.process.stdin.close()
+        for stream, kept in [(run.process.stdout, run.out), (run.process.stderr, run.err)]:
+            run.selector.unregister(stream)
+            streams.register(stream, selectors.EVENT_READ, (index, kept))
+    waiting = dict(mid_run)
+    end = time.monotonic() + DEADLINE
+    while streams.get_map():
+        expect(time.monotonic() < end, "the runs did not end within %g s" % DEADLINE)
+        for key, _ in streams.select(timeout=0.1):
+            index, kept = key.data
+            data = os.read(key.fd, 1 << 16)
+            if not data:
+                streams.unregister(key.fileobj)
+                continue
+            kept.extend(data)
+            out = runs[index].out
+            if index in late and len(out) > 10 << 20 and lf_sha256(out) == consoles[index]:
+                runs[index].process.kill()
+        for index, at in list(waiting.items()):
+            if len(runs[index].out) >= at:
+                runs[index].process.kill()
+                del waiting[index]
+    expect(not waiting, "runs %s ended before their kill" % sorted(waiting))
+    late_ones_killed = 0
+    for index, run in enumerate(runs):
+        status = run.process.wait(timeout=DEADLINE)
+        if index in mid_run:
+            expect(status == -signal.SIGKILL, "killed run %d exit status %d" % (index, status))
+        elif index in late and status == -signal.SIGKILL:
+            late_ones_killed += 1
+        else:
+            expect_ending(run, status, 0, b"")
+    expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
+           "001.xyz is neither whole model")
+    left = left_in(folder)
+    expect(all(TEMPORARY_NAME[where(args)].fullmatch(name) for name in left),
+           "left behind in the folder: %s" % left)
+    again = Qbv(args, folder)
+    again.type(b"46 n\n")
+    expect_ending(again, again.finish(), 0, b"")
+    expect_reference_model(args, folder, "46 n")
+    return "%d of %d runs killed as they finished; %d named models left, then removed" % (
+        late_ones_killed, len(late), len(left))
+
+
+# The console and 001.xyz as pipes.
+
+def stalled_console_reader(args, folder):
+    """The console a pipe whose reader took part of a write and then stalls: a signal ends the
+    run at once, as interrupted, the earlier model kept."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    run = Qbv(args, folder, stdout=writer, preexec=no_core_files)
+    os.close(writer)
+    run.type(b"100000 y K\n")
+
+    drained = [False]
+
+    def blocked_mid_write():
+        # Natively the pipe full, its one page taken by the write that waits: the reader drains
+        # what the earlier writes left until it is so. Under Wine, whose console writes come in
+        # pieces of its own that never fill the page, once it has drained one.
+        if not blocked_in_pipe_write(run.process):
+            return False
+        if bytes_held(reader) >= 4096 or (args.windows and drained[0]):
+            return True
+        os.read(reader, 1 << 16)
+        drained[0] = True
+        return False
+
+    deadline_wait(blocked_mid_write, "console write blocked on a full pipe", DEADLINE)
+    taken = len(os.read(reader, 1000))
+    deadline_wait(lambda: blocked_in_pipe_write(run.process), "console write blocked again",
+                  DEADLINE)
+    run.process.send_signal(signal.SIGINT)
+    status = run.wait_ended(PROMPT_END[where(args)], "end of the run with its console stalled")
+    os.close(reader)
+    run.process.stdin.close()
+    expect_interrupted(run, status, signal.SIGINT)
+    expect_earlier_model(folder)
+    return "the reader took %d bytes" % taken
+
+
+def reader_gone_before_the_first_write(args, folder):
+    """The console a pipe nobody will ever read: the model is still completed."""
+    reader, writer = os.pipe()
+    os.close(reader)
+    run = Qbv(args, folder, stdout=writer)
+    os.close(writer)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot write to standard output: broken pipe\n")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def fifo_without_a_reader(args, folder):
+    """Refused at once, not waited on for ever, and left a FIFO."""
+    os.remove(model_path(folder))
+    os.mkfifo(model_path(folder))
+    run = Qbv(args, folder)
+    answered = time.monotonic()
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    took = time.monotonic() - answered
+    expect_ending(run, status, 1, b"qbv: cannot write '001.xyz': it is a pipe that nobody "
+                  b"reads; start its reader first\n")
+    expect(took < REFUSAL_TIME[where(args)], "the refusal took %.2f s" % took)
+    expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+    only_the_model_in(folder)
+    return "refused %.3f s after the answers" % took
+
+
+def fifo_with_a_reader(args, folder):
+    """A model of many pipefuls written to a FIFO whose reader is there arrives whole."""
+    os.remove(model_path(folder))
+    os.mkfifo(model_path(folder))
+    fifo = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+    got = bytearray()
+
+    def take():
+        # Readable once a writer has written or come and gone; then an empty read is the end.
+        while True:
+            select.select([fifo], [], [], DEADLINE)
+            try:
+                data = os.read(fifo, 1 << 16)
+            except BlockingIOError:
+                continue
+            if not data:
+                return
+            got.extend(data)
+
+    reader = threading.Thread(target=take, daemon=True)
+    reader.start()
+    run = Qbv(args, folder)
+    run.type(b"100000 y K\n")
+    expect_ending(run, run.finish(), 0, b"")
+    reader.join(DEADLINE)
+    os.close(fifo)
+    expect(lf_sha256(bytes(got)) == reference_sha256(args, "100000 y K"),
+           "the FIFO's reader got %d bytes, not the whole model of 100000 y K" % len(got))
+    expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+    only_the_model_in(folder)
+
+
+def fifo_at_prompt(args, folder):
+    def replace(f):
+        os.remove(model_path(f))
+        os.mkfifo(model_path(f))
+
+    def check(run, status):
+        expect_ending(run, status, 1, b"qbv: '001.xyz' became a pipe while qbv was running, "
+                      b"and was left as it is\n")
+        expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+        only_the_model_in(folder)
+    changed_at_metal_question(args, folder, replace, check)
+
+
+def link_to_standard_output(args, folder):
+    """001.xyz -> /dev/stdout with the console a pipe: the model is written straight to it."""
+    os.remove(model_path(folder))
+    os.symlink("/dev/stdout", model_path(folder))
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect(sodium_model(args) in run.out, "the console lacks the model: %r" % bytes(run.out))
+    expect_links(folder, {"001.xyz": "/dev/stdout"})
+    only_the_model_in(folder)
+
+
 def stopped_while_waiting_for_a_held_file(args, folder, number):
     """While the replace waits for a 001.xyz that another program holds, the unfinished model
     stays marked for deletion: Ctrl-C ends the wait and the run as interrupted, and a kill ends
@@ -1047,9 +1527,13 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
 
 
 class Case:
-    def __init__(self, run, *tags):
+    """A case, the builds it runs on and what else it needs; faults names, for a build, the
+    fault of the program that the case is known to show there until it is mended."""
+
+    def __init__(self, run, *tags, faults=None):
         self.run = run
         self.tags = tags
+        self.faults = faults or {}
 
 
 BOTH = ("native", "wine")
@@ -1157,6 +1641,25 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
+    "sweep_spares_own_streams": Case(
+        sweep_spares_own_streams, *BOTH,
+        faults={"wine": "the Windows build removes the files of its own standard streams when "
+                        "they carry qbv's name: it never compares a leftover with them, and "
+                        "under Wine such a file can be opened for delete with no sharing"}),
+    "sweep_spares_a_fifo_with_a_blocked_writer": Case(
+        sweep_spares_a_fifo_with_a_blocked_writer, *BOTH,
+        faults={"wine": "the Windows build opens a FIFO of qbv's name to look at it, which "
+                        "under Wine opens the FIFO itself and lets its blocked writer go"}),
+    "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
+    **shared_folder_cases(),
+    **slowed_call_cases(),
+    "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
+    "stalled_console_reader": Case(stalled_console_reader, *BOTH),
+    "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),
+    "fifo_without_a_reader": Case(fifo_without_a_reader, *NATIVE),
+    "fifo_with_a_reader": Case(fifo_with_a_reader, *NATIVE),
+    "fifo_at_prompt": Case(fifo_at_prompt, *NATIVE),
+    "link_to_standard_output": Case(link_to_standard_output, *NATIVE),
     "interrupted_while_waiting_for_a_held_file": Case(
         lambda a, f: stopped_while_waiting_for_a_held_file(a, f, signal.SIGINT), *WINE),
     "killed_while_waiting_for_a_held_file": Case(
@@ -1205,6 +1708,10 @@ def main():
         note = CASES[args.case].run(args, folder)
     except (CaseFailed, subprocess.TimeoutExpired) as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
+        fault = CASES[args.case].faults.get(where(args))
+        if fault:
+            print("%s: a known fault of the program, not yet mended: %s" % (args.case, fault),
+                  file=sys.stderr)
         return 1
     finally:
         if work != args.work:
