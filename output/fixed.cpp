@@ -115,7 +115,7 @@ char* put_whole_of(char* out, std::uint32_t n) {
     return out + Digits;
 }
 
-// Writes n in decimal, without leading zeros, and returns the end. The number of digits is
+// Writes n < 10^8 in decimal, without leading zeros, and returns the end. The number of digits is
 // found by comparisons, each a branch: in a model the numbers come in a steady rhythm (two
 // coordinates of the ring's size, then a height or an angle of one digit), which the processor
 // learns and follows ahead, where a count computed from the bits would hold up every write
@@ -129,14 +129,7 @@ char* put_whole(char* out, std::uint32_t n) {
         if (n < power_of_ten(6)) {
             return put_whole_of<6>(out, n);
         }
-        if (n < power_of_ten(8)) {
-            return n < power_of_ten(7) ? put_whole_of<7>(out, n) : put_whole_of<8>(out, n);
-        }
-        // Below 2^32: at most ten digits, the first one or two of them above the last eight.
-        constexpr std::uint32_t kLastEight = power_of_ten(8);
-        const std::uint32_t head = n / kLastEight;
-        out = head < power_of_ten(1) ? put_whole_of<1>(out, head) : put_whole_of<2>(out, head);
-        return put_whole_of<8>(out, n - head * kLastEight);
+        return n < power_of_ten(7) ? put_whole_of<7>(out, n) : put_whole_of<8>(out, n);
     }
     if (n < power_of_ten(3)) {
         return n < power_of_ten(2) ? put_whole_of<2>(out, n) : put_whole_of<3>(out, n);
@@ -144,14 +137,15 @@ char* put_whole(char* out, std::uint32_t n) {
     return n < power_of_ten(4) ? put_whole_of<4>(out, n) : put_whole_of<5>(out, n);
 }
 
-// The numbers a model is made of, |value| < 2^32, are converted from their product with 10^6 in
-// double arithmetic. That product is below 2^52, so every whole number of millionths and a half
-// up to it is itself a double, and the product, the double nearest the exact product, lies on the
-// same side of each such tie as the exact product does, or on it. Off a tie, then, both round to
-// the same whole number. On a tie, which the exact product may miss by a little or be, only the
+// The numbers a model is made of, |value| < 10^8, are converted from their product with 10^6 in
+// double arithmetic. That product is below 10^14 < 2^52, so every whole number of millionths and a
+// half up to it is itself a double, and the product, the double nearest the exact product, lies on
+// the same side of each such tie as the exact product does, or on it. Off a tie, then, both round
+// to the same whole number. On a tie, which the exact product may miss by a little or be, only the
 // exact conversion can tell.
-constexpr double kRoundedLimit = 4294967296.0;  // 2^32: 2^32 × 10^6 < 2^52
-constexpr double kHalfMillionth = 0.5;          // [millionths]
+// Eight digits before the point at most: rings up to some 10^8 oxygens.
+constexpr double kRoundedLimit = 1e8;
+constexpr double kHalfMillionth = 0.5;  // [millionths]
 // Added to a product below 2^52, it rounds it to a whole number, where the doubles are the whole
 // numbers from 2^52 to 2^53: the sum's bits are 2^52's plus that number. [millionths]
 constexpr double kRoundingShift = 4503599627370496.0;  // 2^52
@@ -165,7 +159,7 @@ std::uint64_t bits_of(double value) {
     return bits;
 }
 
-// Writes "%f" of value and returns the end, or returns nullptr when value is not below 2^32 in
+// Writes "%f" of value and returns the end, or returns nullptr when value is not below 10^8 in
 // magnitude, not a number, its product with 10^6 is a tie or its decimals round up to 1.
 char* format_fixed_rounded(char* out, double value) {
     const double magnitude = std::fabs(value);
@@ -174,13 +168,13 @@ char* format_fixed_rounded(char* out, double value) {
     }
     const double product = magnitude * kMillion;
     const double shifted = product + kRoundingShift;
-    // Exact: the product and its whole number are less than a half apart.
+    // Exact: the product and its whole number are at most a half apart.
     const double fraction = product - (shifted - kRoundingShift);
     // At most a half: "at least" is a tie.
     if (std::fabs(fraction) >= kHalfMillionth) {
         return nullptr;
     }
-    // The count split once into the whole part and the six decimals, both below 2^32: the whole
+    // The count split once into the whole part and the six decimals, both 32-bit: the whole
     // part is the magnitude's, unless the decimals round up to a whole 10^6 (left to the exact
     // conversion, as seldom as a tie). The decimals are the difference of the low halves: the low
     // half of 2^52's bits is zero.

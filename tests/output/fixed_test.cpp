@@ -173,10 +173,10 @@ TEST_F(FormatFixedAgainstPrintf, OnAndNearRoundingTies) {
     }
 }
 
-// Numbers below 2^32 are converted from their product with 10^6 in double arithmetic, and those
+// Numbers below 10^8 are converted from their product with 10^6 in double arithmetic, and those
 // whose product is a whole number of millionths and a half another way: the 64 doubles on either
 // side of ties from the smallest to the largest, values within a few thousandths of a millionth
-// of a tie, and values around 2^32, where the product takes its last bit.
+// of a tie, and values around 10^8, where the other way takes over, and 2^32.
 TEST_F(FormatFixedAgainstPrintf, AroundTheTiesOfTheDoubleProduct) {
     for (const double tie : {0.5, 1.5, 2.5, 7812.5, 999999.5, 1000000.5, 445633824121.5,
                              1099511627775.5, 4294967295999999.5}) {
@@ -197,13 +197,22 @@ TEST_F(FormatFixedAgainstPrintf, AroundTheTiesOfTheDoubleProduct) {
             (static_cast<double>(millionths(random_) >> (k % 32)) + 0.5 + from_tie(random_)) / 1e6;
         expect_same(negative(random_) ? -value : value);
     }
-    const double limit = std::exp2(32.0);
     std::uniform_real_distribution<double> near_limit(-2.0, 2.0);
-    for (int k = 0; k < 100000; ++k) {
-        expect_same(limit + near_limit(random_));
-        expect_same(-(limit + near_limit(random_) * 1e-6));
+    for (const double limit : {1e8, std::exp2(32.0)}) {
+        for (int k = 0; k < 100000; ++k) {
+            expect_same(limit + near_limit(random_));
+            expect_same(-(limit + near_limit(random_) * 1e-6));
+        }
+        double below = limit;
+        double above = limit;
+        for (int k = 0; k < 64; ++k) {
+            expect_same(below);
+            expect_same(-above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
     }
-    EXPECT_GT(compared_, 1200000);
+    EXPECT_GT(compared_, 1400000);
 }
 
 TEST_F(FormatFixedAgainstPrintf, ResiduesZerosAndSubnormals) {
