@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     constexpr double kNanosecondsPerSecond = 1e9;
     std::printf("%zu numbers of a ring of %.0f oxygens, %zu bytes of text a pass\n", values.size(),
-                static_cast<double>(count), sum / (kPasses * kConversions));
+                static_cast<double>(count), sum / static_cast<std::size_t>(kPasses * kConversions));
     for (int k = 0; k < kConversions; ++k) {
         std::printf("%-17s %6.2f ns per number\n", names[k],
                     best[k] * kNanosecondsPerSecond / static_cast<double>(values.size()));

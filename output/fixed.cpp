@@ -30,6 +30,10 @@ constexpr std::uint32_t power_of_ten(int exponent) {
     return power;
 }
 
+// Digits before the point that the conversion by pairs writes: at most eight, for numbers below
+// kRoundedLimit.
+constexpr int kMaxWholeDigits = 8;
+
 // Writes the two digits of n < 100 at out.
 void put_pair(char* out, std::uint32_t n) {
     std::memcpy(out, kDigitPairs + 2 * static_cast<std::size_t>(n), 2);
@@ -87,7 +91,7 @@ void put_pairs(char* out, std::uint64_t scaled) {
 // 100 that R does: no whole part ever takes in the error.
 template <int Digits>
 void put_digits(char* out, std::uint32_t n) {
-    static_assert(Digits >= 1 && Digits <= 8, "n below 10^8");
+    static_assert(Digits >= 1 && Digits <= kMaxWholeDigits, "n below 10^8");
     if constexpr (Digits == 1) {
         *out = static_cast<char>('0' + n);
     } else if constexpr (Digits == 2) {
@@ -108,33 +112,41 @@ void put_digits(char* out, std::uint32_t n) {
     }
 }
 
-// Writes n, which has Digits digits, and returns the end.
-template <int Digits>
-char* put_whole_of(char* out, std::uint32_t n) {
-    put_digits<Digits>(out, n);
-    return out + Digits;
+// Writes n, of Low to High digits, in decimal and returns the end: the number of digits found by
+// halving the range, each comparison a branch. In a model the numbers come in a steady rhythm
+// (two coordinates of the ring's size, then a height or an angle of one digit), which the
+// processor learns and follows ahead, where a count computed from the bits would hold up every
+// write after it until known.
+template <int Low, int High>
+char* put_whole_between(char* out, std::uint32_t n) {
+    if constexpr (Low == High) {
+        put_digits<Low>(out, n);
+        return out + Low;
+    } else {
+        constexpr int kMiddle = (Low + High) / 2;
+        return n < power_of_ten(kMiddle) ? put_whole_between<Low, kMiddle>(out, n)
+                                         : put_whole_between<kMiddle + 1, High>(out, n);
+    }
 }
 
-// Writes n < 10^8 in decimal, without leading zeros, and returns the end. The number of digits is
-// found by comparisons, each a branch: in a model the numbers come in a steady rhythm (two
-// coordinates of the ring's size, then a height or an angle of one digit), which the processor
-// learns and follows ahead, where a count computed from the bits would hold up every write
-// after it until known.
+// Digits before the point of most coordinates of a ring of 10^6 oxygens, whose radius is some
+// 0.45 Å an oxygen: 445 633 Å.
+constexpr int kLargeRingDigits = 6;
+
+// Writes n < 10^kMaxWholeDigits in decimal, without leading zeros, and returns the end. A single
+// digit (the heights and angles of a model) and the digits of a large ring each take the
+// fewest comparisons.
 char* put_whole(char* out, std::uint32_t n) {
-    // One digit (heights, angles) and six (coordinates of a large ring) first.
     if (n < power_of_ten(1)) {
-        return put_whole_of<1>(out, n);
+        return put_whole_between<1, 1>(out, n);
     }
-    if (n >= power_of_ten(5)) {
-        if (n < power_of_ten(6)) {
-            return put_whole_of<6>(out, n);
-        }
-        return n < power_of_ten(7) ? put_whole_of<7>(out, n) : put_whole_of<8>(out, n);
+    if (n < power_of_ten(kLargeRingDigits - 1)) {
+        return put_whole_between<2, kLargeRingDigits - 1>(out, n);
     }
-    if (n < power_of_ten(3)) {
-        return n < power_of_ten(2) ? put_whole_of<2>(out, n) : put_whole_of<3>(out, n);
+    if (n < power_of_ten(kLargeRingDigits)) {
+        return put_whole_between<kLargeRingDigits, kLargeRingDigits>(out, n);
     }
-    return n < power_of_ten(4) ? put_whole_of<4>(out, n) : put_whole_of<5>(out, n);
+    return put_whole_between<kLargeRingDigits + 1, kMaxWholeDigits>(out, n);
 }
 
 // The numbers a model is made of, |value| < 10^8, are converted from their product with 10^6 in
@@ -143,7 +155,7 @@ char* put_whole(char* out, std::uint32_t n) {
 // the same side of each such tie as the exact product does, or on it. Off a tie, then, both round
 // to the same whole number. On a tie, which the exact product may miss by a little or be, only the
 // exact conversion can tell.
-// Eight digits before the point at most: rings up to some 10^8 oxygens.
+// kMaxWholeDigits before the point at most: rings up to some 10^8 oxygens.
 constexpr double kRoundedLimit = 1e8;
 constexpr double kHalfMillionth = 0.5;  // [millionths]
 // Added to a product below 2^52, it rounds it to a whole number, where the doubles are the whole
