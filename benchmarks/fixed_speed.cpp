@@ -2,6 +2,8 @@
 // format_fixed, std::to_chars and snprintf, side by side, in nanoseconds per number. The numbers
 // are every coordinate and trace value of one oxygen in kSampleEvery of a ring of the count given
 // (10^6 by default), in file order; the three conversions are first checked to agree on each.
+// Then the walk of the whole ring alone, every number computed and none converted, for what the
+// geometry itself takes.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -23,6 +25,8 @@ constexpr long kSampleEvery = 8;
 // Each conversion is timed this many times, in turns, and its fastest pass counts: on a shared
 // machine the slower passes measure the other processes. [passes]
 constexpr int kPasses = 7;
+// The ring's geometry is timed this many times, and its fastest walk counts. [passes]
+constexpr int kWalkPasses = 3;
 // The text goes into a buffer of this size, started again when full, as the program's does.
 // [bytes]
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -44,6 +48,16 @@ struct SampleCollector {
         if (sampled()) {
             values->insert(values->end(), {c.Cm.y, c.Cm.x, h.omega, c.Cn.y, c.Cn.x, h.chi});
         }
+    }
+};
+
+// Adds up every number of the crown: its geometry alone, with nothing converted or written.
+struct NumberSum {
+    double sum = 0.0;
+
+    void atom(std::string_view /*symbol*/, const Point3& p) { sum += p.x + p.y + p.z; }
+    void bridge(const BridgeCarbons& c, const BridgeHydrogens& h) {
+        sum += c.Cm.y + c.Cm.x + h.omega + c.Cn.y + c.Cn.x + h.chi;
     }
 };
 
@@ -117,6 +131,19 @@ int main(int argc, char** argv) {
             best[k] = std::min(best[k], time_pass(conversions[k], values, buffer.data(), sum));
         }
     }
+    double walk_seconds = 1e300;
+    double total = 0.0;
+    for (int pass = 0; pass < kWalkPasses; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        NumberSum numbers;
+        walk(Crown{count, {}}, numbers);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        walk_seconds = std::min(walk_seconds, spent.count());
+        total += numbers.sum;
+    }
+    std::printf("geometry alone, the whole ring walked and nothing converted: %.3f s (sum %g)\n",
+                walk_seconds, total);
+
     constexpr double kNanosecondsPerSecond = 1e9;
     std::printf("%zu numbers of a ring of %.0f oxygens, %zu bytes of text a pass\n", values.size(),
                 static_cast<double>(count), sum / static_cast<std::size_t>(kPasses * kConversions));
