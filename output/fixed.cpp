@@ -55,7 +55,8 @@ constexpr int point_bits(int digits, int rest) {
     for (int point = 1; point < kMostBits; ++point) {
         const std::uint64_t scale = scale_of(point, rest);
         const std::uint64_t error = scale * power_of_ten(rest) - (std::uint64_t{1} << point);
-        const bool fits = scale <= UINT64_MAX / largest / 32;  // and 25 times the rest of it
+        // Room for the scaled number, and for its fraction times 25 in put_pairs.
+        const bool fits = scale <= UINT64_MAX / largest / 32;
         if (fits && largest * error < (std::uint64_t{1} << point)) {
             return point;
         }
@@ -155,7 +156,8 @@ char* put_whole(char* out, std::uint32_t n) {
 // the same side of each such tie as the exact product does, or on it. Off a tie, then, both round
 // to the same whole number. On a tie, which the exact product may miss by a little or be, only the
 // exact conversion can tell.
-// kMaxWholeDigits before the point at most: rings up to some 10^8 oxygens.
+//
+// At most kMaxWholeDigits before the point: the coordinates of rings up to some 2 × 10^8 oxygens.
 constexpr double kRoundedLimit = 1e8;
 constexpr double kHalfMillionth = 0.5;  // [millionths]
 // Added to a product below 2^52, it rounds it to a whole number, where the doubles are the whole
