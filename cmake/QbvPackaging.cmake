@@ -1,13 +1,15 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: a Debian package
-# (QBV_DEBIAN_PACKAGE), a Linux tarball, and a Windows zip from a MinGW-w64 build.
+# (QBV_DEBIAN_PACKAGE), a Linux tarball, and a Windows zip from a MinGW-w64 build. The Linux
+# packages are made for the processor built for, natively or with a cross toolchain.
+# scripts/package makes their archives again with fixed times, owners and order.
 
 include(GNUInstallDirs)
 
 option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a .deb with CPack" OFF)
 
-# The documents are written for the people who run qbv: a guide made for each package from
-# docs/guide.txt, the manual page, the licence and the changelog. The developers' README.md stays
-# in the source tree.
+# The documents are written for the people who run qbv: a guide and a manual page made for each
+# package from docs/guide.txt and docs/qbv.1, the licence and what changed (Debian's changelog in
+# the .deb, docs/changes.txt elsewhere). The developers' README.md stays in the source tree.
 if(WIN32)
     set(qbv_guide_variant windows)
 elseif(QBV_DEBIAN_PACKAGE)
@@ -30,17 +32,19 @@ function(qbv_user_document output source)
         VERBATIM)
     set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
 endfunction()
-set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION})
+set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION}
+    -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)
     # One folder to unzip anywhere: the program, its script and the texts, with CR LF line ends
     # so that Notepad of any age shows them as they are, and the manual page as text (rendered
     # by groff where the build has it: a cross build on Linux, which makes the zip).
     qbv_user_document(README.txt docs/guide.txt ${qbv_guide_options} -DCRLF=ON)
+    qbv_user_document(CHANGES.txt docs/changes.txt ${qbv_guide_options} -DCRLF=ON)
     qbv_user_document(LICENSE.txt LICENSE -DCRLF=ON)
     find_program(QBV_GROFF groff)
     if(QBV_GROFF)
-        qbv_user_document(qbv.txt docs/qbv.1 -DGROFF=${QBV_GROFF} -DCRLF=ON)
+        qbv_user_document(qbv.txt docs/qbv.1 ${qbv_guide_options} -DGROFF=${QBV_GROFF} -DCRLF=ON)
     else()
         message(STATUS "no groff: the manual page is left out of the Windows folder")
     endif()
@@ -50,31 +54,31 @@ if(WIN32)
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
     # time stamp), the licence as the package's copyright file, the script among the examples.
-    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
     find_program(QBV_GZIP gzip REQUIRED)
-    foreach(pair "docs/qbv.1|qbv.1.gz" "packaging/changelog|changelog.gz")
-        string(REPLACE "|" ";" pair "${pair}")
-        list(GET pair 0 source)
-        list(GET pair 1 compressed)
-        add_custom_command(OUTPUT "${qbv_documents}/${compressed}"
-            COMMAND ${CMAKE_COMMAND} -E make_directory "${qbv_documents}"
-            COMMAND ${QBV_GZIP} -9n -c "${CMAKE_CURRENT_SOURCE_DIR}/${source}" > "${qbv_documents}/${compressed}"
-            DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${source}"
-            VERBATIM)
-        list(APPEND qbv_made_documents "${qbv_documents}/${compressed}")
-    endforeach()
+    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
+    qbv_user_document(qbv.1.gz docs/qbv.1 ${qbv_guide_options} -DGZIP=${QBV_GZIP})
+    qbv_user_document(changelog.gz packaging/changelog -DGZIP=${QBV_GZIP})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES "${qbv_documents}/qbv.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES "${qbv_documents}/changelog.gz" "${qbv_documents}/README" packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 else()
-    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
+    # The tarball's guide and manual page, which name the folder it unpacks to; a source install
+    # (cmake --install --prefix P) makes its own as it installs, naming the paths under P.
+    qbv_user_document(tarball/README docs/guide.txt ${qbv_guide_options})
+    qbv_user_document(tarball/qbv.1 docs/qbv.1 ${qbv_guide_options})
+    qbv_user_document(CHANGES docs/changes.txt ${qbv_guide_options})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES docs/qbv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES "${qbv_documents}/README" LICENSE packaging/changelog
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES LICENSE "${qbv_documents}/CHANGES" DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(PROGRAMS examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    install(CODE "set(QBV_DOCUMENTS [[${qbv_documents}]])
+        set(QBV_SOURCE_DIR [[${CMAKE_CURRENT_SOURCE_DIR}]])
+        set(QBV_VERSION ${PROJECT_VERSION})
+        set(QBV_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+        set(QBV_MANDIR [[${CMAKE_INSTALL_MANDIR}]])
+        set(QBV_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])")
+    install(SCRIPT cmake/install_user_documents.cmake)
 endif()
 add_custom_target(qbv_user_documents ALL DEPENDS ${qbv_made_documents})
 
@@ -106,7 +110,20 @@ elseif(QBV_DEBIAN_PACKAGE)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    if(CMAKE_CROSSCOMPILING)
+        # The Debian architecture of the cross-built program. dpkg-shlibdeps knows the libraries
+        # of the builder's own architecture alone; the program needs the same versions of them
+        # on every processor (the same sources and compiler ask for the same symbol versions),
+        # which is what it finds for the native package: the packages stage holds the two equal.
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+            set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        else()
+            message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+        endif()
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
+    else()
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    endif()
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     # Directories and files as Debian wants them whatever the builder's umask.
     set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

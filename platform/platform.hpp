@@ -135,10 +135,11 @@ struct ConsoleWindow {
 
 ConsoleWindow console_window();
 
-// Discards what was typed ahead, then reads the console until Enter, end of input or an
-// interruption. Only called when console_window() showed standard input on the console; returns
-// at once on POSIX.
-void wait_for_enter();
+// Discards what was typed ahead, then reads the console until Enter or end of input. Ctrl-C,
+// Ctrl-Break or closing the window during the wait end the process at once with status, the
+// finished run's own exit status. Only called when console_window() showed standard input on the
+// console; returns at once on POSIX.
+void wait_for_enter(int status);
 
 // Interruptions.
 

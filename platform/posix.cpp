@@ -643,6 +643,7 @@ void catch_signal(int number) {
 
 void catch_interruptions(const char* line) {
     g_interruption.line = line;
+    g_interruption.finished = 0;
     g_interruption.console_is_terminal = isatty(STDOUT_FILENO) != 0;
     for (const int number : kEndingSignals) {
         catch_signal(number);
@@ -661,6 +662,6 @@ ConsoleWindow console_window() {
     return {0, false, false, false};
 }
 
-void wait_for_enter() {}
+void wait_for_enter(int /*status*/) {}
 
 }  // namespace qbv::platform

@@ -545,6 +545,7 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
+    g_interruption.finished = false;
     // Written to the handle itself, past the C runtime's text mode.
     for (const char* c = line; *c != '\0'; ++c) {
         if (*c == '\n') {
@@ -585,12 +586,32 @@ ConsoleWindow console_window() {
             on_console(STD_ERROR_HANDLE)};
 }
 
-void wait_for_enter() {
+namespace {
+
+// The exit status of the run that waits for Enter, for the handler that ends the wait.
+volatile LONG g_pause_status = 0;
+
+// Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would: the run is over, and
+// its status is the one it ends with. Called before the run's own handler, which was installed
+// first.
+BOOL WINAPI end_the_wait(DWORD /*event*/) {
+    // At once, as the run's own handler ends a run at a prompt: every stream has been flushed
+    // before the prompt, and the main thread is inside the console read.
+    const auto status = static_cast<UINT>(g_pause_status);
+    (void)TerminateProcess(GetCurrentProcess(), status);
+    ExitProcess(status);
+}
+
+}  // namespace
+
+void wait_for_enter(int status) {
+    g_pause_status = status;
+    (void)SetConsoleCtrlHandler(end_the_wait, TRUE);
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     // Keys pressed while the model was being built are not the answer to this prompt.
     (void)FlushConsoleInputBuffer(input);
     // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
-    // read that fails or returns nothing (Ctrl-C, a closed console) ends the wait too.
+    // read that fails or returns nothing (a closed console) ends the wait too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     while (ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
