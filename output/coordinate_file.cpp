@@ -13,11 +13,31 @@ namespace {
 constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + 3 * kMaxFixedChars + 8;
 static_assert(kMaxRecordChars <= TextSink::kMaxReserve, "a record fits in one reserve");
 
+// Copies the symbol, at most kMaxSymbolChars, byte by byte: a call to copy so few bytes would
+// cost more than all of them.
+char* put_symbol(char* out, std::string_view symbol) {
+    static_assert(kMaxSymbolChars == 3, "a symbol of one to three letters");
+    switch (symbol.size()) {
+        case 3:
+            out[2] = symbol[2];
+            [[fallthrough]];
+        case 2:
+            out[1] = symbol[1];
+            [[fallthrough]];
+        case 1:
+            out[0] = symbol[0];
+            break;
+        default:
+            return put(out, symbol);
+    }
+    return out + symbol.size();
+}
+
 void write_record(TextSink& sink, const AtomRecord& record) {
     constexpr std::string_view kSeparator = " \t";
     constexpr std::string_view kLineEnd = " \n";
     char* out = sink.reserve(kMaxRecordChars);
-    out = put(out, record.symbol);
+    out = put_symbol(out, record.symbol);
     out = put(out, kSeparator);
     out = format_fixed(out, record.position.x);
     out = put(out, kSeparator);

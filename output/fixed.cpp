@@ -20,79 +20,202 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-constexpr std::uint32_t kHundred = 100;
-constexpr std::uint32_t kTen = 10;
+
+constexpr std::uint32_t power_of_ten(int exponent) {
+    constexpr std::uint32_t kTen = 10;
+    std::uint32_t power = 1;
+    for (int k = 0; k < exponent; ++k) {
+        power *= kTen;
+    }
+    return power;
+}
+
+// Digits before the point that the conversion by pairs writes: at most eight, for numbers below
+// kRoundedLimit.
+constexpr int kMaxWholeDigits = 8;
 
 // Writes the two digits of n < 100 at out.
 void put_pair(char* out, std::uint32_t n) {
     std::memcpy(out, kDigitPairs + 2 * static_cast<std::size_t>(n), 2);
 }
 
-// Writes n in decimal, without leading zeros, and returns the end.
-char* put_whole(char* out, std::uint64_t n) {
-    int digits = 1;
-    for (std::uint64_t bound = kTen; n >= bound; bound *= kTen) {
-        ++digits;
+// The scale of put_digits: 2^point / 10^rest, rounded up.
+constexpr std::uint64_t scale_of(int point, int rest) {
+    const std::uint64_t power = power_of_ten(rest);
+    return ((std::uint64_t{1} << point) + power - 1) / power;
+}
+
+// The fewest bits after the binary point that keep every pair of every number of the given
+// digits exact in put_digits, or 0 when none up to 63 do: the scale's rounding error c (the
+// scale is 2^point / 10^rest + c / 10^rest) times the largest number stays below 2^point, and
+// the scaled largest number fits in 64 bits.
+constexpr int point_bits(int digits, int rest) {
+    constexpr int kMostBits = 63;
+    const std::uint64_t largest = std::uint64_t{power_of_ten(digits)} - 1;
+    for (int point = 1; point < kMostBits; ++point) {
+        const std::uint64_t scale = scale_of(point, rest);
+        const std::uint64_t error = scale * power_of_ten(rest) - (std::uint64_t{1} << point);
+        // Room for the scaled number, and for its fraction times 25 in put_pairs.
+        const bool fits = scale <= UINT64_MAX / largest / 32;
+        if (fits && largest * error < (std::uint64_t{1} << point)) {
+            return point;
+        }
     }
-    char* const end = out + digits;
-    char* at = end;
-    while (n >= kHundred) {
-        at -= 2;
-        put_pair(at, static_cast<std::uint32_t>(n % kHundred));
-        n /= kHundred;
+    return 0;
+}
+
+// Writes the next Pairs pairs of a fixed-point number with Point bits after the binary point,
+// the digits of its fraction: each the whole part of what remains of it times 100, which needs no
+// multiplication, times 25 in two additions (x + 4x, twice) and the point two bits lower.
+template <int Pairs, int Point>
+void put_pairs(char* out, std::uint64_t scaled) {
+    if constexpr (Pairs > 0) {
+        constexpr std::uint64_t kFraction = (std::uint64_t{1} << Point) - 1;
+        constexpr int kLower = Point - 2;
+        std::uint64_t next = scaled & kFraction;
+        next += next << 2;
+        next += next << 2;
+        put_pair(out, static_cast<std::uint32_t>(next >> kLower));
+        put_pairs<Pairs - 1, kLower>(out + 2, next);
     }
-    if (n >= kTen) {
-        put_pair(at - 2, static_cast<std::uint32_t>(n));
+}
+
+// Writes the Digits digits of n < 10^Digits at out, leading zeros included, whole pairs at
+// offsets fixed by Digits, with a single digit first when Digits is odd. n is scaled once, by a
+// multiplication, to a binary fixed-point number of n / 10^Rest (Rest the digits after the
+// first one or two): its whole part is the first digit or pair, and its fraction gives the rest
+// by put_pairs.
+//
+// Exact: with the scale 2^Point / 10^Rest rounded up by c / 10^Rest, and n = L 10^Rest + R,
+// the scaled number is L + (R + d) / 10^Rest with d = n c / 2^Point, which is below 1 for every
+// n below 10^Digits (checked below). R + d then stays below R + 1, and below each next power of
+// 100 that R does: no whole part ever takes in the error.
+template <int Digits>
+void put_digits(char* out, std::uint32_t n) {
+    static_assert(Digits >= 1 && Digits <= kMaxWholeDigits, "n below 10^8");
+    if constexpr (Digits == 1) {
+        *out = static_cast<char>('0' + n);
+    } else if constexpr (Digits == 2) {
+        put_pair(out, n);
     } else {
-        at[-1] = static_cast<char>('0' + n);
+        constexpr int kFirst = 2 - Digits % 2;  // digits of the first part
+        constexpr int kPoint = point_bits(Digits, Digits - kFirst);
+        constexpr std::uint64_t kScale = scale_of(kPoint, Digits - kFirst);
+        static_assert(kPoint > 0, "a binary point that keeps every pair exact");
+        const std::uint64_t scaled = n * kScale;
+        const auto first = static_cast<std::uint32_t>(scaled >> kPoint);
+        if constexpr (kFirst == 1) {
+            *out = static_cast<char>('0' + first);
+        } else {
+            put_pair(out, first);
+        }
+        put_pairs<(Digits - kFirst) / 2, kPoint>(out + kFirst, scaled);
     }
-    return end;
 }
 
-// "%f" of a number from its whole count of millionths, rounded, and its sign.
-char* put_millionths(char* out, bool negative, std::uint64_t count) {
-    if (negative) {
-        *out++ = '-';
+// Writes n, of Low to High digits, in decimal and returns the end: the number of digits found by
+// halving the range, each comparison a branch. In a model the numbers come in a steady rhythm
+// (two coordinates of the ring's size, then a height or an angle of one digit), which the
+// processor learns and follows ahead, where a count computed from the bits would hold up every
+// write after it until known.
+template <int Low, int High>
+char* put_whole_between(char* out, std::uint32_t n) {
+    if constexpr (Low == High) {
+        put_digits<Low>(out, n);
+        return out + Low;
+    } else {
+        constexpr int kMiddle = (Low + High) / 2;
+        return n < power_of_ten(kMiddle) ? put_whole_between<Low, kMiddle>(out, n)
+                                         : put_whole_between<kMiddle + 1, High>(out, n);
     }
-    const std::uint64_t whole = count / kMillion;
-    auto millionths = static_cast<std::uint32_t>(count - whole * kMillion);
-    out = put_whole(out, whole);
-    *out++ = '.';
-    // The six decimals as three pairs, from the right.
-    put_pair(out + 4, millionths % kHundred);
-    millionths /= kHundred;
-    put_pair(out + 2, millionths % kHundred);
-    put_pair(out, millionths / kHundred);
-    return out + kFixedDecimals;
 }
 
-// The numbers a model is made of, |value| < 2^32, are converted from their product with 10^6 in
-// double arithmetic. That product is below 2^52, so every whole number of millionths and a half
-// up to it is itself a double, and the product, the double nearest the exact product, lies on the
-// same side of each such tie as the exact product does, or on it. Off a tie, then, both round to
-// the same whole number: the product's whole part, and one more when its fraction (exact, as the
-// difference of the two) is above a half. On a tie, which the exact product may miss by a little
-// or be, only the exact conversion can tell.
-constexpr double kRoundedLimit = 4294967296.0;  // 2^32: 2^32 × 10^6 < 2^52
-constexpr double kHalfMillionth = 0.5;          // [millionths]
+// Digits before the point of most coordinates of a ring of 10^6 oxygens, whose radius is some
+// 0.45 Å an oxygen: 445 633 Å.
+constexpr int kLargeRingDigits = 6;
+
+// Writes n < 10^kMaxWholeDigits in decimal, without leading zeros, and returns the end. A single
+// digit (the heights and angles of a model) and the digits of a large ring each take the
+// fewest comparisons.
+char* put_whole(char* out, std::uint32_t n) {
+    if (n < power_of_ten(1)) {
+        return put_whole_between<1, 1>(out, n);
+    }
+    if (n < power_of_ten(kLargeRingDigits - 1)) {
+        return put_whole_between<2, kLargeRingDigits - 1>(out, n);
+    }
+    if (n < power_of_ten(kLargeRingDigits)) {
+        return put_whole_between<kLargeRingDigits, kLargeRingDigits>(out, n);
+    }
+    return put_whole_between<kLargeRingDigits + 1, kMaxWholeDigits>(out, n);
+}
+
+// The numbers a model is made of, |value| < 10^8, are converted from their product with 10^6 in
+// double arithmetic. That product is below 10^14 < 2^52, so every whole number of millionths and a
+// half up to it is itself a double, and the product, the double nearest the exact product, lies on
+// the same side of each such tie as the exact product does, or on it. Off a tie, then, both round
+// to the same whole number. On a tie, which the exact product may miss by a little or be, only the
+// exact conversion can tell.
+//
+// At most kMaxWholeDigits before the point: the coordinates of rings up to some 2 × 10^8 oxygens.
+constexpr double kRoundedLimit = 1e8;
+constexpr double kHalfMillionth = 0.5;  // [millionths]
+// Added to a product below 2^52, it rounds it to a whole number, where the doubles are the whole
+// numbers from 2^52 to 2^53: the sum's bits are 2^52's plus that number. [millionths]
+constexpr double kRoundingShift = 4503599627370496.0;  // 2^52
 // Arithmetic in double precision and no wider, as SSE2 and every 64-bit target does it.
 constexpr bool kDoubleIsExactlyDouble = FLT_EVAL_METHOD == 0;
+constexpr int kSignBit = 63;  // of a double's bits
 
-// Writes "%f" of value and returns the end, or returns nullptr when value is not below 2^32 in
-// magnitude, not a number, or its product with 10^6 is a tie.
+std::uint64_t bits_of(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Writes "%f" of value and returns the end, or returns nullptr when value is not below 10^8 in
+// magnitude, not a number, its product with 10^6 is a tie or its decimals round up to 1.
 char* format_fixed_rounded(char* out, double value) {
     const double magnitude = std::fabs(value);
     if (!kDoubleIsExactlyDouble || !(magnitude < kRoundedLimit)) {
         return nullptr;
     }
     const double product = magnitude * kMillion;
-    const auto whole = static_cast<std::uint64_t>(product);
-    const double fraction = product - static_cast<double>(whole);
-    if (fraction == kHalfMillionth) {
+    const double shifted = product + kRoundingShift;
+    // Exact: the product and its whole number are at most a half apart.
+    const double fraction = product - (shifted - kRoundingShift);
+    // At most a half: "at least" is a tie.
+    if (std::fabs(fraction) >= kHalfMillionth) {
         return nullptr;
     }
-    const std::uint64_t up = fraction > kHalfMillionth ? 1 : 0;
-    return put_millionths(out, std::signbit(value), whole + up);
+    // The count split once into the whole part and the six decimals, both 32-bit: the whole
+    // part is the magnitude's, unless the decimals round up to a whole 10^6 (left to the exact
+    // conversion, as seldom as a tie). The decimals are the difference of the low halves: the low
+    // half of 2^52's bits is zero.
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    const std::uint32_t millionths =
+        static_cast<std::uint32_t>(bits_of(shifted)) - whole * kMillion;
+    if (millionths >= kMillion) {
+        return nullptr;
+    }
+    *out = '-';
+    out += bits_of(value) >> kSignBit;
+    out = put_whole(out, whole);
+    *out = '.';
+    put_digits<kFixedDecimals>(out + 1, millionths);
+    return out + 1 + kFixedDecimals;
+}
+
+// to_chars in fixed form with a precision is exact for every double, like the C library's "%f",
+// rounding a tie to even. Kept out of format_fixed, whose every call would otherwise save and
+// restore registers for it.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+char* format_fixed_exactly(char* out, double value) {
+    const auto result =
+        std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, kFixedDecimals);
+    return result.ec == std::errc{} ? result.ptr : out;
 }
 
 }  // namespace
@@ -101,11 +224,7 @@ char* format_fixed(char* out, double value) {
     if (char* end = format_fixed_rounded(out, value)) {
         return end;
     }
-    // to_chars in fixed form with a precision is exact for every double, like the C library's
-    // "%f", rounding a tie to even.
-    const auto result =
-        std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, kFixedDecimals);
-    return result.ec == std::errc{} ? result.ptr : out;
+    return format_fixed_exactly(out, value);
 }
 
 }  // namespace qbv

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "geometry/bridge.hpp"
 #include "geometry/crown.hpp"
@@ -44,11 +46,69 @@ TEST(FormatFixed, PrintsLikePrintfIncludingSignedZeroAndTies) {
         {445633.1234565, "445633.123457"},
         {1e6, "1000000.000000"},
         {3.1415926535, "3.141593"},
+        // Decimals that round up into the whole part, and a new digit before the point.
+        {9.99999996, "10.000000"},
+        {-99999.9999999, "-100000.000000"},
+        {999999.99999951, "1000000.000000"},
+        // Every length of a whole part below 2^32, up to its ten digits.
+        {12.015625, "12.015625"},
+        {-123456789.25, "-123456789.250000"},
+        {1000000000.75, "1000000000.750000"},
+        {4294967295.5, "4294967295.500000"},
+        {4294967296.0, "4294967296.000000"},
+        {-1e15, "-1000000000000000.000000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fixed(c.value), c.text) << c.text;
         EXPECT_EQ(fixed(c.value), test::printf_fixed(c.value)) << c.text;
     }
+}
+
+// Whole numbers of every length from 1 to 10 digits, at and next to each power of ten, and every
+// pair of digits in each place: the text is the whole number's own, then the exact decimals of a
+// binary fraction. The expected text comes from integer printing alone.
+TEST(FormatFixed, EveryLengthOfTheWholePart) {
+    std::vector<std::uint32_t> wholes;
+    for (std::uint64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::uint64_t near : {power - 1, power, power + 1, 2 * power - 1}) {
+            if (near >= 1 && near <= 0xFFFFFFFF) {
+                wholes.push_back(static_cast<std::uint32_t>(near));
+            }
+        }
+        for (std::uint32_t pair = 0; pair < 100; ++pair) {
+            wholes.push_back(static_cast<std::uint32_t>(pair * power + pair));
+        }
+    }
+    wholes.push_back(0);
+    wholes.push_back(0xFFFFFFFF);
+    for (const std::uint32_t whole : wholes) {
+        for (const bool negative : {false, true}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%s%u.375000", negative ? "-" : "",
+                          static_cast<unsigned>(whole));
+            const double value = static_cast<double>(whole) + 0.375;
+            EXPECT_EQ(fixed(negative ? -value : value), expected);
+        }
+    }
+}
+
+// Every one of the million decimals, after whole parts of 1, 2, 5 and 6 digits: a value a quarter
+// of a millionth above each millionth, far from any tie, prints that millionth.
+TEST(FormatFixed, EveryMillionth) {
+    long mismatches = 0;
+    for (const std::uint32_t whole : {0U, 42U, 65535U, 445633U}) {
+        for (std::uint32_t millionth = 0; millionth < 1000000; ++millionth) {
+            const double value =
+                static_cast<double>(whole) + (static_cast<double>(millionth) + 0.25) / 1e6;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%u.%06u", static_cast<unsigned>(whole),
+                          static_cast<unsigned>(millionth));
+            if (fixed(value) != expected && ++mismatches <= 10) {
+                ADD_FAILURE() << fixed(value) << " where " << expected << " was expected";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The C library this program is built with rounds an exact tie to even, like glibc and MinGW's
@@ -113,10 +173,10 @@ TEST_F(FormatFixedAgainstPrintf, OnAndNearRoundingTies) {
     }
 }
 
-// Numbers below 2^32 are converted from their product with 10^6 in double arithmetic, and those
+// Numbers below 10^8 are converted from their product with 10^6 in double arithmetic, and those
 // whose product is a whole number of millionths and a half another way: the 64 doubles on either
 // side of ties from the smallest to the largest, values within a few thousandths of a millionth
-// of a tie, and values around 2^32, where the product takes its last bit.
+// of a tie, and values around 10^8, where the other way takes over, and 2^32.
 TEST_F(FormatFixedAgainstPrintf, AroundTheTiesOfTheDoubleProduct) {
     for (const double tie : {0.5, 1.5, 2.5, 7812.5, 999999.5, 1000000.5, 445633824121.5,
                              1099511627775.5, 4294967295999999.5}) {
@@ -137,13 +197,22 @@ TEST_F(FormatFixedAgainstPrintf, AroundTheTiesOfTheDoubleProduct) {
             (static_cast<double>(millionths(random_) >> (k % 32)) + 0.5 + from_tie(random_)) / 1e6;
         expect_same(negative(random_) ? -value : value);
     }
-    const double limit = std::exp2(32.0);
     std::uniform_real_distribution<double> near_limit(-2.0, 2.0);
-    for (int k = 0; k < 100000; ++k) {
-        expect_same(limit + near_limit(random_));
-        expect_same(-(limit + near_limit(random_) * 1e-6));
+    for (const double limit : {1e8, std::exp2(32.0)}) {
+        for (int k = 0; k < 100000; ++k) {
+            expect_same(limit + near_limit(random_));
+            expect_same(-(limit + near_limit(random_) * 1e-6));
+        }
+        double below = limit;
+        double above = limit;
+        for (int k = 0; k < 64; ++k) {
+            expect_same(below);
+            expect_same(-above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
     }
-    EXPECT_GT(compared_, 1200000);
+    EXPECT_GT(compared_, 1400000);
 }
 
 TEST_F(FormatFixedAgainstPrintf, ResiduesZerosAndSubnormals) {
