@@ -125,10 +125,15 @@ class Pane:
 def straight_in_a_terminal(args, folder):
     """qbv started by a terminal's own command, with no shell of the console's around it: under
     Wine the console is then the program's alone, as after a double-click on Windows. The
-    answers end with two Enters at once: the second, typed ahead, must not end the pause."""
+    answers end with two Enters at once: the second, typed ahead, must not end the pause. At a
+    terminal a refused answer is asked again; the refused run is one whose 001.xyz is a folder,
+    which cannot be replaced."""
     windows = bool(args.emulator)
     for answers, status, _, _, model in dialogues(args):
         run_folder = tempfile.mkdtemp(dir=folder)
+        if model is None:
+            answers = b"4 y Na\n"
+            os.mkdir(os.path.join(run_folder, "001.xyz"))
         status_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".status")
         command = " ".join(shlex.quote(word) for word in list(args.emulator) + [args.qbv])
         pane = Pane(run_folder, "%s; echo $? > %s; sleep 600" % (command,
@@ -153,7 +158,8 @@ def straight_in_a_terminal(args, folder):
             pane.close()
         model_path = os.path.join(run_folder, "001.xyz")
         if model is None:
-            expect(not os.path.exists(model_path), "%r: a model was written" % answers)
+            expect(os.path.isdir(model_path) and not os.listdir(model_path),
+                   "%r: the folder 001.xyz was changed" % answers)
         else:
             expect(read(model_path) == model, "%r: not the expected model" % answers)
 
