@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/interruption.hpp"
 #include "geometry/crown.hpp"
 #include "output/failure.hpp"
 
@@ -131,7 +130,6 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     }
     blanks_ = 0;
     if (c == EOF) {
-        stop_if_input_was_interrupted();
         return Read::end;
     }
     for (std::size_t size = 0; c != EOF && !is_space(c); c = get(), ++size) {
@@ -181,14 +179,9 @@ int TokenReader::get_from_input() {
     if (last_ == '\n') {
         ++lines_started_;
     }
-    stop_if_interrupted();
     errno = 0;
-    waiting_for_input(true);
     const int c = std::fgetc(in_);
-    waiting_for_input(false);
     if (c == EOF && std::ferror(in_) != 0) {
-        // An interruption ends a read blocked at a prompt with an error of its own.
-        stop_if_input_was_interrupted();
         throw cannot("read standard input", errno);
     }
     last_ = c;

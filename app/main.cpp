@@ -2,16 +2,15 @@
 // on the console and writes every atom's coordinates to 001.xyz.
 #include <cstdio>
 
-#include "app/interruption.hpp"
 #include "app/run.hpp"
 #include "app/window_pause.hpp"
+#include "platform/platform.hpp"
 
 int main() {
-    qbv::catch_interruptions();
+    // Ctrl-C, or any other signal that would end the program, before the new model is in place
+    // ends the run at once, leaving the earlier model and nothing of the new one.
+    qbv::platform::catch_interruptions("qbv: interrupted\n");
     const int status = qbv::run_program(stdin, stdout, stderr, "001.xyz");
-    if (status != 0 && qbv::interrupted()) {
-        qbv::end_as_interrupted();
-    }
     // A window that closes with the program stays until its reader has seen how the run ended.
     qbv::pause_if_window_closes_with_program(stdout);
     return status;

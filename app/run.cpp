@@ -8,7 +8,6 @@
 
 #include "app/dialogue.hpp"
 #include "app/questions.hpp"
-#include "app/interruption.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
@@ -27,9 +26,6 @@ struct ModelWriter {
 
     void atom(std::string_view symbol, const Point3& position) { file.write({symbol, position}); }
     void bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens) {
-        // A bridge at a time, as a pass of the ring loop: the run stops soon after an
-        // interruption.
-        stop_if_interrupted();
         write_trace(console, carbons, hydrogens);
     }
 };
@@ -54,11 +50,7 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
     // still keeps the earlier model. A console that cannot be written does not stop the model.
     file.flush();
     console.flush();
-    // The last moment at which an interruption keeps the earlier model; once the new one is in
-    // place, the run has finished.
-    stop_if_interrupted();
     file.close();
-    finished();
 }
 
 }  // namespace
@@ -92,10 +84,9 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         run(in, out, path);
         return 0;
     } catch (const std::exception& e) {
-        // An interruption is what stopped the run, whatever failed on the way (a read or write
-        // cut short reports its own error). Running out of memory is said without allocating.
+        // Running out of memory is said without allocating.
         const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const char* message = interrupted() ? kInterrupted : no_memory ? "out of memory" : e.what();
+        const char* message = no_memory ? "out of memory" : e.what();
         // Were standard error itself to fail, there would be nowhere left to say so.
         (void)std::fprintf(err, "qbv: %s\n", message);
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "output/failure.hpp"
 
@@ -9,39 +10,72 @@ namespace qbv {
 
 namespace {
 
+using platform::FileKind;
+
+// Where path leads now, or the Failure that says why qbv does not go there.
+platform::Resolution look_at(const std::string& path) {
+    platform::Resolution where;
+    if (const int error_number = platform::resolve(path, where)) {
+        if (error_number == ENXIO) {
+            throw Failure("cannot create " + quoted_path(path) + ": it leads to " +
+                          quoted_path(where.target) + ", which is no file name qbv can replace");
+        }
+        throw cannot("create", path, error_number);
+    }
+    const std::string in_folder = " in the shared folder " + quoted_path(where.shared_folder) +
+                                  " belongs to another user; qbv ";
+    switch (where.refusal) {
+        case platform::SharedRefusal::link:
+            throw Failure("cannot create " + quoted_path(path) + ": the symbolic link " +
+                          quoted_path(where.refused) + in_folder +
+                          "follows a link there only when it is yours or the folder owner's");
+        case platform::SharedRefusal::file:
+            throw Failure("cannot create " + quoted_path(path) + ": " + quoted_path(where.refused) +
+                          in_folder +
+                          "replaces a file there only when it is yours or the folder owner's");
+        case platform::SharedRefusal::none:
+            break;
+    }
+    return where;
+}
+
 // Whether a file that is already there may be replaced, as a plain create would allow it: not a
 // folder, and writable by this process.
-void check_replaceable(const std::string& path, const std::string& target,
-                       platform::FileKind kind) {
-    if (kind == platform::FileKind::directory) {
+void check_replaceable(const std::string& path, const platform::Resolution& where) {
+    if (where.kind == FileKind::directory) {
         throw cannot("create", path, EISDIR);
     }
-    if (kind == platform::FileKind::regular) {
-        if (const int error_number = platform::check_writable(target)) {
+    if (where.kind == FileKind::regular) {
+        if (const int error_number = platform::check_writable(where.target)) {
             throw cannot("create", path, error_number);
         }
     }
 }
 
+bool is_written_straight(FileKind kind) {
+    return kind == FileKind::pipe || kind == FileKind::other;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
-    if (const int error_number = platform::resolve_links(path_, target_)) {
-        throw cannot("create", path_, error_number);
-    }
-    const platform::FileKind kind = platform::file_kind(target_);
-    check_replaceable(path_, target_, kind);
-    if (kind == platform::FileKind::other) {
+    const platform::Resolution where = look_at(path_);
+    if (is_written_straight(where.kind)) {
         // A device, a pipe or a socket: there is nothing to replace, only to write to.
         if (const int error_number = platform::open_straight(path_, straight_)) {
+            if (error_number == ENXIO && where.kind == FileKind::pipe) {
+                throw Failure("cannot write " + quoted_path(path_) +
+                              ": it is a pipe that nobody reads; start its reader first");
+            }
             throw cannot("create", path_, error_number);
         }
         return;
     }
-    if (const int error_number = platform::create_unfinished(target_, file_)) {
+    check_replaceable(path_, where);
+    place_ = where.place;
+    if (const int error_number = platform::create_unfinished(where.target, file_)) {
         throw cannot("create a temporary file beside", path_, error_number);
     }
-    platform::sweep_leftovers(target_);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -58,34 +92,35 @@ void ReplacementFile::commit() {
         if (status != 0) {
             throw cannot("write", path_, platform::output_error());
         }
+        platform::finish_run();
         return;
     }
     // A failure leaves the unfinished file to the destructor, which throws it away.
     if (const int error_number = platform::close_stream(file_)) {
         throw cannot("write", path_, error_number);
     }
-    check_target_unchanged();
-    for (const auto step : {platform::give_mode, platform::give_name, platform::replace}) {
+    // What is replaced is decided now, not when the file was opened: the name may have become a
+    // folder, a read-only file, a pipe, or a link (or no longer one) while the run waited for
+    // its answers.
+    const platform::Resolution where = look_at(path_);
+    if (is_written_straight(where.kind)) {
+        throw Failure(quoted_path(path_) + " became " +
+                      (where.kind == FileKind::pipe ? "a pipe" : "a device") +
+                      " while qbv was running, and was left as it is");
+    }
+    check_replaceable(path_, where);
+    if (!where.place.empty() && where.place != place_) {
+        throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
+    }
+    const std::vector<platform::Leftover> leftovers = platform::find_leftovers(where.target);
+    for (const auto step : {platform::give_mode, platform::put_in_place}) {
         // cppcheck-suppress useStlAlgorithm ; the failing step's own error is the message
-        if (const int error_number = step(file_, target_)) {
+        if (const int error_number = step(file_, where.target)) {
             throw cannot("replace", path_, error_number);
         }
     }
     platform::release(file_);
-}
-
-// What is replaced is decided now, not when the file was opened: the name may have become a
-// folder, a read-only file, or a link (or no longer one) while the run waited for its answers.
-void ReplacementFile::check_target_unchanged() {
-    std::string target;
-    if (const int error_number = platform::resolve_links(path_, target)) {
-        throw cannot("create", path_, error_number);
-    }
-    const platform::FileKind kind = platform::file_kind(target);
-    check_replaceable(path_, target, kind);
-    if (target != target_ || kind == platform::FileKind::other) {
-        throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
-    }
+    platform::remove_leftovers(leftovers);
 }
 
 }  // namespace qbv

@@ -14,9 +14,9 @@ class ReplacementFile {
 public:
     // Prepares to replace the file at path. When path is a symbolic link, the file it leads to
     // is replaced and the link stays. A device or pipe at path is written straight, as it cannot
-    // be replaced. Removes what earlier runs that were killed left beside it. Throws Failure when
-    // path is a folder, a file that may not be written, a chain of too many links, or when the
-    // new file cannot be created.
+    // be replaced. Throws Failure when path is a folder, a file that may not be written, a chain
+    // of too many links, a link or file of a third user in a shared folder, a pipe that nobody
+    // reads, or when the new file cannot be created.
     explicit ReplacementFile(std::string path);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -31,14 +31,13 @@ public:
     // Closes the stream and puts the new file in the place of the old one, looking at path
     // afresh: its links as they are now, its permissions as they are now. Throws Failure when the
     // file cannot be completed, or when path has since become a folder, a file that may not be
-    // written, or leads elsewhere than it did; the new contents then go with this object.
+    // written, a pipe, or leads elsewhere than it did; the new contents then go with this object.
+    // Once the model is in place, removes what earlier runs that were killed left beside it.
     void commit();
 
 private:
-    void check_target_unchanged();
-
-    std::string path_;    // as given, for messages
-    std::string target_;  // the name replaced: path_, or where its links led when opened
+    std::string path_;   // as given, for messages
+    std::string place_;  // where the model lands, as path led when opened
     platform::UnfinishedFile file_;
     std::FILE* straight_ = nullptr;  // a device or pipe, written straight
 };

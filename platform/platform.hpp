@@ -8,14 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qbv::platform {
 
-// Links followed from a name before the chain counts as a loop, as the system itself counts them
-// when it opens a path.
-constexpr int kMaxLinkHops = 40;
-
-// --- Standard streams ---------------------------------------------------------------------------
+// Standard streams.
 
 bool is_terminal(std::FILE* stream);
 
@@ -28,65 +25,98 @@ bool same_file(std::FILE* stream, const std::string& path);
 int output_error();
 
 // Writes all of data to the stream, after what the stream itself still holds; 0, or the error that
-// stopped it. An interruption stops it even part-way through, when a pipe or a paused terminal has
-// taken only some of the data and would hold the rest up: EINTR.
+// stopped it. What reaches standard output is remembered, so that an interruption's message can
+// start a line of its own.
 int write_out(std::FILE* stream, const char* data, std::size_t size);
 
-// --- Names
-// ----------------------------------------------------------------------------------------
+// Names.
 
-enum class FileKind { absent, regular, directory, other };
+// What a name leads to: nothing, a file, a folder, a pipe (FIFO), or a device or socket.
+enum class FileKind { absent, regular, directory, pipe, other };
 
-// The name that the chain of symbolic links starting at path leads to (path itself when it is no
-// link), in target. ELOOP when the chain is longer than kMaxLinkHops. On Windows a link is taken
-// as the file it is: target is path.
-int resolve_links(const std::string& path, std::string& target);
+// Why a name in a shared folder (sticky, and writable by others: /tmp) is not used, as the
+// kernel's protected_symlinks and protected_regular rules have it for a plain open: a link is
+// followed there only when it belongs to the runner or to the folder's owner, and a file that
+// belongs to neither is not replaced. root is held to the same rules.
+enum class SharedRefusal { none, link, file };
 
-// What is at name, links followed.
-FileKind file_kind(const std::string& name);
+// Where a name leads, looked at now.
+struct Resolution {
+    std::string target;  // the chain's last name: the name itself when it is no link
+    // Where a model written for it lands: the identity of the target's folder (its device and
+    // inode on POSIX) with the target's own name, so that two chains leading to the same place
+    // compare equal whatever their text. Empty when the folder cannot be looked at.
+    std::string place;
+    FileKind kind = FileKind::absent;  // what a plain open of the name itself would find
+    SharedRefusal refusal = SharedRefusal::none;
+    std::string refused;        // the link or file so refused, as named on the way
+    std::string shared_folder;  // the shared folder it lies in
+};
+
+// Follows the chain of symbolic links starting at path, one by one as the system does (at most
+// 40, the system's own limit, then ELOOP), applying the shared-folder rules on the way. ENXIO when
+// the chain ends in something that is no file name (a link of /proc such as "pipe:[...]") while a
+// plain open would find a file. On Windows a link is taken as the file it is: the target is path.
+int resolve(const std::string& path, Resolution& resolution);
 
 // 0 when the file at name may be written by this process, else the reason (EACCES, EROFS...).
 int check_writable(const std::string& name);
 
-// Opens a device or a pipe at path for writing straight to it, in text mode.
+// Opens a device or a pipe at path for writing straight to it, in text mode, without waiting for
+// a reader: ENXIO for a pipe that nobody reads.
 int open_straight(const std::string& path, std::FILE*& stream);
 
-// --- The unfinished model
-// -------------------------------------------------------------------------
+// The unfinished model.
 
 // A new file beside the one it will replace, written through stream. It has no name while it is
-// written where the system allows that (Linux O_TMPFILE); elsewhere a hidden, unique name beside
-// the target (".001.xyz." and six letters or digits; on Windows eight hexadecimal digits), held
-// by this process (an exclusive lock; on Windows, no sharing and delete-on-close) until it takes
-// the target's place, so that no other run takes it for a leftover.
+// written where the system allows that (Linux O_TMPFILE); elsewhere a hidden name beside the
+// target that only qbv gives (".001.xyz.qbv-" and six letters or digits; on Windows eight
+// hexadecimal digits), held by this process (an exclusive lock; on Windows, no sharing and
+// delete-on-close) until it takes the target's place, so that no other run takes it for a
+// leftover. An interruption removes it (see catch_interruptions).
 struct UnfinishedFile {
     std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
     std::string name;             // its hidden name, empty while it has none
     std::intptr_t holder = -1;    // descriptor or handle that keeps it held, and alive
     bool nameless = false;        // created without a name, to be given one at the end
-    bool kept = false;            // it is meant to outlive the process (delete-on-close lifted)
 };
 
 // Creates the unfinished file for the target name (links already resolved) in its folder.
 int create_unfinished(const std::string& target, UnfinishedFile& file);
 
-// Removes, beside target, the unfinished files of earlier runs that ended without cleaning up
-// (killed, or the machine stopped): files with such a hidden name that no live process holds.
-void sweep_leftovers(const std::string& target);
-
 // The steps that finish the file, in this order; each returns 0 or the reason it failed, and
 // after a failure only discard() is left.
 int close_stream(UnfinishedFile& file);                          // all contents written out
 int give_mode(UnfinishedFile& file, const std::string& target);  // the target's permissions
-int give_name(UnfinishedFile& file, const std::string& target);  // a hidden name, kept on exit
-int replace(UnfinishedFile& file, const std::string& target);    // in the place of target
-void release(UnfinishedFile& file);                              // no longer held
+// Gives the file a hidden name where it has none and renames it over target, with no
+// interruption between the two: once this returns 0 the run has finished (finish_run()).
+int put_in_place(UnfinishedFile& file, const std::string& target);
+void release(UnfinishedFile& file);  // no longer held
 
 // Throws the unfinished file away, whatever state it is in: nothing of it remains.
 void discard(UnfinishedFile& file);
 
-// --- The console window
-// --------------------------------------------------------------------------
+// A file of qbv's own hidden name, as it was seen: one that an earlier run of this user left when
+// it was killed between naming and renaming its model (or on a file system without nameless
+// files).
+struct Leftover {
+    std::string name;
+    std::uint64_t volume = 0;  // the file system it is on
+    std::uint64_t id = 0;      // the file itself, on that file system
+};
+
+// Looks beside target for leftovers, before the new model replaces the earlier one, so that a
+// second name of the earlier model still shows as one: only files with qbv's own hidden name,
+// regular (no link followed, nothing else opened), of this user, with a single link, and not
+// one of this process's standard streams.
+std::vector<Leftover> find_leftovers(const std::string& target);
+
+// Removes, once the new model is in place, each leftover found whose name still leads to the
+// very file seen, still of a single link, that no live run holds (POSIX: its lock; Windows: it
+// can be opened with no sharing).
+void remove_leftovers(const std::vector<Leftover>& leftovers);
+
+// The console window.
 
 // The console a run was started in, as far as the system tells: whether its window is the
 // program's own (it closes when the program ends) and whether the standard streams are on it.
@@ -107,33 +137,19 @@ ConsoleWindow console_window();
 // at once on POSIX.
 void wait_for_enter();
 
-// --- Interruptions
-// --------------------------------------------------------------------------------
+// Interruptions.
 
-using InterruptionHandler = void (*)(int number);
+// From now on, every signal that would end the process by default (on Windows, Ctrl-C,
+// Ctrl-Break and closing the console) ends it at once, until finish_run(): the handler removes
+// the unfinished file's hidden name if it has one (a nameless one goes with the process), writes
+// line on standard error (after a line end, when the console is a terminal whose last line is
+// open) and ends the process as one ended by that signal (on POSIX by the signal itself, so that
+// the caller sees 128 + its number; on Windows with STATUS_CONTROL_C_EXIT). A signal ignored at
+// start stays ignored; SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or a file size
+// limit is an ordinary write error. line is kept, not copied.
+void catch_interruptions(const char* line);
 
-// Calls on_interruption from the handler of every signal that would end the process by default
-// (on Windows, with 1 + the console event for Ctrl-C, Ctrl-Break and closing the console), leaving
-// alone any that was ignored at start; ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a
-// file size limit is an ordinary write error. A read blocked at a prompt returns with an error.
-void catch_interruptions(InterruptionHandler on_interruption);
-
-// Whether an interruption ends a read of standard input that is blocked waiting for input: on
-// POSIX the signal does (the read fails with EINTR); on Windows a read of a pipe goes on waiting,
-// while the handler runs on a thread of its own.
-bool interruption_ends_blocked_read();
-
-// Ends the process at once, from the interruption handler's own thread, as one ended by the
-// interruption: no stream is flushed, no other thread is waited for. Only where
-// interruption_ends_blocked_read() is false.
-[[noreturn]] void end_at_once_as_interrupted(int number);
-
-// Waits a moment for an interruption handler still on its way: Windows ends a console read at
-// Ctrl-C before the handler, on a thread of its own, has run. Returns at once elsewhere.
-void wait_for_interruption_handler();
-
-// Ends the process as one ended by the interruption number (from the handler): on POSIX by the
-// signal itself, so that the caller sees 128 + its number; on Windows with STATUS_CONTROL_C_EXIT.
-[[noreturn]] void end_as_interrupted(int number);
+// The model is in place: an interruption from now on no longer changes how the run ends.
+void finish_run();
 
 }  // namespace qbv::platform

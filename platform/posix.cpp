@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,10 @@ namespace {
 
 // Permission bits a plain create gives a new file: read and write for all, less the umask.
 constexpr mode_t kNewFileMode = 0666;
-// All permission bits, set-id and sticky bits included, as a replaced file keeps them.
-constexpr mode_t kModeBits = 07777;
+// The bits of a replaced file that its replacement keeps: its permissions and the sticky bit. The
+// set-user-ID and set-group-ID bits are not carried over: they would make a file of someone's
+// choosing run with another's rights.
+constexpr mode_t kKeptModeBits = 01777;
 // What the unfinished file allows while it is written: its owner alone.
 constexpr mode_t kUnfinishedMode = 0600;
 // The letters and digits of the unique ending of a hidden name, as mkstemp picks them.
@@ -32,8 +36,13 @@ constexpr std::string_view kNameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // Length of that ending, as mkstemp's template has it. [characters]
 constexpr std::size_t kUniqueChars = 6;
+// What follows the target's name in every hidden name qbv gives: a mark that no other program
+// puts there, so that only qbv's own files are ever taken for its leftovers.
+constexpr std::string_view kMark = "qbv-";
 // Hidden names tried before a folder counts as full of them.
 constexpr int kNameAttempts = 100;
+// Links followed from a name before the chain counts as a loop, as the system counts them.
+constexpr int kMaxLinkHops = 40;
 
 int error_or_io() {
     return errno != 0 ? errno : EIO;
@@ -54,15 +63,16 @@ std::string base_of(const std::string& name) {
     return name.substr(folder_prefix(name).size());
 }
 
-// ".001.xyz." beside a target 001.xyz: the start of every hidden name of its unfinished files.
+// ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target) {
-    return folder_prefix(target) + "." + base_of(target) + ".";
+    return folder_prefix(target) + "." + base_of(target) + "." + std::string(kMark);
 }
 
 bool is_hidden_name_of(std::string_view entry, std::string_view base) {
-    const std::size_t stem = base.size() + 2;
+    const std::size_t stem = 1 + base.size() + 1 + kMark.size();
     return entry.size() == stem + kUniqueChars && entry[0] == '.' &&
-           entry.substr(1, base.size()) == base && entry[stem - 1] == '.' &&
+           entry.substr(1, base.size()) == base && entry[1 + base.size()] == '.' &&
+           entry.substr(2 + base.size(), kMark.size()) == kMark &&
            entry.substr(stem).find_first_not_of(kNameLetters) == std::string_view::npos;
 }
 
@@ -72,14 +82,113 @@ mode_t new_file_mode() {
     return kNewFileMode & ~mask;
 }
 
-// The errors with which a system or file system says it has no nameless files: EOPNOTSUPP from
-// the file system, EISDIR or EINVAL from a kernel that does not know O_TMPFILE.
-bool refuses_nameless(int error_number) {
-    return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+bool same_inode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A folder that others may write to but whose entries only their owners may remove: /tmp, a
+// shared group folder. The kernel trusts neither links nor files of a third user there.
+bool is_shared_folder(const struct stat& folder) {
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) != 0 &&
+           (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+// Whether the entry, in a folder looked at as folder, is one the shared-folder rules refuse: it
+// belongs to neither this user nor the folder's owner.
+bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder) {
+    return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
+}
+
+std::string read_link(const std::string& name, std::size_t size_hint) {
+    std::vector<char> text(size_hint + 1);
+    for (;;) {
+        const ssize_t length = readlink(name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < text.size()) {
+            return {text.data(), static_cast<std::size_t>(length)};
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 std::string proc_name(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// State the interruption handler reads; written with the caught signals held back where it
+// matters, so that the handler never sees it half made.
+struct Interruption {
+    // The unfinished file's hidden name, for the handler to remove, while has_name is set. A
+    // fixed buffer: the handler may not allocate. [bytes]
+    char name[PATH_MAX] = {};
+    volatile std::sig_atomic_t has_name = 0;
+    // Set once the model is in place: the handler then leaves the run to finish.
+    volatile std::sig_atomic_t finished = 0;
+    // Whether the last byte written to standard output ended a line, and whether it is a terminal.
+    volatile std::sig_atomic_t console_line_open = 0;
+    bool console_is_terminal = false;
+    const char* line = nullptr;  // what the handler writes on standard error
+};
+
+Interruption g_interruption;
+
+// Signals that end a process by default and come from outside it (a user, a shell, a timer, a
+// resource limit), rather than from a fault of its own: each ends a run as Ctrl-C does.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Holds the ending signals back for its lifetime: one that comes meanwhile is handled when it
+// ends, once the steps it guards are all done or all undone.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t ending{};
+        sigemptyset(&ending);
+        for (const int number : kEndingSignals) {
+            sigaddset(&ending, number);
+        }
+        (void)sigprocmask(SIG_BLOCK, &ending, &before_);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_{};
+};
+
+// The name the handler removes from now on; false when it is too long to be kept (the system
+// would refuse such a name anyway).
+bool name_for_interruption(const std::string& name) {
+    if (name.size() >= sizeof g_interruption.name) {
+        return false;
+    }
+    g_interruption.has_name = 0;
+    std::memcpy(g_interruption.name, name.c_str(), name.size() + 1);
+    g_interruption.has_name = 1;
+    return true;
+}
+
+void forget_name_for_interruption() {
+    g_interruption.has_name = 0;
+}
+
+// The errors with which a system or file system says it has no nameless files: EOPNOTSUPP from
+// the file system, EISDIR or EINVAL from a kernel that does not know O_TMPFILE.
+bool refuses_nameless(int error_number) {
+    return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
 }
 
 // A nameless file can only be given a name through /proc; without it, it would be lost.
@@ -106,17 +215,25 @@ int create_nameless(const std::string& target) {
 #endif
 }
 
-bool same_inode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A file under a new hidden name beside target, held locked, or -1 with errno set. Should a
 // sweeping run remove it before the lock is taken, another is made.
 int create_named(const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = hidden_stem(target) + std::string(kUniqueChars, 'X');
-        const int fd = mkostemp(name.data(), O_CLOEXEC);
+        int fd = -1;
+        {
+            // The name exists from the moment it is made: an interruption must know it by then.
+            const SignalsHeld held;
+            fd = mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0 && !name_for_interruption(name)) {
+                (void)::unlink(name.c_str());
+                (void)::close(fd);
+                errno = ENAMETOOLONG;
+                fd = -1;
+            }
+        }
         if (fd < 0) {
+            name.clear();
             return -1;
         }
         struct stat held {};
@@ -125,8 +242,10 @@ int create_named(const std::string& target, std::string& name) {
         if (fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 && same_inode(held, named)) {
             return fd;
         }
+        forget_name_for_interruption();
         (void)::close(fd);
     }
+    name.clear();
     errno = EEXIST;
     return -1;
 }
@@ -140,18 +259,50 @@ std::string unique_ending() {
     return ending;
 }
 
-std::string read_link(const std::string& name, std::size_t size_hint) {
-    std::vector<char> text(size_hint + 1);
-    for (;;) {
-        const ssize_t length = readlink(name.c_str(), text.data(), text.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) < text.size()) {
-            return {text.data(), static_cast<std::size_t>(length)};
-        }
-        text.resize(text.size() * 2);
+// Whether a file looked at as found may be one of this user's leftovers.
+bool may_be_own_leftover(const struct stat& found) {
+    return S_ISREG(found.st_mode) && found.st_uid == geteuid() && found.st_nlink == 1;
+}
+
+// Opens for reading the regular file that the entry name was seen to be, without opening
+// anything else that may have been put in its place since (a pipe, a device, a link); -1 if it
+// is no longer that file.
+int open_seen_file(int folder_fd, const char* name, const struct stat& seen) {
+    int fd = -1;
+#ifdef O_PATH
+    // First only as a place in the file system, which opens nothing; then, once that place is
+    // known to be the file seen, reopened through /proc for reading.
+    const int place = openat(folder_fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (place < 0) {
+        return -1;
     }
+    struct stat at_place {};
+    if (fstat(place, &at_place) == 0 && same_inode(at_place, seen) &&
+        may_be_own_leftover(at_place)) {
+        fd = ::open(proc_name(place).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    (void)::close(place);
+#else
+    fd = openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+    struct stat opened {};
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || !same_inode(opened, seen))) {
+        (void)::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether found is the file one of this process's standard streams is open on (an answers file,
+// a trace or an error file that happens to carry a hidden name).
+bool is_a_standard_stream(const struct stat& found) {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (fstat(fd, &stream) == 0 && same_inode(stream, found)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,13 +322,6 @@ int output_error() {
     return error_or_io();
 }
 
-namespace {
-
-// Set by the signal handlers, for the loops of this layer that must stop at an interruption.
-volatile std::sig_atomic_t g_interrupted = 0;
-
-}  // namespace
-
 int write_out(std::FILE* stream, const char* data, std::size_t size) {
     errno = 0;
     if (std::fflush(stream) != 0) {
@@ -189,45 +333,67 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
         if (written < 0) {
             return error_or_io();
         }
+        if (fd == STDOUT_FILENO && written > 0) {
+            g_interruption.console_line_open = data[written - 1] != '\n' ? 1 : 0;
+        }
         data += written;
         size -= static_cast<std::size_t>(written);
-        // The C library would write the rest and block again, the interruption already spent.
-        if (size > 0 && g_interrupted != 0) {
-            return EINTR;
-        }
     }
     return 0;
 }
 
-int resolve_links(const std::string& path, std::string& target) {
+int resolve(const std::string& path, Resolution& resolution) {
+    resolution = Resolution{};
     std::string name = path;
     for (int hop = 0;; ++hop) {
         struct stat link {};
         if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            target = name;
-            return 0;
+            break;
         }
         if (hop == kMaxLinkHops) {
             return ELOOP;
         }
+        struct stat folder {};
+        if (::stat(folder_of(name).c_str(), &folder) == 0 &&
+            belongs_to_a_third_user(link, folder)) {
+            resolution = {name, "", FileKind::other, SharedRefusal::link, name, folder_of(name)};
+            return 0;
+        }
         const std::string to = read_link(name, static_cast<std::size_t>(link.st_size));
         if (to.empty()) {
-            target = name;
-            return 0;
+            break;
         }
         name = to[0] == '/' ? to : folder_prefix(name).append(to);
     }
-}
-
-FileKind file_kind(const std::string& name) {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
-        return errno == ENOENT ? FileKind::absent : FileKind::other;
+    resolution.target = name;
+    struct stat end {};
+    const bool found = lstat(name.c_str(), &end) == 0;
+    struct stat folder {};
+    if (::stat(folder_of(name).c_str(), &folder) == 0) {
+        resolution.place = std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) +
+                           "/" + base_of(name);
+        if (found && belongs_to_a_third_user(end, folder)) {
+            resolution.refusal = SharedRefusal::file;
+            resolution.refused = name;
+            resolution.shared_folder = folder_of(name);
+        }
     }
-    if (S_ISREG(status.st_mode)) {
-        return FileKind::regular;
+    // What a plain open finds, the system following the links: the two must agree, except
+    // where the chain ends in a device or pipe that /proc names with no path ("pipe:[...]").
+    struct stat opened {};
+    if (::stat(path.c_str(), &opened) != 0) {
+        if (errno != ENOENT) {
+            return errno;
+        }
+        resolution.kind = FileKind::absent;
+        return found ? ENXIO : 0;
     }
-    return S_ISDIR(status.st_mode) ? FileKind::directory : FileKind::other;
+    if (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
+        resolution.kind = S_ISREG(opened.st_mode) ? FileKind::regular : FileKind::directory;
+        return found && same_inode(opened, end) ? 0 : ENXIO;
+    }
+    resolution.kind = S_ISFIFO(opened.st_mode) ? FileKind::pipe : FileKind::other;
+    return 0;
 }
 
 int check_writable(const std::string& name) {
@@ -236,8 +402,21 @@ int check_writable(const std::string& name) {
 
 int open_straight(const std::string& path, std::FILE*& stream) {
     errno = 0;
-    stream = std::fopen(path.c_str(), "w");
-    return stream != nullptr ? 0 : error_or_io();
+    stream = nullptr;
+    // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;
+    // then writing as usual, waiting for the reader to take each piece.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return error_or_io();
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (stream = fdopen(fd, "w")) == nullptr) {
+        const int error_number = error_or_io();
+        (void)::close(fd);
+        return error_number;
+    }
+    return 0;
 }
 
 int create_unfinished(const std::string& target, UnfinishedFile& file) {
@@ -271,36 +450,6 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-void sweep_leftovers(const std::string& target) {
-    DIR* folder = opendir(folder_of(target).c_str());
-    if (folder == nullptr) {
-        return;
-    }
-    const int folder_fd = dirfd(folder);
-    const std::string base = base_of(target);
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread reads this folder
-    while (const dirent* entry = readdir(folder)) {
-        if (!is_hidden_name_of(entry->d_name, base)) {
-            continue;
-        }
-        const int fd =
-            openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        // A file that a live run holds cannot be locked; one that can was left by a run that died.
-        struct stat held {};
-        struct stat named {};
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            same_inode(held, named)) {
-            (void)unlinkat(folder_fd, entry->d_name, 0);
-        }
-        (void)::close(fd);
-    }
-    (void)closedir(folder);
-}
-
 int close_stream(UnfinishedFile& file) {
     errno = 0;
     const int status = std::fclose(file.stream);
@@ -318,32 +467,35 @@ int give_mode(UnfinishedFile& file, const std::string& target) {
     }
     struct stat old {};
     const mode_t mode =
-        ::stat(target.c_str(), &old) == 0 ? (old.st_mode & kModeBits) : new_file_mode();
+        ::stat(target.c_str(), &old) == 0 ? (old.st_mode & kKeptModeBits) : new_file_mode();
     return fchmod(static_cast<int>(file.holder), mode) == 0 ? 0 : errno;
 }
 
-int give_name(UnfinishedFile& file, const std::string& target) {
+int put_in_place(UnfinishedFile& file, const std::string& target) {
+    // Named and renamed as one: an interruption before the rename finds the hidden name known
+    // and removes it; one during the rename waits for it and finds the run finished.
+    const SignalsHeld held;
     if (const int injected = injected_failure(Call::link)) {
         return injected;
     }
-    if (!file.nameless) {
-        return 0;
-    }
-    const std::string from = proc_name(static_cast<int>(file.holder));
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = hidden_stem(target) + unique_ending();
-        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            file.name = name;
-            return 0;
+    if (file.nameless) {
+        const std::string from = proc_name(static_cast<int>(file.holder));
+        for (int attempt = 0; file.name.empty(); ++attempt) {
+            const std::string name = hidden_stem(target) + unique_ending();
+            if (attempt == kNameAttempts) {
+                return EEXIST;
+            }
+            if (name.size() >= sizeof g_interruption.name) {
+                return ENAMETOOLONG;
+            }
+            if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                file.name = name;
+                (void)name_for_interruption(name);
+            } else if (errno != EEXIST) {
+                return errno;
+            }
         }
-        if (errno != EEXIST) {
-            return errno;
-        }
     }
-    return EEXIST;
-}
-
-int replace(UnfinishedFile& file, const std::string& target) {
     if (const int injected = injected_failure(Call::rename)) {
         return injected;
     }
@@ -352,6 +504,8 @@ int replace(UnfinishedFile& file, const std::string& target) {
     }
     // The hidden name is gone: it is the target now.
     file.name.clear();
+    forget_name_for_interruption();
+    finish_run();
     return 0;
 }
 
@@ -368,71 +522,73 @@ void discard(UnfinishedFile& file) {
         file.stream = nullptr;
     }
     if (!file.name.empty()) {
+        const SignalsHeld held;
         (void)::unlink(file.name.c_str());
         file.name.clear();
+        forget_name_for_interruption();
     }
     release(file);
 }
 
+std::vector<Leftover> find_leftovers(const std::string& target) {
+    std::vector<Leftover> found;
+    DIR* folder = opendir(folder_of(target).c_str());
+    if (folder == nullptr) {
+        return found;
+    }
+    const int folder_fd = dirfd(folder);
+    const std::string base = base_of(target);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread reads this folder
+    while (const dirent* entry = readdir(folder)) {
+        struct stat seen {};
+        if (is_hidden_name_of(entry->d_name, base) &&
+            fstatat(folder_fd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+            may_be_own_leftover(seen) && !is_a_standard_stream(seen)) {
+            found.push_back({folder_prefix(target) + entry->d_name, seen.st_dev, seen.st_ino});
+        }
+    }
+    (void)closedir(folder);
+    return found;
+}
+
+void remove_leftovers(const std::vector<Leftover>& leftovers) {
+    for (const Leftover& leftover : leftovers) {
+        struct stat seen {};
+        if (::lstat(leftover.name.c_str(), &seen) != 0 || seen.st_dev != leftover.volume ||
+            seen.st_ino != leftover.id || !may_be_own_leftover(seen)) {
+            continue;
+        }
+        const int fd = open_seen_file(AT_FDCWD, leftover.name.c_str(), seen);
+        if (fd < 0) {
+            continue;
+        }
+        // A file that a live run holds cannot be locked; one that can was left by a run that
+        // died. It is removed only if the name still leads to it, as it did.
+        struct stat named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(leftover.name.c_str(), &named) == 0 &&
+            same_inode(named, seen) && may_be_own_leftover(named)) {
+            (void)::unlink(leftover.name.c_str());
+        }
+        (void)::close(fd);
+    }
+}
+
 namespace {
 
-// Signals that end a process by default and come from outside it (a user, a shell, a timer, a
-// resource limit), rather than from a fault of its own: each ends a run as Ctrl-C does.
-constexpr int kEndingSignals[] = {
-    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-
-InterruptionHandler g_on_interruption = nullptr;
-
-void on_signal(int number) {
-    g_interrupted = 1;
-    g_on_interruption(number);
-}
-
-void catch_signal(int number) {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read blocked at a prompt, or a write blocked on a full pipe, returns.
-    action.sa_flags = 0;
-    struct sigaction old {};
-    if (sigaction(number, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
-        // Ignored from the start, as in a background job or under nohup: it stays ignored.
-        (void)sigaction(number, &old, nullptr);
+void write_all(int fd, const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, text, size);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        size -= static_cast<std::size_t>(written);
     }
 }
 
-}  // namespace
-
-void catch_interruptions(InterruptionHandler on_interruption) {
-    g_on_interruption = on_interruption;
-    for (const int number : kEndingSignals) {
-        catch_signal(number);
-    }
-    (void)std::signal(SIGPIPE, SIG_IGN);
-    (void)std::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool interruption_ends_blocked_read() {
-    return true;
-}
-
-void end_at_once_as_interrupted(int number) {
-    end_as_interrupted(number);
-}
-
-void wait_for_interruption_handler() {}
-
-void end_as_interrupted(int number) {
+// Ends the process as one ended by the signal number, by the signal itself, so that the caller
+// sees 128 + its number.
+[[noreturn]] void end_as_interrupted(int number) {
     (void)std::signal(number, SIG_DFL);
     sigset_t only{};
     sigemptyset(&only);
@@ -442,6 +598,54 @@ void end_as_interrupted(int number) {
     // Only reached if the default action does not end the process: say the same as a shell.
     constexpr int kSignalStatusBase = 128;
     std::_Exit(kSignalStatusBase + number);
+}
+
+// Async-signal-safe calls only: the run may be anywhere, in the C library included.
+void on_signal(int number) {
+    if (g_interruption.finished != 0) {
+        return;
+    }
+    if (g_interruption.has_name != 0) {
+        (void)::unlink(g_interruption.name);
+    }
+    if (g_interruption.console_is_terminal && g_interruption.console_line_open != 0) {
+        write_all(STDOUT_FILENO, "\n", 1);
+    }
+    write_all(STDERR_FILENO, g_interruption.line, std::strlen(g_interruption.line));
+    end_as_interrupted(number);
+}
+
+void catch_signal(int number) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // Every other ending signal waits while the handler runs, so that it runs once.
+    for (const int other : kEndingSignals) {
+        sigaddset(&action.sa_mask, other);
+    }
+    // Once the run has finished, a read or write the signal came in goes on as if it had not.
+    action.sa_flags = SA_RESTART;
+    struct sigaction old {};
+    if (sigaction(number, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
+        // Ignored from the start, as in a background job or under nohup: it stays ignored.
+        (void)sigaction(number, &old, nullptr);
+    }
+}
+
+}  // namespace
+
+void catch_interruptions(const char* line) {
+    g_interruption.line = line;
+    g_interruption.console_is_terminal = isatty(STDOUT_FILENO) != 0;
+    for (const int number : kEndingSignals) {
+        catch_signal(number);
+    }
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void finish_run() {
+    g_interruption.finished = 1;
 }
 
 // A POSIX terminal belongs to the shell or terminal emulator that started the program and stays

@@ -2,9 +2,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -20,11 +23,6 @@ namespace {
 
 // What Windows reports for a program ended by Ctrl-C.
 constexpr unsigned kStatusControlCExit = 0xC000013AU;
-// How long the handler of a closing console holds the process open for the run to clean up; the
-// system ends the process itself after about five seconds. [ms]
-constexpr DWORD kCloseGraceMs = 4000;
-// How long a read that ended without an answer waits for a Ctrl-C handler still on its way. [ms]
-constexpr DWORD kHandlerGraceMs = 200;
 // A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
 // again for this long before it counts as failed, a short wait between tries. [ms]
 constexpr DWORD kReplaceRetryMs = 1000;
@@ -37,6 +35,11 @@ constexpr unsigned kNibbleMask = 0xfU;
 // Hidden names tried before a folder counts as full of them.
 constexpr int kNameAttempts = 100;
 constexpr std::string_view kHex = "0123456789abcdef";
+// What follows the target's name in every hidden name qbv gives: a mark that no other program
+// puts there, so that only qbv's own files are ever taken for its leftovers.
+constexpr std::string_view kMark = "qbv-";
+// Room for the user's security identifier, which is at most 68 bytes. [bytes]
+constexpr DWORD kTokenUserBytes = 256;
 // Characters one console read takes while waiting for Enter; a longer line comes in pieces.
 // [characters]
 constexpr DWORD kEnterReadChars = 256;
@@ -85,9 +88,16 @@ std::string folder_prefix(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+// ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target) {
     const std::string prefix = folder_prefix(target);
-    return prefix + "." + target.substr(prefix.size()) + ".";
+    return prefix + "." + target.substr(prefix.size()) + "." + std::string(kMark);
+}
+
+// Exactly so, letter case included: another case is another program's name.
+bool is_hidden_name_of(std::string_view entry, std::string_view stem) {
+    return entry.size() == stem.size() + kHexDigits && entry.substr(0, stem.size()) == stem &&
+           entry.substr(stem.size()).find_first_not_of(kHex) == std::string_view::npos;
 }
 
 HANDLE handle_of(const UnfinishedFile& file) {
@@ -172,30 +182,64 @@ int output_error() {
     return error_number;
 }
 
+namespace {
+
+// State the console handler shares with the run. The handler runs on a thread of its own: it
+// takes the lock, so that it ends the process only between the steps that keep a model safe,
+// never in the middle of one.
+struct Interruption {
+    SRWLOCK lock = SRWLOCK_INIT;
+    bool finished = false;                // the model is in place: the run is left to finish
+    volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
+    bool console_is_terminal = false;
+    const char* line = nullptr;  // what the handler writes on standard error
+};
+
+Interruption g_interruption;
+
+class Locked {
+public:
+    Locked() { AcquireSRWLockExclusive(&g_interruption.lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    ~Locked() { ReleaseSRWLockExclusive(&g_interruption.lock); }
+};
+
+}  // namespace
+
 int write_out(std::FILE* stream, const char* data, std::size_t size) {
     // A console event ends a blocked run from its own thread; the stream's text mode makes the
     // CR LF line ends.
     errno = 0;
-    return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
-}
-
-int resolve_links(const std::string& path, std::string& target) {
-    target = path;
+    if (std::fwrite(data, 1, size, stream) != size) {
+        return output_error();
+    }
+    if (stream == stdout && size > 0) {
+        g_interruption.console_line_open = data[size - 1] != '\n' ? 1 : 0;
+    }
     return 0;
 }
 
-FileKind file_kind(const std::string& name) {
+int resolve(const std::string& path, Resolution& resolution) {
+    resolution = Resolution{};
+    resolution.target = path;
+    resolution.place = path;
     std::error_code error;
-    switch (std::filesystem::status(name, error).type()) {
+    switch (std::filesystem::status(path, error).type()) {
         case std::filesystem::file_type::not_found:
-            return FileKind::absent;
+            resolution.kind = FileKind::absent;
+            break;
         case std::filesystem::file_type::regular:
-            return FileKind::regular;
+            resolution.kind = FileKind::regular;
+            break;
         case std::filesystem::file_type::directory:
-            return FileKind::directory;
+            resolution.kind = FileKind::directory;
+            break;
         default:
-            return FileKind::other;
+            resolution.kind = FileKind::other;
+            break;
     }
+    return 0;
 }
 
 int check_writable(const std::string& name) {
@@ -209,42 +253,59 @@ int open_straight(const std::string& path, std::FILE*& stream) {
     return stream != nullptr ? 0 : error_or_io();
 }
 
+namespace {
+
+// A new file under a hidden name, marked to go when its last handle closes, or
+// INVALID_HANDLE_VALUE with the reason in error_number.
+HANDLE create_marked(const std::string& target, std::string& name, int& error_number) {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = hidden_stem(target);
+        unsigned bits = entropy();
+        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= kNibbleBits) {
+            name += kHex[bits & kNibbleMask];
+        }
+        // The handler waits while the file has a name but no mark yet.
+        const Locked locked;
+        // Shared for reading alone: no other program, no other run's sweep, may delete or
+        // rename it while it is being written.
+        const HANDLE handle =
+            CreateFileW(wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) {
+                continue;
+            }
+            error_number = last_errno();
+            return INVALID_HANDLE_VALUE;
+        }
+        // From here on the file goes with the last handle, however the process ends.
+        if (!delete_on_close(handle, true)) {
+            error_number = last_errno();
+            CloseHandle(handle);
+            (void)DeleteFileW(wide(name).c_str());
+            return INVALID_HANDLE_VALUE;
+        }
+        return handle;
+    }
+    error_number = EEXIST;
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
 int create_unfinished(const std::string& target, UnfinishedFile& file) {
     if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
-    std::random_device entropy;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < kNameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        file.name = hidden_stem(target);
-        unsigned bits = entropy();
-        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= kNibbleBits) {
-            file.name += kHex[bits & kNibbleMask];
-        }
-        // Shared for reading alone: no other program, no other run's sweep, may delete or
-        // rename it while it is being written.
-        handle = CreateFileW(wide(file.name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-            GetLastError() != ERROR_ALREADY_EXISTS) {
-            const int error_number = last_errno();
-            file.name.clear();
-            return error_number;
-        }
-    }
+    std::string name;
+    int error_number = 0;
+    const HANDLE handle = create_marked(target, name, error_number);
     if (handle == INVALID_HANDLE_VALUE) {
-        file.name.clear();
-        return EEXIST;
+        return error_number;
     }
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
     file.holder = reinterpret_cast<std::intptr_t>(handle);
-    // From here on the file goes with the last handle, however the process ends.
-    if (!delete_on_close(handle, true)) {
-        const int error_number = last_errno();
-        discard(file);
-        return error_number;
-    }
-    file.name.clear();
     // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE stream_handle = nullptr;
     int fd = -1;
@@ -255,7 +316,7 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     }
     file.stream = fd >= 0 ? _fdopen(fd, "wt") : nullptr;
     if (file.stream == nullptr) {
-        const int error_number = fd >= 0 ? errno : last_errno();
+        error_number = fd >= 0 ? errno : last_errno();
         if (fd >= 0) {
             (void)_close(fd);
         } else if (stream_handle != nullptr) {
@@ -265,27 +326,6 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
         return error_number;
     }
     return 0;
-}
-
-void sweep_leftovers(const std::string& target) {
-    const std::string stem = hidden_stem(target);
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    const std::string prefix = folder_prefix(target);
-    const std::size_t stem_chars = stem.size() - prefix.size();
-    do {
-        const std::string_view entry = found.cFileName;
-        if (entry.size() == stem_chars + kHexDigits &&
-            entry.substr(stem_chars).find_first_not_of(kHex) == std::string_view::npos) {
-            // A file that a live run still has open cannot be deleted; one that can was left by
-            // a run that died.
-            (void)DeleteFileA((prefix + found.cFileName).c_str());
-        }
-    } while (FindNextFileA(search, &found) != 0);
-    (void)FindClose(search);
 }
 
 int close_stream(UnfinishedFile& file) {
@@ -303,33 +343,41 @@ int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
     return injected_failure(Call::mode);
 }
 
-int give_name(UnfinishedFile& file, const std::string& /*target*/) {
+namespace {
+
+// One try at the replace: the delete mark is lifted only for the rename itself, with the handler
+// held off, and set again when the rename fails. ERROR_SUCCESS once the file is the target.
+DWORD try_replace(HANDLE handle, const std::string& target) {
+    const Locked locked;
+    if (!delete_on_close(handle, false)) {
+        return GetLastError();
+    }
+    const DWORD system_error = rename_by_handle(handle, target);
+    if (system_error == ERROR_SUCCESS) {
+        g_interruption.finished = true;
+        return ERROR_SUCCESS;
+    }
+    (void)delete_on_close(handle, true);
+    return system_error;
+}
+
+}  // namespace
+
+int put_in_place(UnfinishedFile& file, const std::string& target) {
     if (const int injected = injected_failure(Call::link)) {
         return injected;
     }
-    if (!delete_on_close(handle_of(file), false)) {
-        return last_errno();
-    }
-    file.kept = true;
-    return 0;
-}
-
-int replace(UnfinishedFile& file, const std::string& target) {
     if (const int injected = injected_failure(Call::rename)) {
         return injected;
     }
     const ULONGLONG started = GetTickCount64();
-    DWORD system_error = rename_by_handle(handle_of(file), target);
+    DWORD system_error = try_replace(handle_of(file), target);
     while (held_elsewhere(system_error) && GetTickCount64() - started < kReplaceRetryMs) {
+        // The handler may end the run here: the file is marked, and goes with the process.
         Sleep(kReplaceWaitMs);
-        system_error = rename_by_handle(handle_of(file), target);
+        system_error = try_replace(handle_of(file), target);
     }
-    if (system_error != ERROR_SUCCESS) {
-        return errno_of(system_error);
-    }
-    // The file is the target now: it stays, whatever happens to the handle.
-    file.kept = false;
-    return 0;
+    return system_error == ERROR_SUCCESS ? 0 : errno_of(system_error);
 }
 
 void release(UnfinishedFile& file) {
@@ -344,62 +392,146 @@ void discard(UnfinishedFile& file) {
         (void)std::fclose(file.stream);
         file.stream = nullptr;
     }
-    if (file.holder != -1) {
-        // Closing the last handle deletes the file, once it is marked again where it was not.
-        if (file.kept) {
-            (void)delete_on_close(handle_of(file), true);
-        }
-        release(file);
+    // The file is marked from its creation to its rename: closing its last handle deletes it.
+    release(file);
+}
+
+namespace {
+
+// Whether the file held by handle belongs to the user this process runs as.
+bool owned_by_this_user(HANDLE handle) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
     }
-    if (!file.name.empty()) {
-        (void)DeleteFileA(file.name.c_str());
-        file.name.clear();
+    bool same = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+        std::array<unsigned char, kTokenUserBytes> user{};
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                &size) != 0) {
+            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
+        }
+        CloseHandle(token);
+    }
+    (void)LocalFree(descriptor);
+    return same;
+}
+
+constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// Opens the file at name itself (a reparse point as such, never what it leads to) with access
+// and sharing as given; INVALID_HANDLE_VALUE unless it is a plain file on a disk, of this user,
+// with a single link, whose identity is then in volume and id.
+HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
+                           std::uint64_t& volume, std::uint64_t& id) {
+    const HANDLE handle =
+        CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES, sharing,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return handle;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0 &&
+        (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
+        owned_by_this_user(handle)) {
+        volume = info.dwVolumeSerialNumber;
+        constexpr unsigned kHighShift = 32;
+        id = (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
+        return handle;
+    }
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+std::vector<Leftover> find_leftovers(const std::string& target) {
+    std::vector<Leftover> found;
+    const std::string stem = hidden_stem(target);
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    const std::string prefix = folder_prefix(target);
+    const std::string base_stem = stem.substr(prefix.size());
+    do {
+        if (!is_hidden_name_of(entry.cFileName, base_stem) ||
+            (entry.dwFileAttributes & kNotAPlainFile) != 0) {
+            continue;
+        }
+        // Only looked at: shared with everyone, it disturbs no other program.
+        Leftover leftover{prefix + entry.cFileName};
+        const HANDLE handle = open_own_plain_file(
+            leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            leftover.volume, leftover.id);
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+            found.push_back(leftover);
+        }
+    } while (FindNextFileA(search, &entry) != 0);
+    (void)FindClose(search);
+    return found;
+}
+
+void remove_leftovers(const std::vector<Leftover>& leftovers) {
+    for (const Leftover& leftover : leftovers) {
+        // With no sharing: a file that a live run, or any program, has open is not opened. It
+        // is judged and deleted through this one handle.
+        std::uint64_t volume = 0;
+        std::uint64_t id = 0;
+        const HANDLE handle = open_own_plain_file(leftover.name, DELETE, 0, volume, id);
+        if (handle == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        if (volume == leftover.volume && id == leftover.id) {
+            (void)delete_on_close(handle, true);
+        }
+        CloseHandle(handle);
     }
 }
 
 namespace {
 
-// Set by the handler once it has called the run's handler; none until the handler is installed.
-HANDLE g_handled = nullptr;
-InterruptionHandler g_on_interruption = nullptr;
+void write_all(HANDLE handle, const char* text) {
+    DWORD written = 0;
+    (void)WriteFile(handle, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
 
-BOOL WINAPI on_console_event(DWORD event) {
-    g_on_interruption(static_cast<int>(event + 1));
-    (void)SetEvent(g_handled);
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-        // Returning would end the process at once; the run ends it as soon as it has cleaned up.
-        Sleep(kCloseGraceMs);
+BOOL WINAPI on_console_event(DWORD /*event*/) {
+    AcquireSRWLockExclusive(&g_interruption.lock);
+    if (g_interruption.finished) {
+        ReleaseSRWLockExclusive(&g_interruption.lock);
+        return TRUE;
     }
-    return TRUE;
-}
-
-}  // namespace
-
-void catch_interruptions(InterruptionHandler on_interruption) {
-    g_on_interruption = on_interruption;
-    g_handled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    (void)SetConsoleCtrlHandler(on_console_event, TRUE);
-}
-
-bool interruption_ends_blocked_read() {
-    return false;
-}
-
-void end_at_once_as_interrupted(int /*number*/) {
-    // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the lock that the
-    // blocked read holds on standard input.
+    // The run is held at a safe point, or blocked in a read or write: its unfinished file is
+    // marked, and goes with the process. The C runtime's streams may be locked by the run, so
+    // the message goes to the handles themselves.
+    if (g_interruption.console_is_terminal && g_interruption.console_line_open != 0) {
+        write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n");
+    }
+    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line);
+    // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
+    // holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
     ExitProcess(kStatusControlCExit);
 }
 
-void wait_for_interruption_handler() {
-    if (g_handled != nullptr) {
-        (void)WaitForSingleObject(g_handled, kHandlerGraceMs);
-    }
+}  // namespace
+
+void catch_interruptions(const char* line) {
+    g_interruption.line = line;
+    g_interruption.console_is_terminal = _isatty(_fileno(stdout)) != 0;
+    (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void end_as_interrupted(int /*number*/) {
-    ExitProcess(kStatusControlCExit);
+void finish_run() {
+    const Locked locked;
+    g_interruption.finished = true;
 }
 
 namespace {

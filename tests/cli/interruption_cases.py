@@ -61,9 +61,10 @@ TRACE_AFTER_SIGNAL = {"native": 384 << 10, "wine": 1 << 20}
 WHITE_SPACE_LIMIT = 1 << 20  # bytes of white space before an answer that are still read
 # What Windows reports for a program ended by Ctrl-C, as Wine's exit status (its low byte).
 WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
-# Names qbv gives an unfinished model: mkstemp's six characters, or on Windows eight hex digits.
-TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.[A-Za-z0-9]{6}"),
-                  "wine": re.compile(r"\.001\.xyz\.[0-9a-fA-F]{8}")}
+# Names qbv gives an unfinished model: its mark, then mkstemp's six characters, or on Windows
+# eight hex digits.
+TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.qbv-[A-Za-z0-9]{6}"),
+                  "wine": re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")}
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
 
 
@@ -313,37 +314,52 @@ def killed_without_unnamed_files(args, folder, at_prompt):
 # What the earlier runs left, swept by the next one.
 
 def sweep_names(args, folder):
-    """Only names qbv itself gives its unfinished models are removed."""
+    """Only names qbv itself gives its unfinished models are removed, and only this user's
+    regular files of one link: the user's own files of like names (an earlier build's pattern,
+    that of rsync and of mktemp, a backup, a read-only one), a hard link that is the earlier
+    model's only other name, a folder and a link with qbv's own name stay byte for byte."""
     if args.windows:
-        swept = [".001.xyz.0123abcd", ".001.xyz.456789ef"]
-        kept = [".001.xyz.0123abc", ".001.xyz.0123abcde", ".001.xyz.0123abcg", "001.xyz.0123abcd",
-                ".002.xyz.0123abcd"]
+        swept = [".001.xyz.qbv-0123abcd", ".001.xyz.qbv-456789ef"]
+        kept = [".001.xyz.0123abcd", ".001.xyz.20251222", ".001.XYZ.qbv-55555555",
+                ".001.xyz.qbv-0123abc", ".001.xyz.qbv-0123abcde", ".001.xyz.qbv-0123ABCD",
+                ".001.xyz.qbv-0123abcg", "001.xyz.qbv-0123abcd", ".002.xyz.qbv-0123abcd"]
     else:
-        swept = [".001.xyz.Ab3dE9", ".001.xyz.000000"]
-        kept = [".001.xyz.Ab3dE", ".001.xyz.Ab3dE9x", ".001.xyz.Ab-dE9", "001.xyz.Ab3dE9",
-                ".002.xyz.Ab3dE9"]
+        swept = [".001.xyz.qbv-Ab3dE9", ".001.xyz.qbv-000000"]
+        kept = [".001.xyz.Ab3dE9", ".001.xyz.000000", ".001.xyz.ABCDEF", ".001.xyz.backup",
+                ".001.xyz.qbv-Ab3dE", ".001.xyz.qbv-Ab3dE9x", ".001.xyz.qbv-Ab-dE9",
+                "001.xyz.qbv-Ab3dE9", ".002.xyz.qbv-Ab3dE9", ".001.xyz.QBV-Ab3dE9"]
     for name in swept + kept:
         write(os.path.join(folder, name), OTHER)
+    os.chmod(os.path.join(folder, kept[1]), 0o444)
+    os.mkdir(os.path.join(folder, swept[0][:-1] + "d"))
+    kept.append(swept[0][:-1] + "d")
     if not args.windows:
-        # A link with qbv's name is never followed: what it points to stays.
-        kept.append("precious.xyz")
-        write(os.path.join(folder, "precious.xyz"), OTHER)
-        os.symlink("precious.xyz", os.path.join(folder, ".001.xyz.Lnk123"))
+        # A hard link is another name of a file that is someone's: here the earlier model's.
+        os.link(model_path(folder), os.path.join(folder, ".001.xyz.qbv-hardAB"))
+        kept.append(".001.xyz.qbv-hardAB")
+    # A link with qbv's name is never followed: what it points to stays.
+    kept.append("precious.xyz")
+    write(os.path.join(folder, "precious.xyz"), OTHER)
+    os.symlink("precious.xyz", os.path.join(folder, swept[0][:-1] + "L"))
+    kept.append(swept[0][:-1] + "L")
     run = Qbv(args, folder)
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 0, b"")
     expect_sodium_model(args, model_path(folder))
-    left = left_in(folder, ".001.xyz.Lnk123")
+    left = left_in(folder)
     expect(left == sorted(kept), "after the run the folder holds %s, expected %s" % (
         left, sorted(kept)))
     for name in kept:
-        expect(read(os.path.join(folder, name)) == OTHER, name + " was changed")
+        path = os.path.join(folder, name)
+        if os.path.isfile(path) and not os.path.islink(path) and "hard" not in name:
+            expect(read(path) == OTHER, name + " was changed")
+    expect(os.path.islink(os.path.join(folder, swept[0][:-1] + "L")), "the link was replaced")
 
 
 def sweep_spares_a_held_file(args, folder):
     """A leftover another live process holds (locked; on Windows open) is not removed, and
     the next run after it is let go removes it."""
-    name = ".001.xyz.0123abcd" if args.windows else ".001.xyz.Ab3dE9"
+    name = ".001.xyz.qbv-0123abcd" if args.windows else ".001.xyz.qbv-Ab3dE9"
     leftover = os.path.join(folder, name)
     write(leftover, OTHER)
     if args.windows:

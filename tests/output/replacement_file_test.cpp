@@ -169,8 +169,8 @@ TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
             write(file, kModel);
             const std::vector<std::string> names = names_in(dir.path());
             ASSERT_EQ(names.size(), 2U);
-            EXPECT_EQ(names[0].substr(0, 9), ".001.xyz.");
-            EXPECT_EQ(names[0].size(), 15U);
+            EXPECT_EQ(names[0].substr(0, 13), ".001.xyz.qbv-");
+            EXPECT_EQ(names[0].size(), 19U);
             if (committed) {
                 file.commit();
             }
@@ -197,13 +197,15 @@ mode_t mode_of(const fs::path& file) {
 }
 
 // A new file gets what a plain create gives it, rw for all less the umask; a replaced one keeps
-// the permissions it has when it is replaced, not those it had when the run began.
+// the permissions it has when it is replaced, not those it had when the run began (but not a
+// set-group-ID bit).
 TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
     struct Case {
         mode_t umask_bits;
         mode_t new_mode;
     };
-    for (const Case c : {Case{002, 0664}, Case{027, 0640}, Case{077, 0600}}) {
+    for (const Case c :
+         {Case{002, 0664}, Case{027, 0640}, Case{077, 0600}, Case{000, 0666}, Case{004, 0662}}) {
         ScratchDir dir;
         const mode_t saved = umask(c.umask_bits);
         {
@@ -219,7 +221,7 @@ TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
     ReplacementFile file((dir / "001.xyz").string());
     ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 02604), 0);
     file.commit();
-    EXPECT_EQ(mode_of(dir / "001.xyz"), 02604U);
+    EXPECT_EQ(mode_of(dir / "001.xyz"), 0604U);
 }
 
 // What 001.xyz is when the model is finished decides what happens to it, not what it was when
@@ -255,7 +257,7 @@ TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
              fs::remove(dir / "001.xyz");
              ASSERT_EQ(::mkfifo((dir / "001.xyz").c_str(), 0600), 0);
          },
-         "'001.xyz' changed while qbv was running, and was left as it is"},
+         "'001.xyz' became a pipe while qbv was running, and was left as it is"},
         {"link turned elsewhere", true,
          [](const ScratchDir& dir) {
              fs::remove(dir / "001.xyz");
@@ -286,6 +288,40 @@ TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
         std::vector<std::string> names = names_in(dir.path());
         EXPECT_EQ(names, std::vector<std::string>({"001.xyz", "other.xyz"}));
     }
+}
+
+// A chain is judged by where it leads, not by its text: one rewritten to lead to the same file
+// by another way is the same, a folder link on the way turned to another folder is not.
+TEST(ReplacementFile, ALinkIsJudgedByWhereItLeads) {
+    ScratchDir dir;
+    fs::create_directory(dir / "one");
+    fs::create_directory(dir / "two");
+    test::write_bytes(dir / "one" / "crown.xyz", kEarlier);
+    test::write_bytes(dir / "two" / "crown.xyz", kEarlier);
+    fs::create_symlink("one", dir / "models");
+    fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
+    {
+        ReplacementFile file((dir / "001.xyz").string());
+        write(file, kModel);
+        fs::remove(dir / "001.xyz");
+        fs::create_symlink(fs::path(".") / "one" / "." / "crown.xyz", dir / "001.xyz");
+        file.commit();
+    }
+    EXPECT_EQ(read_bytes(dir / "one" / "crown.xyz"), text_mode(kModel));
+    EXPECT_EQ(failure_of([&] {
+                  ReplacementFile file((dir / "001.xyz").string());
+                  write(file, kModel);
+                  fs::remove(dir / "001.xyz");
+                  fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
+                  fs::remove(dir / "models");
+                  fs::create_symlink("two", dir / "models");
+                  file.commit();
+              }),
+              "'" + (dir / "001.xyz").string() +
+                  "' changed while qbv was running, and was left as it is");
+    EXPECT_EQ(read_bytes(dir / "two" / "crown.xyz"), kEarlier);
+    EXPECT_EQ(names_in(dir / "one"), std::vector<std::string>{"crown.xyz"});
+    EXPECT_EQ(names_in(dir / "two"), std::vector<std::string>{"crown.xyz"});
 }
 
 // A folder taken away while the model was written: the link into it fails with the system's own

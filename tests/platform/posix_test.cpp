@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/faults.hpp"
 #include "platform/platform.hpp"
 #include "support/files.hpp"
 
@@ -20,89 +24,324 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::names_in;
+using test::read_bytes;
 using test::ScratchDir;
 
-// Leftovers of runs that died are the files with qbv's own hidden names that nobody holds: those
-// go, a file a live run holds stays, and so does every other name, however alike.
-TEST(SweepLeftovers, RemovesOnlyUnheldFilesWithTheHiddenNamesOfTheTarget) {
+constexpr char kOthers[] = "someone else's\n";
+
+uid_t uid_of(const char* user) {
+    const passwd* entry = getpwnam(user);
+    return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
+}
+
+// What the sweep leaves and what it takes. It takes only files with qbv's own mark that are
+// regular, this user's, of a single link and held by nobody: every other name, however alike,
+// and every other kind of file with qbv's own name, stays byte for byte (and a link's target
+// with it). The files are looked at before the new model replaces 001.xyz, so that a second
+// name of the earlier model is seen as one, and stays once it is that model's only name.
+TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
     ScratchDir dir;
-    const std::vector<std::string> kept = {"001.xyz",         ".001.xyz.abc12",  ".001.xyz.abc1234",
-                                           ".001.xyz.ab-123", ".002.xyz.abcdef", "001.xyz.abcdef",
-                                           ".001.xyz.held01", ".001.xyzXabcdef"};
-    for (const std::string& name : kept) {
-        test::write_bytes(dir / name, "x");
+    const std::vector<std::string> others = {"001.xyz",
+                                             ".001.xyz.backup",
+                                             ".001.xyz.ABCDEF",
+                                             ".001.xyz.000000",
+                                             ".001.xyz.abc123",
+                                             ".001.xyz.qbv-abc12",
+                                             ".001.xyz.qbv-abc1234",
+                                             ".001.xyz.qbv-ab-123",
+                                             ".002.xyz.qbv-abcdef",
+                                             "001.xyz.qbv-abcdef",
+                                             ".001.xyzXqbv-abcdef",
+                                             ".001.xyz.QBV-abcdef",
+                                             ".001.xyz.qbv-held01",
+                                             "precious.xyz"};
+    for (const std::string& name : others) {
+        test::write_bytes(dir / name, kOthers);
     }
-    for (const char* name : {".001.xyz.abcdef", ".001.xyz.XY09zz"}) {
+    ASSERT_EQ(::chmod((dir / ".001.xyz.000000").c_str(), 0444), 0);
+    // The only other name of the earlier model.
+    fs::create_hard_link(dir / "001.xyz", dir / ".001.xyz.qbv-hard01");
+    fs::create_symlink("precious.xyz", dir / ".001.xyz.qbv-link01");
+    fs::create_directory(dir / ".001.xyz.qbv-fold01");
+    ASSERT_EQ(::mkfifo((dir / ".001.xyz.qbv-fifo01").c_str(), 0600), 0);
+    std::vector<std::string> kept = others;
+    kept.insert(kept.end(), {".001.xyz.qbv-hard01", ".001.xyz.qbv-link01", ".001.xyz.qbv-fold01",
+                             ".001.xyz.qbv-fifo01"});
+    if (geteuid() == 0) {
+        test::write_bytes(dir / ".001.xyz.qbv-nobody", kOthers);
+        ASSERT_EQ(::chown((dir / ".001.xyz.qbv-nobody").c_str(), uid_of("nobody"), 0), 0);
+        kept.push_back(".001.xyz.qbv-nobody");
+    }
+    for (const char* name : {".001.xyz.qbv-abcdef", ".001.xyz.qbv-XY09zz"}) {
         test::write_bytes(dir / name, "left by a run that was killed");
     }
-    fs::create_directory(dir / ".001.xyz.folder");
-    ASSERT_EQ(::mkfifo((dir / ".001.xyz.fifo01").c_str(), 0600), 0);
-    const int held = ::open((dir / ".001.xyz.held01").c_str(), O_RDONLY);
+    const int held = ::open((dir / ".001.xyz.qbv-held01").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    sweep_leftovers((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    test::write_bytes(dir / "new.xyz", "the new model\n");
+    fs::rename(dir / "new.xyz", dir / "001.xyz");
+    remove_leftovers(found);
     (void)::close(held);
 
-    std::vector<std::string> expected = kept;
-    expected.push_back(".001.xyz.folder");
-    expected.push_back(".001.xyz.fifo01");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names_in(dir.path()), expected);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(dir.path()), kept);
+    for (const std::string& name : std::vector<std::string>(others.begin() + 1, others.end())) {
+        EXPECT_EQ(read_bytes(dir / name), kOthers) << name;
+    }
+    EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-hard01"), kOthers);
+    EXPECT_TRUE(fs::is_symlink(dir / ".001.xyz.qbv-link01"));
 }
 
 // Another run's sweep, at each moment of this run's file from its creation to its rename, leaves
-// it alone: the model still takes the target's place whole.
+// it alone, with a name or without: the model still takes the target's place whole.
 TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
-    ScratchDir dir;
-    const std::string target = (dir / "001.xyz").string();
-    UnfinishedFile file;
-    ASSERT_EQ(create_unfinished(target, file), 0);
-    ASSERT_GE(std::fputs("O\n", file.stream), 0);
-    sweep_leftovers(target);
-    EXPECT_EQ(close_stream(file), 0);
-    EXPECT_EQ(give_mode(file, target), 0);
-    EXPECT_EQ(give_name(file, target), 0);
-    sweep_leftovers(target);
-    EXPECT_EQ(replace(file, target), 0);
-    release(file);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
-    EXPECT_EQ(test::read_bytes(dir / "001.xyz"), "O\n");
+    for (const int create_fault : {0, EOPNOTSUPP}) {
+        ScratchDir dir;
+        const std::string target = (dir / "001.xyz").string();
+        inject_failure(Call::create, create_fault);
+        UnfinishedFile file;
+        ASSERT_EQ(create_unfinished(target, file), 0);
+        inject_failure(Call::create, 0);
+        EXPECT_EQ(file.nameless, create_fault == 0);
+        ASSERT_GE(std::fputs("O\n", file.stream), 0);
+        remove_leftovers(find_leftovers(target));
+        EXPECT_EQ(close_stream(file), 0);
+        remove_leftovers(find_leftovers(target));
+        EXPECT_EQ(give_mode(file, target), 0);
+        remove_leftovers(find_leftovers(target));
+        EXPECT_EQ(put_in_place(file, target), 0);
+        release(file);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
+    }
 }
 
 TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
-    sweep_leftovers("/no-such-folder/001.xyz");
+    EXPECT_TRUE(find_leftovers("/no-such-folder/001.xyz").empty());
 }
 
-TEST(ResolveLinks, FollowsEachLinkFromTheFolderItLiesIn) {
+TEST(Resolve, FollowsEachLinkFromTheFolderItLiesIn) {
     ScratchDir dir;
     fs::create_directories(dir / "models" / "old");
     test::write_bytes(dir / "models" / "old" / "crown.xyz", "x");
     fs::create_symlink(fs::path("old") / "crown.xyz", dir / "models" / "latest.xyz");
     fs::create_symlink(fs::path("models") / "latest.xyz", dir / "001.xyz");
     fs::create_symlink(dir / "001.xyz", dir / "absolute.xyz");
-    std::string target;
-    EXPECT_EQ(resolve_links((dir / "absolute.xyz").string(), target), 0);
-    EXPECT_EQ(fs::path(target), dir / "models" / "old" / "crown.xyz");
-    EXPECT_EQ(resolve_links((dir / "plain.xyz").string(), target), 0);
-    EXPECT_EQ(fs::path(target), dir / "plain.xyz");
+    Resolution where;
+    EXPECT_EQ(resolve((dir / "absolute.xyz").string(), where), 0);
+    EXPECT_EQ(fs::path(where.target), dir / "models" / "old" / "crown.xyz");
+    EXPECT_EQ(where.kind, FileKind::regular);
+    EXPECT_EQ(resolve((dir / "plain.xyz").string(), where), 0);
+    EXPECT_EQ(fs::path(where.target), dir / "plain.xyz");
+    EXPECT_EQ(where.kind, FileKind::absent);
 }
 
-TEST(ResolveLinks, ALoopIsTooManyLevels) {
+// 40 links are followed, as the system follows them; the 41st is a loop.
+TEST(Resolve, FollowsFortyLinksAndNoMore) {
+    for (const int links : {40, 41}) {
+        ScratchDir dir;
+        test::write_bytes(dir / "end.xyz", "x");
+        std::string next = "end.xyz";
+        for (int i = links; i >= 1; --i) {
+            const std::string name = i == 1 ? "001.xyz" : "l" + std::to_string(i);
+            fs::create_symlink(next, dir / name);
+            next = name;
+        }
+        Resolution where;
+        EXPECT_EQ(resolve((dir / "001.xyz").string(), where), links == 40 ? 0 : ELOOP) << links;
+    }
+}
+
+// Where the model lands is the folder itself and the name in it, not the text that leads there:
+// "./crown.xyz" and "crown.xyz" are one place, and a folder link turned elsewhere is another.
+TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
     ScratchDir dir;
-    fs::create_symlink("b", dir / "a");
-    fs::create_symlink("a", dir / "b");
-    std::string target;
-    EXPECT_EQ(resolve_links((dir / "a").string(), target), ELOOP);
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "two");
+    fs::create_symlink("one", dir / "models");
+    fs::create_symlink("./crown.xyz", dir / "001.xyz");
+    fs::create_symlink(fs::path("models") / "crown.xyz", dir / "latest.xyz");
+    Resolution dotted;
+    Resolution plain;
+    ASSERT_EQ(resolve((dir / "001.xyz").string(), dotted), 0);
+    ASSERT_EQ(resolve((dir / "crown.xyz").string(), plain), 0);
+    EXPECT_FALSE(dotted.place.empty());
+    EXPECT_EQ(dotted.place, plain.place);
+    Resolution before;
+    Resolution after;
+    ASSERT_EQ(resolve((dir / "latest.xyz").string(), before), 0);
+    fs::remove(dir / "models");
+    fs::create_symlink("two", dir / "models");
+    ASSERT_EQ(resolve((dir / "latest.xyz").string(), after), 0);
+    EXPECT_EQ(before.target, after.target);
+    EXPECT_NE(before.place, after.place);
 }
 
-TEST(FileKind, TellsFilesFoldersDevicesAndNothingApart) {
+TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
-    EXPECT_EQ(file_kind((dir / "file").string()), FileKind::regular);
-    EXPECT_EQ(file_kind(dir.path().string()), FileKind::directory);
-    EXPECT_EQ(file_kind("/dev/null"), FileKind::other);
-    EXPECT_EQ(file_kind((dir / "none").string()), FileKind::absent);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        FileKind kind;
+    } cases[] = {{dir / "file", FileKind::regular},
+                 {dir.path(), FileKind::directory},
+                 {dir / "fifo", FileKind::pipe},
+                 {"/dev/null", FileKind::other},
+                 {dir / "none", FileKind::absent}};
+    for (const auto& c : cases) {
+        Resolution where;
+        EXPECT_EQ(resolve(c.path.string(), where), 0) << c.path;
+        EXPECT_EQ(where.kind, c.kind) << c.path;
+    }
+}
+
+// A link into /proc that names no path: to a pipe (as /dev/stdout on a pipe does) it is a pipe
+// written straight; to a file that has no name any more it is refused.
+TEST(Resolve, LinksThatNameNoPath) {
+    ScratchDir dir;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "to-pipe.xyz");
+    test::write_bytes(dir / "gone", "x");
+    const int gone = ::open((dir / "gone").c_str(), O_RDONLY);
+    ASSERT_GE(gone, 0);
+    fs::remove(dir / "gone");
+    fs::create_symlink("/proc/self/fd/" + std::to_string(gone), dir / "to-gone.xyz");
+    Resolution where;
+    EXPECT_EQ(resolve((dir / "to-pipe.xyz").string(), where), 0);
+    EXPECT_EQ(where.kind, FileKind::pipe);
+    EXPECT_EQ(resolve((dir / "to-gone.xyz").string(), where), ENXIO);
+    (void)::close(gone);
+    (void)::close(ends[0]);
+    (void)::close(ends[1]);
+}
+
+// In a folder that others may write to but that is sticky (/tmp, a shared group folder), a link
+// is followed and a file replaced only when it belongs to this user or to the folder's owner, as
+// the kernel's protected_symlinks and protected_regular rules have it; elsewhere always. root is
+// held to the same rules, so the table runs as root, which may give files to others.
+TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give files to other users";
+    }
+    const uid_t owner = uid_of("daemon");
+    const uid_t third = uid_of("nobody");
+    const struct {
+        mode_t folder_mode;
+        uid_t link_owner;  // of 001.xyz -> crown.xyz
+        uid_t file_owner;  // of crown.xyz
+        SharedRefusal refusal;
+    } cases[] = {
+        {01777, third, 0, SharedRefusal::link},     {01777, owner, 0, SharedRefusal::none},
+        {01777, 0, 0, SharedRefusal::none},         {01777, 0, third, SharedRefusal::file},
+        {01777, 0, owner, SharedRefusal::none},     {01770, third, 0, SharedRefusal::link},
+        {01770, 0, third, SharedRefusal::file},     {0777, third, third, SharedRefusal::none},
+        {01755, third, third, SharedRefusal::none},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        const fs::path dir = scratch / "shared";
+        fs::create_directory(dir);
+        ASSERT_EQ(::chown(dir.c_str(), owner, 0), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
+        test::write_bytes(dir / "crown.xyz", "x");
+        ASSERT_EQ(::chown((dir / "crown.xyz").c_str(), c.file_owner, 0), 0);
+        fs::create_symlink("crown.xyz", dir / "001.xyz");
+        ASSERT_EQ(::lchown((dir / "001.xyz").c_str(), c.link_owner, 0), 0);
+        Resolution where;
+        EXPECT_EQ(resolve((dir / "001.xyz").string(), where), 0);
+        EXPECT_EQ(where.refusal, c.refusal) << std::oct << c.folder_mode << std::dec << " link "
+                                            << c.link_owner << " file " << c.file_owner;
+        const fs::path refused = c.refusal == SharedRefusal::link ? "001.xyz" : "crown.xyz";
+        if (c.refusal != SharedRefusal::none) {
+            EXPECT_EQ(fs::path(where.refused), dir / refused);
+            EXPECT_EQ(fs::path(where.shared_folder), dir / "");
+        }
+    }
+}
+
+// A pipe that nobody reads is refused at once rather than waited on; one with a reader is
+// written to.
+TEST(OpenStraight, APipeNeedsAReader) {
+    ScratchDir dir;
+    const fs::path fifo = dir / "001.xyz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::FILE* stream = nullptr;
+    EXPECT_EQ(open_straight(fifo.string(), stream), ENXIO);
+    EXPECT_EQ(stream, nullptr);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(open_straight(fifo.string(), stream), 0);
+    // Written as any stream: blocking, not failing, when the pipe is full.
+    EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_GE(std::fputs("O\n", stream), 0);
+    std::fclose(stream);
+    char got[3] = {};
+    EXPECT_EQ(::read(reader, got, 2), 2);
+    EXPECT_STREQ(got, "O\n");
+    (void)::close(reader);
+}
+
+// The new model keeps the replaced file's permissions and sticky bit, but never its set-user-ID
+// or set-group-ID bit.
+TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
+    const struct {
+        mode_t earlier;
+        mode_t expected;
+    } cases[] = {{0640, 0640}, {06755, 0755}, {04700, 0700}, {02770, 0770}, {01644, 01644}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string target = (dir / "001.xyz").string();
+        test::write_bytes(target, "earlier\n");
+        ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
+        UnfinishedFile file;
+        ASSERT_EQ(create_unfinished(target, file), 0);
+        ASSERT_EQ(close_stream(file), 0);
+        ASSERT_EQ(give_mode(file, target), 0);
+        ASSERT_EQ(put_in_place(file, target), 0);
+        release(file);
+        struct stat made {};
+        ASSERT_EQ(::stat(target.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, c.expected) << std::oct << c.earlier;
+    }
+}
+
+// The handler of an interruption, in a child process: before the model is in place it removes
+// the unfinished file's hidden name, says so on standard error and ends the process by the
+// signal itself; once the model is in place it lets the run go on.
+void interrupted_with_a_named_file(const std::string& target, bool in_place) {
+    catch_interruptions("qbv: interrupted\n");
+    inject_failure(Call::create, EOPNOTSUPP);
+    UnfinishedFile file;
+    if (create_unfinished(target, file) != 0 || file.name.empty()) {
+        std::_Exit(3);
+    }
+    if (in_place && (close_stream(file) != 0 || put_in_place(file, target) != 0)) {
+        std::_Exit(4);
+    }
+    (void)raise(SIGTERM);
+    std::_Exit(0);
+}
+
+TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAfter) {
+    for (const bool in_place : {false, true}) {
+        ScratchDir dir;
+        const std::string target = (dir / "001.xyz").string();
+        test::write_bytes(target, "earlier\n");
+        if (in_place) {
+            EXPECT_EXIT(interrupted_with_a_named_file(target, true), testing::ExitedWithCode(0),
+                        "^$");
+            EXPECT_EQ(read_bytes(target), "");
+        } else {
+            EXPECT_EXIT(interrupted_with_a_named_file(target, false),
+                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+            EXPECT_EQ(read_bytes(target), "earlier\n");
+        }
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    }
 }
 
 // The console is the model itself only when both are one file on a disk; a link to that file

@@ -17,32 +17,46 @@ namespace fs = std::filesystem;
 using test::names_in;
 using test::ScratchDir;
 
-// Leftovers of runs that died are the files with qbv's own hidden names that can be deleted: a
-// file another program still has open cannot, and stays, as does every other name.
-TEST(SweepLeftovers, RemovesOnlyDeletableFilesWithTheHiddenNamesOfTheTarget) {
+// Leftovers of runs that died are this user's files with qbv's own hidden name, exactly so, that
+// can be deleted: a file another program still has open stays, as does every other name (another
+// letter case, a dated copy, the names of other tools), and a second name of the earlier model,
+// seen as such before the new model replaces it.
+TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
     ScratchDir dir;
-    const std::vector<std::string> kept = {
-        "001.xyz",           ".001.xyz.0123abc",  ".001.xyz.0123abcde",
-        ".001.xyz.0123abcg", ".002.xyz.0123abcd", ".001.xyz.4567cdef"};
+    const std::vector<std::string> kept = {"001.xyz",
+                                           ".001.xyz.0123abcd",
+                                           ".001.xyz.20251222",
+                                           ".001.XYZ.qbv-55555555",
+                                           ".001.xyz.qbv-0123abc",
+                                           ".001.xyz.qbv-0123abcde",
+                                           ".001.xyz.qbv-0123abcg",
+                                           ".001.xyz.qbv-0123ABCD",
+                                           ".002.xyz.qbv-0123abcd",
+                                           ".001.xyz.qbv-4567cdef"};
     for (const std::string& name : kept) {
         test::write_bytes(dir / name, "x");
     }
-    test::write_bytes(dir / ".001.xyz.0123abcd", "left by a run that was killed");
-    const HANDLE held = CreateFileA((dir / ".001.xyz.4567cdef").string().c_str(), GENERIC_READ,
+    test::write_bytes(dir / ".001.xyz.qbv-0123abcd", "left by a run that was killed");
+    const HANDLE held = CreateFileA((dir / ".001.xyz.qbv-4567cdef").string().c_str(), GENERIC_READ,
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    fs::create_directory(dir / ".001.xyz.qbv-89abcdef");
 
-    sweep_leftovers((dir / "001.xyz").string());
+    remove_leftovers(find_leftovers((dir / "001.xyz").string()));
     CloseHandle(held);
 
     std::vector<std::string> expected = kept;
+    expected.push_back(".001.xyz.qbv-89abcdef");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(dir.path()), expected);
+    for (const std::string& name : kept) {
+        EXPECT_EQ(test::read_bytes(dir / name), "x") << name;
+    }
 }
 
 // The unfinished file goes with its last handle: thrown away, nothing of it is left, and a
 // finished one carries no attribute that would hide it.
-TEST(UnfinishedFile, GoesWithItsHandleUnlessKeptAndIsNeverHidden) {
+TEST(UnfinishedFile, GoesWithItsHandleUntilInPlaceAndIsNeverHidden) {
     ScratchDir dir;
     const std::string target = (dir / "001.xyz").string();
     UnfinishedFile thrown_away;
@@ -56,8 +70,7 @@ TEST(UnfinishedFile, GoesWithItsHandleUnlessKeptAndIsNeverHidden) {
     ASSERT_GE(std::fputs("x\n", file.stream), 0);
     EXPECT_EQ(close_stream(file), 0);
     EXPECT_EQ(give_mode(file, target), 0);
-    EXPECT_EQ(give_name(file, target), 0);
-    EXPECT_EQ(replace(file, target), 0);
+    EXPECT_EQ(put_in_place(file, target), 0);
     release(file);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     const DWORD attributes = GetFileAttributesA(target.c_str());
@@ -66,12 +79,22 @@ TEST(UnfinishedFile, GoesWithItsHandleUnlessKeptAndIsNeverHidden) {
     EXPECT_EQ(test::read_bytes(target), "x\r\n");
 }
 
-TEST(FileKind, TellsFilesFoldersAndNothingApart) {
+TEST(Resolve, TellsFilesFoldersAndNothingApartAndFollowsNoLink) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
-    EXPECT_EQ(file_kind((dir / "file").string()), FileKind::regular);
-    EXPECT_EQ(file_kind(dir.path().string()), FileKind::directory);
-    EXPECT_EQ(file_kind((dir / "none").string()), FileKind::absent);
+    const struct {
+        fs::path path;
+        FileKind kind;
+    } cases[] = {{dir / "file", FileKind::regular},
+                 {dir.path(), FileKind::directory},
+                 {dir / "none", FileKind::absent}};
+    for (const auto& c : cases) {
+        Resolution where;
+        EXPECT_EQ(resolve(c.path.string(), where), 0);
+        EXPECT_EQ(where.kind, c.kind) << c.path;
+        EXPECT_EQ(where.target, c.path.string());
+        EXPECT_EQ(where.refusal, SharedRefusal::none);
+    }
 }
 
 // CTest gives the test process pipes for its output: the console query must not take that stream
