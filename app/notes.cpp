@@ -81,10 +81,12 @@ std::vector<std::string> count_notes(float count, std::string_view number, std::
     if (whole != c) {
         // The oxygens stand on the polygon of the fractional step, and the closing bridge runs
         // from the angle of the count itself, where no oxygen is, back to the first oxygen.
-        const std::string built =
-            whole < 2.0 ? "one oxygen, " + two_decimals(Ring(c).radius) + " angstrom from the centre"
-                        : std::to_string(static_cast<long>(whole)) +
-                              " oxygens, spaced as in a ring of " + shown;
+        std::string built =
+            "one oxygen, " + two_decimals(Ring(c).radius) + " angstrom from the centre";
+        if (whole >= 2.0) {
+            built = std::to_string(static_cast<long>(whole)) + " oxygens, spaced as in a ring of " +
+                    shown;
+        }
         notes.push_back("the count " + shown + " is not a whole number: it builds " + built +
                         ", and the ring stays open");
     }

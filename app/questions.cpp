@@ -35,8 +35,7 @@ void Questions::tell(const std::string& message) {
     // On a terminal the line starts a line of its own when a prompt is still open on the screen:
     // one shown since the user last pressed Enter, or any when the answers are not typed there.
     const bool prompt_open =
-        console_.line_open() &&
-        (!terminals_.input || reader_.lines_started() == lines_at_prompt_);
+        console_.line_open() && (!terminals_.input || reader_.lines_started() == lines_at_prompt_);
     if (terminals_.console && prompt_open) {
         console_.text("\n");
     }

@@ -114,28 +114,30 @@ struct StartCase {
 // What a text editor may put before the answers: a UTF-8 byte-order mark, skipped; UTF-16 text,
 // with or without its mark, refused by name; anything else read as it is.
 TEST(TokenReader, SkipsAUtf8ByteOrderMarkAndRefusesUtf16) {
+    using namespace std::string_literals;
+    const std::string mark = "\xef\xbb\xbf";
     const std::string save = "; save the answers file as UTF-8 or ANSI";
     const StartCase cases[] = {
-        {"utf8_mark", "\xef\xbb\xbf" "6 y K", "6", std::nullopt},
-        {"utf8_mark_alone", "\xef\xbb\xbf", std::nullopt, std::nullopt},
-        {"utf8_mark_then_line_end", "\xef\xbb\xbf\n6", "6", std::nullopt},
-        {"two_utf8_marks", "\xef\xbb\xbf\xef\xbb\xbf" "6", "\xef\xbb\xbf" "6", std::nullopt},
-        {"part_of_a_mark", "\xef\xbb" "6 y", "\xef\xbb" "6", std::nullopt},
-        {"first_byte_of_a_mark", "\xef", "\xef", std::nullopt},
+        {"utf8_mark", mark + "6 y K", "6", std::nullopt},
+        {"utf8_mark_alone", mark, std::nullopt, std::nullopt},
+        {"utf8_mark_then_line_end", mark + "\n6", "6", std::nullopt},
+        {"two_utf8_marks", mark + mark + "6", mark + "6", std::nullopt},
+        {"part_of_a_mark", mark.substr(0, 2) + "6 y", mark.substr(0, 2) + "6", std::nullopt},
+        {"first_byte_of_a_mark", mark.substr(0, 1), mark.substr(0, 1), std::nullopt},
         {"no_mark", "6 y K", "6", std::nullopt},
         {"one_byte", "6", "6", std::nullopt},
         {"empty", "", std::nullopt, std::nullopt},
-        {"mark_after_white_space", " \xef\xbb\xbf" "6", "\xef\xbb\xbf" "6", std::nullopt},
-        {"zeros", std::string(4, '\0'), std::string(4, '\0'), std::nullopt},
-        {"utf16_le_mark", std::string("\xff\xfe" "6\0", 4), std::nullopt,
+        {"mark_after_white_space", " " + mark + "6", mark + "6", std::nullopt},
+        {"zeros", "\0\0\0\0"s, "\0\0\0\0"s, std::nullopt},
+        {"utf16_le_mark", "\xff\xfe"s + "6\0"s, std::nullopt,
          "standard input is UTF-16 LE text (it begins '\\xff\\xfe')" + save},
-        {"utf16_be_mark", std::string("\xfe\xff\0" "6", 4), std::nullopt,
+        {"utf16_be_mark", "\xfe\xff"s + "\0"s + "6", std::nullopt,
          "standard input is UTF-16 BE text (it begins '\\xfe\\xff')" + save},
-        {"utf16_le", std::string("6\0 \0", 4), std::nullopt,
+        {"utf16_le", "6\0 \0"s, std::nullopt,
          "standard input is UTF-16 LE text (it begins '6\\x00')" + save},
-        {"utf16_le_line_end", std::string("\n\0" "6\0", 4), std::nullopt,
+        {"utf16_le_line_end", "\n\0"s + "6\0"s, std::nullopt,
          "standard input is UTF-16 LE text (it begins '\\x0a\\x00')" + save},
-        {"utf16_be", std::string("\0" "6\0 ", 4), std::nullopt,
+        {"utf16_be", "\0"s + "6\0 "s, std::nullopt,
          "standard input is UTF-16 BE text (it begins '\\x006')" + save},
     };
     for (const StartCase& c : cases) {
@@ -161,7 +163,10 @@ TEST(TokenReader, SkipsAUtf8ByteOrderMarkAndRefusesUtf16) {
 
 TEST(TokenReader, DropsTheRestOfTheLineOfTheLastToken) {
     test::ScratchDir dir;
-    Input in(dir, "six y K\n4\n\nNa\n" "abcdef g\nh\n" "4yes Na\nK");
+    Input in(dir,
+             "six y K\n4\n\nNa\n"
+             "abcdef g\nh\n"
+             "4yes Na\nK");
     TokenReader reader(in.stream());
     Token token;
     ASSERT_EQ(reader.next(token, 9, 9), Read::token);

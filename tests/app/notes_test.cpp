@@ -64,10 +64,12 @@ TEST(SymbolNote, SaysHowAnUnknownSymbolIsWrittenAndWhichElementItMayMean) {
 }
 
 TEST(AnswerNote, SaysWhenAnAnswerMeansNoMetalThoughItMayNotLookSo) {
-    const std::string upper = " means no metal: only an answer that starts with a lower-case y "
-                              "asks for one";
-    const std::string other = " is taken as no metal: an answer that starts with y asks for one, "
-                              "n for none";
+    const std::string upper =
+        " means no metal: only an answer that starts with a lower-case y "
+        "asks for one";
+    const std::string other =
+        " is taken as no metal: an answer that starts with y asks for one, "
+        "n for none";
     const NoteCase cases[] = {
         {"y", std::nullopt},
         {"yes", std::nullopt},

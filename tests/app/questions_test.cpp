@@ -72,8 +72,8 @@ TEST(Questions, AtATerminalAskARefusedCountAndSymbolAgain) {
     EXPECT_EQ(asked.notes, kCountRefused + "'six'\n" + kSymbolRefused + "'Sodium'\n");
     // "six" ended with Enter, which began a new line on the screen; "Sodium" came on the line
     // typed at the count, after two prompts shown with it, which the refusal must not join.
-    EXPECT_EQ(asked.console, kCountAsked + kCountAsked + kMetalAsked + kSymbolAsked + "\n" +
-                                 kSymbolAsked);
+    EXPECT_EQ(asked.console,
+              kCountAsked + kCountAsked + kMetalAsked + kSymbolAsked + "\n" + kSymbolAsked);
 }
 
 TEST(Questions, AtATerminalDropTheRestOfARefusedAnswersLine) {

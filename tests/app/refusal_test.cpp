@@ -81,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"count_in_range_one_past_limit", "4." + std::string(254, '0') + " n",
                     kCount + "'4." + std::string(38, '0') + "...'"},
         // Only a whole UTF-8 byte-order mark is skipped.
-        RefusalCase{"part_of_a_byte_order_mark", "\xef\xbb" "4 n", kCount + "'\\xef\\xbb4'"},
-        RefusalCase{"utf16", std::string("\xff\xfe" "4\0 \0n\0", 8),
+        RefusalCase{"part_of_a_byte_order_mark", std::string("\xef\xbb") + "4 n",
+                    kCount + "'\\xef\\xbb4'"},
+        RefusalCase{"utf16", std::string("\xff\xfe") + std::string("4\0 \0n\0", 6),
                     "standard input is UTF-16 LE text (it begins '\\xff\\xfe'); save the "
                     "answers file as UTF-8 or ANSI"},
         RefusalCase{"no_answer", "4\n", kNoAnswer},
