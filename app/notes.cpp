@@ -35,14 +35,16 @@ bool is_letter(char c) {
 
 // The element whose symbol is letters in any case, or none.
 std::optional<std::string_view> element_in_any_case(std::string_view letters) {
-    for (const std::string_view element : kElements) {
-        if (element.size() == letters.size() &&
-            std::equal(element.begin(), element.end(), letters.begin(),
-                       [](char a, char b) { return lower(a) == lower(b); })) {
-            return element;
-        }
+    const auto element =
+        std::find_if(kElements.begin(), kElements.end(), [letters](std::string_view symbol) {
+            return symbol.size() == letters.size() &&
+                   std::equal(symbol.begin(), symbol.end(), letters.begin(),
+                              [](char a, char b) { return lower(a) == lower(b); });
+        });
+    if (element == kElements.end()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return *element;
 }
 
 // Whether text is a charge as chemists append it to a symbol: digits and at least one sign
