@@ -63,7 +63,10 @@ endforeach()
 if(CRLF)
     string(REPLACE "\n" "\r\n" notes "${notes}")
 endif()
-if(NOT err STREQUAL notes)
+# Compared as bytes: file(READ) gives CR LF as LF.
+file(READ "${WORK}/stderr.txt" err_hex HEX)
+string(HEX "${notes}" notes_hex)
+if(NOT err_hex STREQUAL notes_hex)
     message(SEND_ERROR "'${row_TYPED}': standard error differs.\n--- expected:\n${notes}--- actual:\n${err}")
 endif()
 

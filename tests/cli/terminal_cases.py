@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from case_checks import CaseFailed, expect, read
+from case_checks import CaseFailed, deadline_wait, expect, read
 from window_pause_cases import PROMPT, Pane
 
 COUNT_PROMPT = "Enter Number of oxygen:"
@@ -22,6 +22,8 @@ METAL_PROMPT = "Center Metal?\tYes/No:".expandtabs()
 SYMBOL_PROMPT = "Enter center Metal(Na,Ca,K etc...):"
 COUNT_REFUSAL = "qbv: the number of oxygens must be greater than 1 and at most 1000000, got "
 SYMBOL_REFUSAL = "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got "
+TYPING_TRIES = 5
+RETYPE_AFTER = 5.0  # seconds without a refusal after which the answer is typed again
 
 
 class Run:
@@ -118,6 +120,20 @@ def end_of_input_after_asking_again(args, folder):
     expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
 
 
+def type_until_refused(run, typed):
+    """Types the answer, again after a while if no refusal shows: under Wine a console whose
+    output goes to a pipe can drop what was typed while it is being set up, though the prompt,
+    which comes through the pipe, is already shown."""
+    for _ in range(TYPING_TRIES):
+        run.pane.type(typed)
+        try:
+            deadline_wait(lambda: COUNT_REFUSAL.encode() in run.pane.text() or run.ended(),
+                          "refusal", RETYPE_AFTER, poll=0.1)
+            return
+        except CaseFailed:
+            continue
+
+
 def refused_at_once_elsewhere(args, folder):
     """Answers piped in while the console is the terminal, and answers typed while the console
     goes to a pipe: the first refusal ends the run, with status 1."""
@@ -127,8 +143,11 @@ def refused_at_once_elsewhere(args, folder):
         try:
             if typed:
                 run.pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in run.pane.text())
-                run.pane.type(typed)
-            status = run.status()
+                type_until_refused(run, typed)
+            try:
+                status = run.status()
+            except CaseFailed as failure:
+                raise CaseFailed("%s: %s" % (line, failure))
             expect(status == 1, "%s: exit status %d, expected 1" % (line, status))
             text = run.pane.text().decode(errors="replace")
             expect(text.count(COUNT_REFUSAL) == 1 and text.count(COUNT_PROMPT) == 1,
