@@ -12,6 +12,6 @@ int main() {
     qbv::platform::catch_interruptions("qbv: interrupted\n");
     const int status = qbv::run_program(stdin, stdout, stderr, "001.xyz");
     // A window that closes with the program stays until its reader has seen how the run ended.
-    qbv::pause_if_window_closes_with_program(stdout);
+    qbv::pause_if_window_closes_with_program(stdout, status);
     return status;
 }

@@ -7,14 +7,14 @@ bool window_closes_with_program(const platform::ConsoleWindow& window) {
            window.error_on_console;
 }
 
-void pause_if_window_closes_with_program(std::FILE* out) {
+void pause_if_window_closes_with_program(std::FILE* out, int status) {
     if (!window_closes_with_program(platform::console_window())) {
         return;
     }
     // The console is the window, so a failed write here has no one to be reported to.
     (void)std::fwrite(kCloseWindowPrompt.data(), 1, kCloseWindowPrompt.size(), out);
     (void)std::fflush(out);
-    platform::wait_for_enter();
+    platform::wait_for_enter(status);
 }
 
 }  // namespace qbv

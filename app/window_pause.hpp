@@ -19,7 +19,8 @@ constexpr std::string_view kCloseWindowPrompt = "\nPress Enter to close this win
 bool window_closes_with_program(const platform::ConsoleWindow& window);
 
 // Shows the prompt on out and waits for Enter when window_closes_with_program() holds for the
-// console the program runs in; does nothing otherwise.
-void pause_if_window_closes_with_program(std::FILE* out);
+// console the program runs in; does nothing otherwise. status is the run's exit status, which
+// the program ends with also when the wait is cut short (Ctrl-C, Ctrl-Break, closing the window).
+void pause_if_window_closes_with_program(std::FILE* out, int status);
 
 }  // namespace qbv

@@ -5,9 +5,9 @@ include(GNUInstallDirs)
 
 option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a .deb with CPack" OFF)
 
-# The documents are written for the people who run qbv: a guide made for each package from
-# docs/guide.txt, the manual page, the licence and the changelog. The developers' README.md stays
-# in the source tree.
+# The documents are written for the people who run qbv: a guide and a manual page made for each
+# package from docs/guide.txt and docs/qbv.1, the licence and what changed (Debian's changelog in
+# the .deb, docs/changes.txt elsewhere). The developers' README.md stays in the source tree.
 if(WIN32)
     set(qbv_guide_variant windows)
 elseif(QBV_DEBIAN_PACKAGE)
@@ -37,10 +37,11 @@ if(WIN32)
     # so that Notepad of any age shows them as they are, and the manual page as text (rendered
     # by groff where the build has it: a cross build on Linux, which makes the zip).
     qbv_user_document(README.txt docs/guide.txt ${qbv_guide_options} -DCRLF=ON)
+    qbv_user_document(CHANGES.txt docs/changes.txt ${qbv_guide_options} -DCRLF=ON)
     qbv_user_document(LICENSE.txt LICENSE -DCRLF=ON)
     find_program(QBV_GROFF groff)
     if(QBV_GROFF)
-        qbv_user_document(qbv.txt docs/qbv.1 -DGROFF=${QBV_GROFF} -DCRLF=ON)
+        qbv_user_document(qbv.txt docs/qbv.1 ${qbv_guide_options} -DGROFF=${QBV_GROFF} -DCRLF=ON)
     else()
         message(STATUS "no groff: the manual page is left out of the Windows folder")
     endif()
@@ -50,31 +51,31 @@ if(WIN32)
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
     # time stamp), the licence as the package's copyright file, the script among the examples.
-    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
     find_program(QBV_GZIP gzip REQUIRED)
-    foreach(pair "docs/qbv.1|qbv.1.gz" "packaging/changelog|changelog.gz")
-        string(REPLACE "|" ";" pair "${pair}")
-        list(GET pair 0 source)
-        list(GET pair 1 compressed)
-        add_custom_command(OUTPUT "${qbv_documents}/${compressed}"
-            COMMAND ${CMAKE_COMMAND} -E make_directory "${qbv_documents}"
-            COMMAND ${QBV_GZIP} -9n -c "${CMAKE_CURRENT_SOURCE_DIR}/${source}" > "${qbv_documents}/${compressed}"
-            DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${source}"
-            VERBATIM)
-        list(APPEND qbv_made_documents "${qbv_documents}/${compressed}")
-    endforeach()
+    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
+    qbv_user_document(qbv.1.gz docs/qbv.1 ${qbv_guide_options} -DGZIP=${QBV_GZIP})
+    qbv_user_document(changelog.gz packaging/changelog -DGZIP=${QBV_GZIP})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES "${qbv_documents}/qbv.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES "${qbv_documents}/changelog.gz" "${qbv_documents}/README" packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 else()
-    qbv_user_document(README docs/guide.txt ${qbv_guide_options})
+    # The tarball's guide and manual page, which name the folder it unpacks to; a source install
+    # (cmake --install --prefix P) makes its own as it installs, naming the paths under P.
+    qbv_user_document(tarball/README docs/guide.txt ${qbv_guide_options})
+    qbv_user_document(tarball/qbv.1 docs/qbv.1 ${qbv_guide_options})
+    qbv_user_document(CHANGES docs/changes.txt ${qbv_guide_options})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES docs/qbv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES "${qbv_documents}/README" LICENSE packaging/changelog
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES LICENSE "${qbv_documents}/CHANGES" DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(PROGRAMS examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    install(CODE "set(QBV_DOCUMENTS [[${qbv_documents}]])
+        set(QBV_SOURCE_DIR [[${CMAKE_CURRENT_SOURCE_DIR}]])
+        set(QBV_VERSION ${PROJECT_VERSION})
+        set(QBV_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+        set(QBV_MANDIR [[${CMAKE_INSTALL_MANDIR}]])
+        set(QBV_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])")
+    install(SCRIPT cmake/install_user_documents.cmake)
 endif()
 add_custom_target(qbv_user_documents ALL DEPENDS ${qbv_made_documents})
 

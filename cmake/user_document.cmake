@@ -1,13 +1,17 @@
-# Makes one document of a package for its users, at build time:
+# Makes one document of a package for its users, at build time or, for a source install, at
+# install time:
 #
 #   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y>] [-DGROFF=<groff>]
-#         [-DCRLF=ON] -P user_document.cmake
+#         [-DGZIP=<gzip>] [-DCRLF=ON] [-DQBV_...=<path>...] -P user_document.cmake
 #
-# With VARIANT, SOURCE is a guide whose lines between a marker such as "[windows]" or
-# "[debian tarball]" and the next marker belong to the variants it names, and "[end]" returns to
-# what all share; @PROJECT_VERSION@ becomes VERSION. With GROFF, SOURCE is the manual page,
-# rendered as plain UTF-8 text (with a byte-order mark, by which Notepad of any age knows it).
-# CRLF ends every line with CR LF, as Windows text files do.
+# With VARIANT, SOURCE holds lines for some packages only: a line "[windows]" or
+# "[debian tarball source]" (in a manual page the comment '.\" [windows]') starts lines that
+# belong to the variants it names, and "[end]" returns to what all share; @PROJECT_VERSION@
+# becomes VERSION, and each @QBV_...@ the path given for it (the installed files of a source
+# install). With GROFF, the result is a manual page, rendered as plain UTF-8 text (with a
+# byte-order mark, by which Notepad of any age knows it). CRLF ends every line with CR LF, as
+# Windows text files do. With GZIP, OUTPUT is compressed with gzip -9n (no name, no time stamp),
+# as Debian wants its manual pages and changelogs.
 
 cmake_policy(VERSION 3.21)
 
@@ -17,17 +21,10 @@ foreach(required SOURCE OUTPUT)
     endif()
 endforeach()
 
-if(DEFINED GROFF)
-    # No hyphenation, and no bold or underline by overstriking: text that any editor shows.
-    execute_process(COMMAND "${GROFF}" -man -Tutf8 -P-cbou -rHY=0 -ww "${SOURCE}"
-        OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
-    if(NOT status EQUAL 0 OR warnings)
-        message(FATAL_ERROR "groff could not render ${SOURCE} cleanly (${status}):\n${warnings}")
-    endif()
-    string(ASCII 239 187 191 byte_order_mark)
-    set(text "${byte_order_mark}${text}")
-elseif(DEFINED VARIANT)
-    file(READ "${SOURCE}" rest)
+file(READ "${SOURCE}" text)
+
+if(DEFINED VARIANT)
+    set(rest "${text}")
     set(text "")
     set(keep ON)
     while(NOT rest STREQUAL "")
@@ -40,11 +37,11 @@ elseif(DEFINED VARIANT)
             math(EXPR line_end "${line_end} + 1")
             string(SUBSTRING "${rest}" ${line_end} -1 rest)
         endif()
-        if(line MATCHES "^\\[([a-z ]+)\\]$")
-            if(CMAKE_MATCH_1 STREQUAL "end")
+        if(line MATCHES "^(\\.\\\\\" )?\\[([a-z ]+)\\]$")
+            if(CMAKE_MATCH_2 STREQUAL "end")
                 set(keep ON)
             else()
-                string(REPLACE " " ";" variants "${CMAKE_MATCH_1}")
+                string(REPLACE " " ";" variants "${CMAKE_MATCH_2}")
                 if(VARIANT IN_LIST variants)
                     set(keep ON)
                 else()
@@ -57,12 +54,37 @@ elseif(DEFINED VARIANT)
     endwhile()
     set(PROJECT_VERSION "${VERSION}")
     string(CONFIGURE "${text}" text @ONLY)
-else()
-    file(READ "${SOURCE}" text)
+    if(text MATCHES "@[A-Z_]+@")
+        message(FATAL_ERROR "${SOURCE} (${VARIANT}) names ${CMAKE_MATCH_0}, which has no value")
+    endif()
+endif()
+
+if(DEFINED GROFF)
+    # No hyphenation, and no bold or underline by overstriking: text that any editor shows.
+    file(WRITE "${OUTPUT}.roff" "${text}")
+    execute_process(COMMAND "${GROFF}" -man -Tutf8 -P-cbou -rHY=0 -ww "${OUTPUT}.roff"
+        OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+    file(REMOVE "${OUTPUT}.roff")
+    if(NOT status EQUAL 0 OR warnings)
+        message(FATAL_ERROR "groff could not render ${SOURCE} cleanly (${status}):\n${warnings}")
+    endif()
+    string(ASCII 239 187 191 byte_order_mark)
+    set(text "${byte_order_mark}${text}")
 endif()
 
 if(CRLF)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REPLACE "\n" "\r\n" text "${text}")
 endif()
-file(WRITE "${OUTPUT}" "${text}")
+
+if(DEFINED GZIP)
+    file(WRITE "${OUTPUT}.plain" "${text}")
+    execute_process(COMMAND "${GZIP}" -9n -c "${OUTPUT}.plain" OUTPUT_FILE "${OUTPUT}"
+        RESULT_VARIABLE status)
+    file(REMOVE "${OUTPUT}.plain")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "gzip could not compress ${OUTPUT} (${status})")
+    endif()
+else()
+    file(WRITE "${OUTPUT}" "${text}")
+endif()

@@ -87,10 +87,8 @@ ReplacementFile::~ReplacementFile() {
 
 void ReplacementFile::commit() {
     if (straight_ != nullptr) {
-        errno = 0;
-        const int status = std::fclose(std::exchange(straight_, nullptr));
-        if (status != 0) {
-            throw cannot("write", path_, platform::output_error());
+        if (const int error_number = platform::close_stream(straight_)) {
+            throw cannot("write", path_, error_number);
         }
         platform::finish_run();
         return;

@@ -66,6 +66,9 @@ int check_writable(const std::string& name);
 // a reader: ENXIO for a pipe that nobody reads.
 int open_straight(const std::string& path, std::FILE*& stream);
 
+// Closes a stream, all it holds written out: 0, or the error of the write or the close.
+int close_stream(std::FILE*& stream);
+
 // The unfinished model.
 
 // A new file beside the one it will replace, written through stream. It has no name while it is
@@ -132,10 +135,11 @@ struct ConsoleWindow {
 
 ConsoleWindow console_window();
 
-// Discards what was typed ahead, then reads the console until Enter, end of input or an
-// interruption. Only called when console_window() showed standard input on the console; returns
-// at once on POSIX.
-void wait_for_enter();
+// Discards what was typed ahead, then reads the console until Enter or end of input. Ctrl-C,
+// Ctrl-Break or closing the window during the wait end the process at once with status, the
+// finished run's own exit status. Only called when console_window() showed standard input on the
+// console; returns at once on POSIX.
+void wait_for_enter(int status);
 
 // Interruptions.
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/faults.hpp"
@@ -329,6 +330,10 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     }
     const int fd = fileno(stream);
     while (size > 0) {
+        // A write the signal comes in has shown some of the text, most likely part of a line.
+        if (fd == STDOUT_FILENO) {
+            g_interruption.console_line_open = 1;
+        }
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             return error_or_io();
@@ -450,15 +455,17 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int close_stream(UnfinishedFile& file) {
+int close_stream(std::FILE*& stream) {
     errno = 0;
-    const int status = std::fclose(file.stream);
-    file.stream = nullptr;
-    const int injected = injected_failure(Call::close);
-    if (injected != 0) {
+    const int status = std::fclose(std::exchange(stream, nullptr));
+    if (const int injected = injected_failure(Call::close)) {
         return injected;
     }
-    return status == 0 ? 0 : error_or_io();
+    return status == 0 ? 0 : output_error();
+}
+
+int close_stream(UnfinishedFile& file) {
+    return close_stream(file.stream);
 }
 
 int give_mode(UnfinishedFile& file, const std::string& target) {
@@ -654,6 +661,6 @@ ConsoleWindow console_window() {
     return {0, false, false, false};
 }
 
-void wait_for_enter() {}
+void wait_for_enter(int /*status*/) {}
 
 }  // namespace qbv::platform

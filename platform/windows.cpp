@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/faults.hpp"
@@ -192,7 +194,7 @@ struct Interruption {
     bool finished = false;                // the model is in place: the run is left to finish
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
     bool console_is_terminal = false;
-    const char* line = nullptr;  // what the handler writes on standard error
+    std::string line;  // what the handler writes on standard error, with CR LF line ends
 };
 
 Interruption g_interruption;
@@ -328,14 +330,17 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int close_stream(UnfinishedFile& file) {
+int close_stream(std::FILE*& stream) {
     errno = 0;
-    const int status = std::fclose(file.stream);
-    file.stream = nullptr;
+    const int status = std::fclose(std::exchange(stream, nullptr));
     if (const int injected = injected_failure(Call::close)) {
         return injected;
     }
-    return status == 0 ? 0 : error_or_io();
+    return status == 0 ? 0 : output_error();
+}
+
+int close_stream(UnfinishedFile& file) {
+    return close_stream(file.stream);
 }
 
 int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
@@ -421,6 +426,22 @@ bool owned_by_this_user(HANDLE handle) {
     return same;
 }
 
+// Whether the file held by handle is the one named, not one a link of that name led to: where a
+// link is not opened as itself (Wine follows a Unix symbolic link whatever it is asked), the
+// file's own path ends in another name.
+bool is_itself(HANDLE handle, const std::string& name) {
+    std::array<wchar_t, MAX_PATH + 1> final_path{};
+    const DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+    if (size == 0 || size >= final_path.size()) {
+        return false;
+    }
+    const std::wstring_view path(final_path.data(), size);
+    const std::wstring own = wide(name.substr(folder_prefix(name).size()));
+    return path.size() > own.size() && path.substr(path.size() - own.size()) == own &&
+           path[path.size() - own.size() - 1] == L'\\';
+}
+
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Opens the file at name itself (a reparse point as such, never what it leads to) with access
@@ -437,7 +458,7 @@ HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0 &&
         (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
-        owned_by_this_user(handle)) {
+        is_itself(handle, name) && owned_by_this_user(handle)) {
         volume = info.dwVolumeSerialNumber;
         constexpr unsigned kHighShift = 32;
         id = (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
@@ -514,7 +535,7 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
     if (g_interruption.console_is_terminal && g_interruption.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n");
     }
-    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line);
+    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line.c_str());
     // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
     // holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
@@ -524,7 +545,13 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
-    g_interruption.line = line;
+    // Written to the handle itself, past the C runtime's text mode.
+    for (const char* c = line; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            g_interruption.line += '\r';
+        }
+        g_interruption.line += *c;
+    }
     g_interruption.console_is_terminal = _isatty(_fileno(stdout)) != 0;
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
@@ -558,12 +585,32 @@ ConsoleWindow console_window() {
             on_console(STD_ERROR_HANDLE)};
 }
 
-void wait_for_enter() {
+namespace {
+
+// The exit status of the run that waits for Enter, for the handler that ends the wait.
+volatile LONG g_pause_status = 0;
+
+// Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would: the run is over, and
+// its status is the one it ends with. Called before the run's own handler, which was installed
+// first.
+BOOL WINAPI end_the_wait(DWORD /*event*/) {
+    // At once, as the run's own handler ends a run at a prompt: every stream has been flushed
+    // before the prompt, and the main thread is inside the console read.
+    const auto status = static_cast<UINT>(g_pause_status);
+    (void)TerminateProcess(GetCurrentProcess(), status);
+    ExitProcess(status);
+}
+
+}  // namespace
+
+void wait_for_enter(int status) {
+    g_pause_status = status;
+    (void)SetConsoleCtrlHandler(end_the_wait, TRUE);
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     // Keys pressed while the model was being built are not the answer to this prompt.
     (void)FlushConsoleInputBuffer(input);
     // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
-    // read that fails or returns nothing (Ctrl-C, a closed console) ends the wait too.
+    // read that fails or returns nothing (a closed console) ends the wait too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     while (ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&

@@ -45,7 +45,7 @@ TEST(WindowPause, ARunOnPipesNeitherWritesNorWaits) {
     const std::string path = (dir / "console.txt").string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    pause_if_window_closes_with_program(out);
+    pause_if_window_closes_with_program(out, 0);
     ASSERT_EQ(std::fclose(out), 0);
     EXPECT_EQ(test::read_bytes(dir / "console.txt"), "");
 }

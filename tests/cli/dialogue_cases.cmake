@@ -112,6 +112,10 @@ qbv_dialogue_case(rename_fails ALL FAULT rename:5 INPUT "4 y Na"
 qbv_dialogue_case(close_fails ALL FAULT close:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot write '001.xyz': input/output error"
     FILE EARLIER)
+# A device written straight whose close fails: a failed write, for a device as for a file.
+qbv_dialogue_case(device_close_fails LINUX LINK_TO /dev/null FAULT close:5 INPUT "4 y Na"
+    STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot write '001.xyz': input/output error"
+    FILE LINK)
 qbv_dialogue_case(create_fails ALL FAULT create:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${at_count}"
     STDERR "qbv: cannot create a temporary file beside '001.xyz': input/output error"

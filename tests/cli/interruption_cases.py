@@ -250,14 +250,16 @@ def start_mid_run(args, folder, **options):
     return run
 
 
-def interrupt_mid_run(args, folder, number):
-    run = start_mid_run(args, folder)
+def interrupt_mid_run(args, folder, number, fault=None):
+    """Also where the unfinished model has a hidden name from the start (fault): the handler
+    removes it."""
+    run = start_mid_run(args, folder, fault=fault)
     run.process.send_signal(number)
     printed = len(run.out)
     status = run.finish()
     expect_interrupted(run, status, number)
     expect_earlier_model(folder)
-    # Skipping the look at the interruption in any pass would print the whole 150 MB of trace.
+    # A run that went on after the signal would print the whole 150 MB of trace.
     after = len(run.out) - printed
     expect(after <= TRACE_AFTER_SIGNAL[where(args)],
            "%d bytes of trace after the interruption, at most %d expected" % (
@@ -320,19 +322,21 @@ def sweep_names(args, folder):
     model's only other name, a folder and a link with qbv's own name stay byte for byte."""
     if args.windows:
         swept = [".001.xyz.qbv-0123abcd", ".001.xyz.qbv-456789ef"]
+        folder_name, link_name = ".001.xyz.qbv-f01d0000", ".001.xyz.qbv-11111111"
         kept = [".001.xyz.0123abcd", ".001.xyz.20251222", ".001.XYZ.qbv-55555555",
                 ".001.xyz.qbv-0123abc", ".001.xyz.qbv-0123abcde", ".001.xyz.qbv-0123ABCD",
                 ".001.xyz.qbv-0123abcg", "001.xyz.qbv-0123abcd", ".002.xyz.qbv-0123abcd"]
     else:
         swept = [".001.xyz.qbv-Ab3dE9", ".001.xyz.qbv-000000"]
+        folder_name, link_name = ".001.xyz.qbv-Fold01", ".001.xyz.qbv-Link01"
         kept = [".001.xyz.Ab3dE9", ".001.xyz.000000", ".001.xyz.ABCDEF", ".001.xyz.backup",
                 ".001.xyz.qbv-Ab3dE", ".001.xyz.qbv-Ab3dE9x", ".001.xyz.qbv-Ab-dE9",
                 "001.xyz.qbv-Ab3dE9", ".002.xyz.qbv-Ab3dE9", ".001.xyz.QBV-Ab3dE9"]
     for name in swept + kept:
         write(os.path.join(folder, name), OTHER)
     os.chmod(os.path.join(folder, kept[1]), 0o444)
-    os.mkdir(os.path.join(folder, swept[0][:-1] + "d"))
-    kept.append(swept[0][:-1] + "d")
+    os.mkdir(os.path.join(folder, folder_name))
+    kept.append(folder_name)
     if not args.windows:
         # A hard link is another name of a file that is someone's: here the earlier model's.
         os.link(model_path(folder), os.path.join(folder, ".001.xyz.qbv-hardAB"))
@@ -340,8 +344,8 @@ def sweep_names(args, folder):
     # A link with qbv's name is never followed: what it points to stays.
     kept.append("precious.xyz")
     write(os.path.join(folder, "precious.xyz"), OTHER)
-    os.symlink("precious.xyz", os.path.join(folder, swept[0][:-1] + "L"))
-    kept.append(swept[0][:-1] + "L")
+    os.symlink("precious.xyz", os.path.join(folder, link_name))
+    kept.append(link_name)
     run = Qbv(args, folder)
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 0, b"")
@@ -353,7 +357,7 @@ def sweep_names(args, folder):
         path = os.path.join(folder, name)
         if os.path.isfile(path) and not os.path.islink(path) and "hard" not in name:
             expect(read(path) == OTHER, name + " was changed")
-    expect(os.path.islink(os.path.join(folder, swept[0][:-1] + "L")), "the link was replaced")
+    expect(os.path.islink(os.path.join(folder, link_name)), "the link was replaced")
 
 
 def sweep_spares_a_held_file(args, folder):
@@ -480,6 +484,32 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 1, b"qbv: " + message + b"\n")
     expect_earlier_model(folder)
+
+
+def nameless_refused(args, folder, error):
+    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the first open
+    of the folder itself) in one of the ways a kernel or file system says so: the model is made
+    under a hidden name instead, and replaces the earlier one, nothing left; any other refusal of
+    that open is the run's refusal."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", ".",
+                                      "-e", "trace=openat",
+                                      "-e", "inject=openat:error=%s:when=1" % error])
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    # strace says where each path it watches resolves to, on the run's standard error.
+    run.err = bytearray(re.sub(rb".*strace: Requested path .*\n", b"", bytes(run.err)))
+    log = open(trace).read()
+    expect(re.search(r"O_TMPFILE.*= -1 %s .*\(INJECTED\)" % error, log),
+           "the nameless file was not refused: " + log)
+    if error == "EACCES":
+        expect_ending(run, status, 1, b"qbv: cannot create a temporary file beside '001.xyz': "
+                      b"permission denied\n")
+        expect_earlier_model(folder)
+        return
+    expect_ending(run, status, 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
 
 
 def signal_at_a_failed_rename(args, folder):
@@ -895,6 +925,55 @@ def end_of_input_on_a_terminal(args, folder, answers, tail):
     expect_earlier_model(folder)
 
 
+def interrupted_at_a_terminal(args, folder, answers, before):
+    """On a terminal, the interruption's message starts a line of its own, after a prompt and in
+    the middle of a trace line alike: what precedes it is a line end, and before that what was
+    shown (before, or for a mid-run signal a piece of a trace line)."""
+    controller, terminal = pty.openpty()
+    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
+                           stderr=terminal, close_fds=True)
+    os.close(terminal)
+    seen = b""
+
+    def read_until(done, what):
+        nonlocal seen
+        end = time.monotonic() + DEADLINE
+        while not done():
+            expect(time.monotonic() < end, "no " + what + " within %g s" % DEADLINE)
+            ready, _, _ = select.select([controller], [], [], 0.1)
+            if not ready:
+                continue
+            try:
+                data = os.read(controller, 1 << 16)
+            except OSError as e:  # EIO once the program has closed the terminal
+                expect(e.errno == errno.EIO, "reading the terminal: %s" % e)
+                return
+            if not data:
+                return
+            seen += data
+
+    read_until(lambda: seen.endswith(COUNT_PROMPT), "count prompt")
+    os.write(controller, answers)
+    if before:
+        read_until(lambda: seen.endswith(before), "prompt")
+    else:
+        read_until(lambda: len(seen) > TRACE_BEFORE_SIGNAL, "megabyte of trace")
+    run.send_signal(signal.SIGINT)
+    read_until(lambda: False, "end of the run")
+    os.close(controller)
+    status = run.wait(timeout=DEADLINE)
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    message = seen.rfind(b"qbv: interrupted\r\n")
+    expect(message > 0 and seen.endswith(b"qbv: interrupted\r\n"),
+           "the terminal ends with %r" % seen[-120:])
+    expect(seen[message - 2:message] == b"\r\n" and seen[message - 3:message - 2] != b"\n",
+           "the message does not start a line of its own: %r" % seen[message - 80:])
+    if before:
+        expect(seen[:message - 2].endswith(before), "after %r, expected %r" % (
+            seen[message - 80:message], before))
+    expect_earlier_model(folder)
+
+
 def no_hidden_attribute(args, folder):
     """The finished model is an ordinary file on Windows: not hidden, as its unfinished self."""
     run = Qbv(args, folder)
@@ -936,6 +1015,32 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
                "standard error: %r" % bytes(run.err))
         expect_earlier_model(folder)
     return "the run ended %.2f s after its last answer" % took
+
+
+def stopped_while_waiting_for_a_held_file(args, folder, number):
+    """While the replace waits for a 001.xyz that another program holds, the unfinished model
+    stays marked for deletion: Ctrl-C ends the wait and the run as interrupted, and a kill ends
+    it too; either way the earlier model stays and nothing is left."""
+    run = Qbv(args, folder, preexec=no_core_files)
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "3000"],
+                              cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
+    run.type(b"y Na\n")
+    # The whole trace comes before the replace: 8 lines for 4 oxygens.
+    run.pump(lambda: run.out.count(b"chi=") == 4, "whole trace")
+    # Not a wait for anything: a moment into the replace's wait of about a second.
+    time.sleep(0.3)
+    run.process.send_signal(number)
+    status = run.finish()
+    expect(holder.poll() is None, "the file was let go before the run was stopped")
+    expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
+    if number == signal.SIGKILL:
+        expect(status == -number, "exit status %d, expected %d" % (status, -number))
+    else:
+        expect_interrupted(run, status, number)
+    expect_earlier_model(folder)
 
 
 class Case:
@@ -1005,6 +1110,9 @@ CASES = {
             b"cannot create a temporary file beside '001.xyz': too many open files",
             fault="create:%d" % errno.EOPNOTSUPP),
         "native", "strace", "unsanitized"),
+    **{"nameless_refused_" + error.lower(): Case(
+        lambda a, f, e=error: nameless_refused(a, f, e), "native", "strace", "unsanitized")
+       for error in ["EOPNOTSUPP", "EISDIR", "EINVAL", "EACCES"]},
     "pending_interruption": Case(pending_interruption, *BOTH),
     "write_blocked": Case(write_blocked, *NATIVE),
     "reader_goes_away": Case(reader_goes_away, *BOTH),
@@ -1037,9 +1145,19 @@ CASES = {
         lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: " +
                                                 METAL_REFUSAL + b", got end of input\r\n"),
         *NATIVE),
+    "interrupted_at_a_terminal_at_the_metal_question": Case(
+        lambda a, f: interrupted_at_a_terminal(a, f, b"6\n", METAL_PROMPT), *NATIVE),
+    "interrupted_at_a_terminal_mid_line": Case(
+        lambda a, f: interrupted_at_a_terminal(a, f, b"100000 y K\n", b""), *NATIVE),
+    "interrupt_mid_run_without_unnamed_files": Case(
+        lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM, fault="create:95"), *NATIVE),
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
+    "interrupted_while_waiting_for_a_held_file": Case(
+        lambda a, f: stopped_while_waiting_for_a_held_file(a, f, signal.SIGINT), *WINE),
+    "killed_while_waiting_for_a_held_file": Case(
+        lambda a, f: stopped_while_waiting_for_a_held_file(a, f, signal.SIGKILL), *WINE),
 }
 
 

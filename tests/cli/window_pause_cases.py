@@ -5,12 +5,14 @@ waits for Enter when it is the Windows program (under Wine, the console is then 
 at once otherwise.
 
     window_pause_cases.py --qbv EXE [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
+    window_pause_cases.py --record STATUS_FILE -- COMMAND...   (used by the cases themselves)
 
 Waits are on what the program prints or on its process, with a deadline that fails the case."""
 
 import argparse
 import os
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -25,6 +27,10 @@ REFUSAL = (b"qbv: the number of oxygens must be greater than 1 and at most 10000
 DEADLINE = 60.0  # seconds any one wait may take before the case fails
 # How long a run that should be waiting for Enter is watched to see it still waits.
 STILL_WAITING = 1.0  # seconds
+# How soon a key that ends the wait must have ended the program: "at once", with room for Wine.
+ENDS_AT_ONCE = 5.0  # seconds
+# The signals a terminal sends its foreground programs for Ctrl-C and for closing it.
+TERMINAL_SIGNALS = (signal.SIGINT, signal.SIGHUP)
 
 
 def lines(args, text):
@@ -164,13 +170,65 @@ def straight_in_a_terminal(args, folder):
             expect(read(model_path) == model, "%r: not the expected model" % answers)
 
 
+def keys_end_the_wait(args, folder):
+    """The Windows program waiting for Enter in a window of its own (a tmux pane under Wine):
+    Ctrl-C, and closing the window (the pane killed), end the wait at once, with the status of
+    the run that has finished, 0 for a model and 1 for a refusal. A terminal cannot send
+    Ctrl-Break."""
+    for key in ("C-c", "close"):
+        for answers, status, _, _, _ in dialogues(args):
+            where = "%s after %r" % (key, answers)
+            run_folder = tempfile.mkdtemp(dir=folder)
+            status_path = run_folder + ".status"
+            # The status is kept by a recorder outside the window, which outlives it.
+            command = " ".join(shlex.quote(word) for word in [
+                sys.executable, os.path.abspath(__file__), "--record", status_path, "--"] +
+                list(args.emulator) + [args.qbv])
+            pane = Pane(run_folder, command)
+            try:
+                pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
+                pane.type(answers.decode().strip())
+                pane.wait_for("close prompt", lambda: PROMPT in pane.text())
+                time.sleep(STILL_WAITING)
+                expect(not os.path.exists(status_path), where + ": ended before the key")
+                if key == "close":
+                    pane.tmux("kill-server")
+                else:
+                    pane.tmux("send-keys", key)
+                deadline_wait(lambda: os.path.exists(status_path) and read(status_path).strip(),
+                              "end of the run after " + where, ENDS_AT_ONCE, poll=0.05)
+            finally:
+                pane.close()
+            got = int(read(status_path))
+            expect(got == status, "%s: exit status %d, expected %d" % (where, got, status))
+
+
+def record(status_path, command):
+    """Runs command in the terminal it was started in and writes its exit status to status_path
+    when it ends, also when the terminal is closed: the recorder itself ignores what the terminal
+    sends, the command does not."""
+    for number in TERMINAL_SIGNALS:
+        signal.signal(number, signal.SIG_IGN)
+
+    def as_started():
+        for number in TERMINAL_SIGNALS:
+            signal.signal(number, signal.SIG_DFL)
+    status = subprocess.run(command, preexec_fn=as_started).returncode
+    write(status_path + ".part", b"%d\n" % status)
+    os.rename(status_path + ".part", status_path)
+    return 0
+
+
 CASES = {
     "streams_never_pause": streams_never_pause,
     "straight_in_a_terminal": straight_in_a_terminal,
+    "keys_end_the_wait": keys_end_the_wait,
 }
 
 
 def main():
+    if len(sys.argv) > 3 and sys.argv[1] == "--record" and sys.argv[3] == "--":
+        return record(sys.argv[2], sys.argv[4:])
     parser = argparse.ArgumentParser()
     parser.add_argument("--qbv", required=True)
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")

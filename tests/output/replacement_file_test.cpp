@@ -145,6 +145,21 @@ TEST(ReplacementFile, EachFailingStepLeavesTheEarlierModelAndNothingElse) {
 
 #ifndef _WIN32
 
+// A device or a pipe is written straight, and a failed close is a failed write there too.
+TEST(ReplacementFile, FailedCloseOfADeviceIsAFailedWrite) {
+    ScratchDir dir;
+    fs::create_symlink("/dev/null", dir / "001.xyz");
+    const Injected injected(Call::close, EIO);
+    EXPECT_EQ(failure_of([&] {
+                  ReplacementFile file((dir / "001.xyz").string());
+                  write(file, kModel);
+                  file.commit();
+              }),
+              "cannot write '" + (dir / "001.xyz").string() + "': input/output error");
+    EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
 // While it is written, the new model has no name in the folder: a crash or a kill then leaves
 // nothing behind.
 TEST(ReplacementFile, UnfinishedModelHasNoNameWhereTheSystemAllowsIt) {

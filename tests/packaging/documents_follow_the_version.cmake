@@ -1,6 +1,6 @@
 # The version is written once, in project(qbv VERSION ...); every document that names it must
-# name that one: the manual page's title line, the changelog's first entry, and each package
-# name and banner in the README. The user's guide takes it from the build.
+# name that one: the manual page's title line and package folders, the first entry of each
+# changelog (Debian's and the users'), and each package name and banner in the README. The user's guide takes it from the build.
 #
 #   cmake -DVERSION=<x.y> -DSOURCE_DIR=<folder> -P documents_follow_the_version.cmake
 
@@ -12,9 +12,26 @@ qbv_require_variables(VERSION SOURCE_DIR)
 set(faults "")
 string(REPLACE "." "\\." version_pattern "${VERSION}")
 
-file(STRINGS "${SOURCE_DIR}/docs/qbv.1" title LIMIT_COUNT 1)
+file(STRINGS "${SOURCE_DIR}/docs/qbv.1" title REGEX "^\\.TH " LIMIT_COUNT 1)
 if(NOT title MATCHES "^\\.TH QBV 1 [0-9-]+ \"qbv ${version_pattern}\" ")
     string(APPEND faults "docs/qbv.1: the title line '${title}' is not of qbv ${VERSION}\n")
+endif()
+
+# Every package's folder name that the manual page gives (the zip's, the tarball's).
+file(READ "${SOURCE_DIR}/docs/qbv.1" page)
+string(REGEX MATCHALL "qbv\\\\?-[0-9]+\\.[0-9]+" named "${page}")
+foreach(name IN LISTS named)
+    string(REGEX REPLACE "^qbv\\\\?-" "" named_version "${name}")
+    if(NOT named_version STREQUAL VERSION)
+        string(APPEND faults "docs/qbv.1: names '${name}', not version ${VERSION}\n")
+    endif()
+endforeach()
+
+# The users' list of changes starts with this version.
+file(STRINGS "${SOURCE_DIR}/docs/changes.txt" entries REGEX "^qbv [0-9]")
+list(GET entries 0 entry)
+if(NOT entry MATCHES "^qbv ${version_pattern}, ")
+    string(APPEND faults "docs/changes.txt: the first entry '${entry}' is not of ${VERSION}\n")
 endif()
 
 file(STRINGS "${SOURCE_DIR}/packaging/changelog" entry LIMIT_COUNT 1)
@@ -43,4 +60,4 @@ endif()
 if(faults)
     message(FATAL_ERROR "documents that do not follow project(qbv VERSION ${VERSION}):\n${faults}")
 endif()
-message(STATUS "the manual page, the changelog and the README all name version ${VERSION}")
+message(STATUS "the manual page, both changelogs and the README all name version ${VERSION}")

@@ -18,6 +18,7 @@ import sys
 DOCUMENTS = {
     "zip": [
         ("README.txt", "ascii"),
+        ("CHANGES.txt", "ascii"),
         ("LICENSE.txt", "ascii"),
         ("qbv.txt", "utf-8-sig"),
         ("standard-xyz.cmd", "ascii"),
@@ -32,7 +33,7 @@ DOCUMENTS = {
     "tarball": [
         ("share/doc/qbv/README", "ascii"),
         ("share/doc/qbv/LICENSE", "ascii"),
-        ("share/doc/qbv/changelog", "ascii"),
+        ("share/doc/qbv/CHANGES", "ascii"),
         ("share/doc/qbv/examples/standard-xyz.sh", "ascii"),
         ("share/man/man1/qbv.1", "ascii"),
     ],
@@ -41,6 +42,8 @@ DOCUMENTS = {
 NAMED_FILE = re.compile(
     r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
     r"|(?:~/[\w.-]+/|/)?(?:bin|share|usr|examples|docs)/[\w./-]*[\w-]")
+# Files that the documents' own commands make in the user's folder, not files of the package.
+MADE_BY_COMMANDS = {"trace.txt"}
 # What Markdown would look like in a text that claims to be plain.
 MARKDOWN = re.compile(r"^#{1,6} |^```|`[^`\n]+`|\]\(|\*\*\w|^\|.*\|$|^[=-]{3,}$", re.M)
 
@@ -112,7 +115,11 @@ def check(kind, root):
                 markdown = MARKDOWN.search(text)
                 if markdown:
                     raise Fault("reads as Markdown: %r" % markdown.group())
-            missing = sorted({name for name in named_files(text) if not in_package(root, name)})
+            if re.search(r"\.1(\.gz)?$", document):
+                # A manual page's source spells the hyphens of a name as \-.
+                text = text.replace("\\-", "-")
+            missing = sorted({name for name in named_files(text)
+                              if name not in MADE_BY_COMMANDS and not in_package(root, name)})
             if missing:
                 raise Fault("names files that are not in the package: %s" % ", ".join(missing))
         except Fault as fault:

@@ -30,7 +30,7 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
                                            ".001.xyz.qbv-0123abc",
                                            ".001.xyz.qbv-0123abcde",
                                            ".001.xyz.qbv-0123abcg",
-                                           ".001.xyz.qbv-0123ABCD",
+                                           ".001.xyz.qbv-0000ABCD",
                                            ".002.xyz.qbv-0123abcd",
                                            ".001.xyz.qbv-4567cdef"};
     for (const std::string& name : kept) {
