@@ -15,7 +15,11 @@ function(qbv_configure_target target)
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
             # No fused multiply-add or other contraction may change the last bits of a coordinate.
             -ffp-contract=off
-            $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:-Werror>)
+            $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:-Werror>
+            # A shipped program names no folder of the machine it was built on, so that a build
+            # of the same sources elsewhere gives the same bytes.
+            $<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+            $<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
     endif()
     if(QBV_SANITIZE)
         target_compile_options(${target} PUBLIC
@@ -39,6 +43,8 @@ function(qbv_configure_target target)
     if(MINGW)
         # The Windows executable carries its C++ runtime, so it needs only what Windows ships.
         target_link_options(${target} PRIVATE -static)
+        # No link time in the PE header: the same sources give the same qbv.exe.
+        target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
     endif()
 endfunction()
 

@@ -1,5 +1,7 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: a Debian package
-# (QBV_DEBIAN_PACKAGE), a Linux tarball, and a Windows zip from a MinGW-w64 build.
+# (QBV_DEBIAN_PACKAGE), a Linux tarball, and a Windows zip from a MinGW-w64 build. The Linux
+# packages are made for the processor built for, natively or with a cross toolchain.
+# scripts/package makes their archives again with fixed times, owners and order.
 
 include(GNUInstallDirs)
 
@@ -30,7 +32,8 @@ function(qbv_user_document output source)
         VERBATIM)
     set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
 endfunction()
-set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION})
+set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION}
+    -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)
     # One folder to unzip anywhere: the program, its script and the texts, with CR LF line ends
@@ -107,7 +110,20 @@ elseif(QBV_DEBIAN_PACKAGE)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    if(CMAKE_CROSSCOMPILING)
+        # The Debian architecture of the cross-built program. dpkg-shlibdeps knows the libraries
+        # of the builder's own architecture alone; the program needs the same versions of them
+        # on every processor (the same sources and compiler ask for the same symbol versions),
+        # which is what it finds for the native package: the packages stage holds the two equal.
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+            set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        else()
+            message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+        endif()
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
+    else()
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    endif()
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     # Directories and files as Debian wants them whatever the builder's umask.
     set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

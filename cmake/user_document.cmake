@@ -1,14 +1,14 @@
 # Makes one document of a package for its users, at build time or, for a source install, at
 # install time:
 #
-#   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y>] [-DGROFF=<groff>]
-#         [-DGZIP=<gzip>] [-DCRLF=ON] [-DQBV_...=<path>...] -P user_document.cmake
+#   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y> -DPROCESSOR=<cpu>]
+#         [-DGROFF=<groff>] [-DGZIP=<gzip>] [-DCRLF=ON] [-DQBV_...=<path>...] -P user_document.cmake
 #
 # With VARIANT, SOURCE holds lines for some packages only: a line "[windows]" or
 # "[debian tarball source]" (in a manual page the comment '.\" [windows]') starts lines that
 # belong to the variants it names, and "[end]" returns to what all share; @PROJECT_VERSION@
-# becomes VERSION, and each @QBV_...@ the path given for it (the installed files of a source
-# install). With GROFF, the result is a manual page, rendered as plain UTF-8 text (with a
+# becomes VERSION, @PROCESSOR@ PROCESSOR (the tarball's name holds it), and each @QBV_...@ the
+# path given for it (the installed files of a source install). With GROFF, the result is a manual page, rendered as plain UTF-8 text (with a
 # byte-order mark, by which Notepad of any age knows it). CRLF ends every line with CR LF, as
 # Windows text files do. With GZIP, OUTPUT is compressed with gzip -9n (no name, no time stamp),
 # as Debian wants its manual pages and changelogs.

@@ -8,13 +8,6 @@ namespace qbv {
 
 namespace {
 
-// Carbon offsets in the bridge frame. Cn leans from Q towards P, Cm from P towards Q: the x of
-// Cm's offset is the negated product, so the two mirror each other exactly.
-const double kOffsetAlong = std::cos(BRIDGE_ANGLE) * CO_BOND;   // [Å]
-const double kOffsetAcross = std::sin(BRIDGE_ANGLE) * CO_BOND;  // [Å]
-const Point3 kCnOffset{kOffsetAlong, kOffsetAcross, 0.0};
-const Point3 kCmOffset{-kOffsetAlong, kOffsetAcross, 0.0};
-
 // An offset of the bridge frame turned into ring coordinates, the frame being turned by the
 // angle whose cosine and sine are given.
 Point3 rotate(const Point3& offset, double cos_phi, double sin_phi) {
@@ -23,13 +16,20 @@ Point3 rotate(const Point3& offset, double cos_phi, double sin_phi) {
 
 }  // namespace
 
-BridgeCarbons bridge_carbons(const Point3& P, const Point3& Q) {
+CarbonOffsets carbon_offsets(double co_bond, double bridge_angle) {
+    // The x of Cm's offset is the negated product, so the two mirror each other exactly.
+    const double along = std::cos(bridge_angle) * co_bond;   // [Å]
+    const double across = std::sin(bridge_angle) * co_bond;  // [Å]
+    return {{-along, across, 0.0}, {along, across, 0.0}};
+}
+
+BridgeCarbons bridge_carbons(const Point3& P, const Point3& Q, const CarbonOffsets& offsets) {
     const double phi = direction(P - Q);
     const double cos_phi = std::cos(phi);
     const double sin_phi = std::sin(phi);
     BridgeCarbons carbons{};
-    carbons.Cn = rotate(kCnOffset, cos_phi, sin_phi) + Q;
-    carbons.Cm = rotate(kCmOffset, cos_phi, sin_phi) + P;
+    carbons.Cn = rotate(offsets.Cn, cos_phi, sin_phi) + Q;
+    carbons.Cm = rotate(offsets.Cm, cos_phi, sin_phi) + P;
     return carbons;
 }
 

@@ -1,23 +1,9 @@
-// The fixed numbers of the crown-ether model and the point type every atom is placed at.
+// The fixed numbers of the crown-ether model: its pi with the angle units derived from it, which
+// the ring and the directions compute with, and the molecule's lengths and angles, which the walk
+// of the crown hands to the geometry.
 #pragma once
 
 namespace qbv {
-
-// A position or a displacement in space, in ångström. Ring atoms and carbons lie in the plane
-// z = 0.
-struct Point3 {
-    double x;
-    double y;
-    double z;
-};
-
-// Component by component, one rounding each, as every formula of the model adds and subtracts.
-constexpr Point3 operator+(const Point3& a, const Point3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-constexpr Point3 operator-(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 // The model's value of pi, ten decimals; every angle below derives from it, so where an exact
 // model gives zero the coordinates carry tiny residues of either sign. [rad]

@@ -19,10 +19,10 @@ std::size_t atom_count(const Crown& crown) {
     return kAtomsPerOxygen * oxygens + (crown.metal.empty() ? 0 : 1);
 }
 
-BridgeCarbons closing_carbons(const Ring& ring, double count) {
+BridgeCarbons closing_carbons(const Ring& ring, double count, const CarbonOffsets& offsets) {
     const Point3 Q = ring.point(count + 1.0);
     const Point3 P = ring.point(count);
-    return bridge_carbons(P, Q);
+    return bridge_carbons(P, Q, offsets);
 }
 
 }  // namespace qbv

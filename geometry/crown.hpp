@@ -9,6 +9,7 @@
 #include "geometry/bridge.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/hydrogens.hpp"
+#include "geometry/point.hpp"
 #include "geometry/ring.hpp"
 
 namespace qbv {
@@ -37,8 +38,8 @@ std::size_t atom_count(const Crown& crown);
 
 // Carbons of the bridge that closes the ring of the count (widened from single precision): from
 // the point of real index count to the point of index count + 1, the direction of oxygen 1 one
-// turn later.
-BridgeCarbons closing_carbons(const Ring& ring, double count);
+// turn later, placed by the offsets of every bridge.
+BridgeCarbons closing_carbons(const Ring& ring, double count, const CarbonOffsets& offsets);
 
 // Hands every atom of the crown to the visitor in file order, and each bridge, once its two
 // carbons are out and before its hydrogens, with what the carbon trace shows of it:
@@ -48,7 +49,9 @@ BridgeCarbons closing_carbons(const Ring& ring, double count);
 //
 // The order: the metal at the origin, if any; oxygen 1; then for each further oxygen i, oxygen i
 // and the bridge between oxygens i - 1 and i (Cm, Cn, then H1 to H4); last the bridge that
-// closes the ring, Cn first, then Cm, then H1 to H4.
+// closes the ring, Cn first, then Cm, then H1 to H4. Every length and angle of the molecule is the
+// model's: OO_DIST, CO_BOND and BRIDGE_ANGLE, CH_BOND, and the hydrogen angle pairs of the loop
+// bridges and of the closing bridge.
 template <typename Visitor>
 void walk(const Crown& crown, Visitor&& visitor);
 
@@ -77,20 +80,23 @@ void walk(const Crown& crown, Visitor&& visitor) {
     }
     const double c = crown.count;
     // Every pass of the ring loop would compute the same step and radius from the same count,
-    // and a bridge's previous oxygen is the one placed in the pass before: all computed once.
-    const Ring ring(c);
-    const HydrogenArms loop_arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
+    // every loop bridge the same carbon offsets and hydrogen arms, and a bridge's previous oxygen
+    // is the one placed in the pass before: all computed once.
+    const Ring ring(c, OO_DIST);
+    const CarbonOffsets offsets = carbon_offsets(CO_BOND, BRIDGE_ANGLE);
+    const HydrogenArms loop_arms = hydrogen_arms(CH_BOND, H_TILT_LOOP, H_SPREAD_LOOP);
     Point3 previous{};
     for (int i = 1; static_cast<double>(i) <= c; ++i) {
         const Point3 oxygen = ring.point(static_cast<double>(i));
         visitor.atom(kOxygen, oxygen);
         if (i >= 2) {
-            detail::walk_bridge(visitor, bridge_carbons(previous, oxygen), loop_arms, false);
+            detail::walk_bridge(visitor, bridge_carbons(previous, oxygen, offsets), loop_arms,
+                                false);
         }
         previous = oxygen;
     }
-    detail::walk_bridge(visitor, closing_carbons(ring, c),
-                        hydrogen_arms(H_TILT_CLOSE, H_SPREAD_CLOSE), true);
+    detail::walk_bridge(visitor, closing_carbons(ring, c, offsets),
+                        hydrogen_arms(CH_BOND, H_TILT_CLOSE, H_SPREAD_CLOSE), true);
 }
 
 }  // namespace qbv

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/constants.hpp"
+
 namespace qbv {
 
 double direction(const Point3& v) {

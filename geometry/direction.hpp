@@ -2,7 +2,7 @@
 // tangent, with the quadrant fixed by the sign of x alone.
 #pragma once
 
-#include "geometry/constants.hpp"
+#include "geometry/point.hpp"
 
 namespace qbv {
 

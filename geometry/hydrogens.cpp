@@ -16,10 +16,10 @@ Point3 hydrogen(const Point3& carbon, double cos_beta, double sin_beta, double r
 
 }  // namespace
 
-HydrogenArms hydrogen_arms(double tilt, double spread) {
+HydrogenArms hydrogen_arms(double ch_bond, double tilt, double spread) {
     const double second_tilt = tilt + spread;
-    return {std::sin(tilt) * CH_BOND, std::cos(tilt) * CH_BOND, std::sin(second_tilt) * CH_BOND,
-            std::cos(second_tilt) * CH_BOND};
+    return {std::sin(tilt) * ch_bond, std::cos(tilt) * ch_bond, std::sin(second_tilt) * ch_bond,
+            std::cos(second_tilt) * ch_bond};
 }
 
 BridgeHydrogens bridge_hydrogens(const BridgeCarbons& carbons, const HydrogenArms& arms) {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "geometry/bridge.hpp"
-#include "geometry/constants.hpp"
+#include "geometry/point.hpp"
 
 namespace qbv {
 
 // The two C–H bonds of a carbon split into their part along the carbon's outward azimuth
-// (radial) and their part along z; fixed by the hydrogen angle pair, so computed once a pair.
+// (radial) and their part along z; fixed by the bond and the hydrogen angle pair, so computed
+// once a pair.
 struct HydrogenArms {
     double first_radial;   // [Å]
     double first_z;        // [Å]
@@ -17,9 +18,10 @@ struct HydrogenArms {
     double second_z;       // [Å]
 };
 
-// Arms of the pair (tilt of the first hydrogen from +z, H–C–H angle), each bond CH_BOND long;
-// the second hydrogen is tilted by tilt + spread from +z.
-HydrogenArms hydrogen_arms(double tilt, double spread);
+// Arms of C–H bonds ch_bond long [Å] for the hydrogen angle pair: tilt [rad], the first
+// hydrogen's tilt from +z, and spread [rad], the H–C–H angle, so that the second hydrogen is
+// tilted by tilt + spread from +z.
+HydrogenArms hydrogen_arms(double ch_bond, double tilt, double spread);
 
 struct BridgeHydrogens {
     double omega;  // azimuth of Cm seen from the z axis [rad]

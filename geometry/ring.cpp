@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/constants.hpp"
+
 namespace qbv {
 
 namespace {
@@ -11,16 +13,17 @@ double step_angle(double count) {
     return DEG * step_deg;
 }
 
-double ring_radius(double step) {
+double ring_radius(double step, double oo_dist) {
     // Law of cosines for the isosceles triangle centre–oxygen–oxygen: edge² = R² (2 − 2 cos θ),
-    // with 2 cos θ formed as a sum, as the model has always done it.
+    // with 2 cos θ formed as the sum cos θ + cos θ.
     const double c = std::cos(step);
-    return OO_DIST / std::sqrt(2.0 - (c + c));
+    return oo_dist / std::sqrt(2.0 - (c + c));
 }
 
 }  // namespace
 
-Ring::Ring(double count) : step(step_angle(count)), radius(ring_radius(step)) {}
+Ring::Ring(double count, double oo_dist)
+    : step(step_angle(count)), radius(ring_radius(step, oo_dist)) {}
 
 Point3 Ring::point(double k) const {
     const double angle = k * step;

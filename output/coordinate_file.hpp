@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/constants.hpp"
 #include "geometry/crown.hpp"
+#include "geometry/point.hpp"
 #include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 

@@ -643,6 +643,7 @@ void catch_signal(int number) {
 
 void catch_interruptions(const char* line) {
     g_interruption.line = line;
+    g_interruption.finished = 0;
     g_interruption.console_is_terminal = isatty(STDOUT_FILENO) != 0;
     for (const int number : kEndingSignals) {
         catch_signal(number);

@@ -545,6 +545,7 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
+    g_interruption.finished = false;
     // Written to the handle itself, past the C runtime's text mode.
     for (const char* c = line; *c != '\0'; ++c) {
         if (*c == '\n') {

@@ -41,7 +41,9 @@ TEST(Model, EveryBridgeHasItsBondLengthsAndAngles) {
                            at(w.Cn),
                            {at(w.H[0]), at(w.H[1]), at(w.H[2]), at(w.H[3])}};
             const bool closing = j + 1 == walked.bridges.size();
-            test::expect_sound_bridge(b, closing ? 90.0 : 110.0, test::kPrinted);
+            test::expect_sound_bridge(b, closing ? test::kModelClosing : test::kModelLoop,
+                                      test::kPrinted);
+            test::expect_mirrored_hydrogens(b);
         }
     }
 }

@@ -91,10 +91,10 @@ qbv_dialogue_case(console_on_full_device LINUX STDOUT_TO /dev/full INPUT "4 y Na
     STATUS 1 STDOUT UNCHECKED STDERR "qbv: cannot write to standard output: no space left on device"
     FILE "${sodium_file}")
 # Standard input is not at its end but closed altogether: reading it fails.
-qbv_dialogue_case(stdin_closed LINUX LAUNCHER sh -c "exec \"$0\" <&-" INPUT "4 y Na"
+qbv_dialogue_case(stdin_closed LINUX LAUNCHER sh -c "exec \"$0\" \"$@\" <&-" INPUT "4 y Na"
     STATUS 1 STDOUT "${at_count}" STDERR "qbv: cannot read standard input: bad file descriptor"
     FILE EARLIER)
-qbv_dialogue_case(stdout_closed LINUX LAUNCHER sh -c "exec \"$0\" >&-" INPUT "4 y Na"
+qbv_dialogue_case(stdout_closed LINUX LAUNCHER sh -c "exec \"$0\" \"$@\" >&-" INPUT "4 y Na"
     STATUS 1 STDOUT UNCHECKED STDERR "qbv: cannot write to standard output: bad file descriptor"
     FILE "${sodium_file}")
 

@@ -890,8 +890,8 @@ def small_stack(args, folder):
 def end_of_input_on_a_terminal(args, folder, answers, tail):
     """On a terminal, the refusal for an end of input starts a line of its own."""
     controller, terminal = pty.openpty()
-    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
-                           stderr=terminal, close_fds=True)
+    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
+                           stdout=terminal, stderr=terminal, close_fds=True)
     os.close(terminal)
     seen = b""
 
@@ -930,8 +930,8 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     the middle of a trace line alike: what precedes it is a line end, and before that what was
     shown (before, or for a mid-run signal a piece of a trace line)."""
     controller, terminal = pty.openpty()
-    run = subprocess.Popen([args.qbv], cwd=folder, stdin=terminal, stdout=terminal,
-                           stderr=terminal, close_fds=True)
+    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
+                           stdout=terminal, stderr=terminal, close_fds=True)
     os.close(terminal)
     seen = b""
 
@@ -966,7 +966,11 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     message = seen.rfind(b"qbv: interrupted\r\n")
     expect(message > 0 and seen.endswith(b"qbv: interrupted\r\n"),
            "the terminal ends with %r" % seen[-120:])
-    expect(seen[message - 2:message] == b"\r\n" and seen[message - 3:message - 2] != b"\n",
+    # At a prompt the run knows the line is open. A signal in the middle of a write to the
+    # terminal cannot tell how much of it was shown, so the run takes the line for open: a line
+    # that the write happened to end shows as one empty line.
+    expect(seen[message - 2:message] == b"\r\n" and (
+        not before or seen[message - 3:message - 2] != b"\n"),
            "the message does not start a line of its own: %r" % seen[message - 80:])
     if before:
         expect(seen[:message - 2].endswith(before), "after %r, expected %r" % (
@@ -1030,8 +1034,9 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
     run.type(b"y Na\n")
     # The whole trace comes before the replace: 8 lines for 4 oxygens.
     run.pump(lambda: run.out.count(b"chi=") == 4, "whole trace")
-    # Not a wait for anything: a moment into the replace's wait of about a second.
-    time.sleep(0.3)
+    # Not a wait for anything: a moment into the replace's wait of about a second (a signal
+    # that comes before the replace begins ends the run as well).
+    time.sleep(0.1)
     run.process.send_signal(number)
     status = run.finish()
     expect(holder.poll() is None, "the file was let go before the run was stopped")

@@ -3,7 +3,8 @@
 is told on a line of its own and asked again, the end of input still ends the run, and input or
 output that is no terminal still ends the run at the first refusal.
 
-    terminal_cases.py --qbv EXE [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
+    terminal_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
+                      --case NAME
 
 Every wait is on what the pane shows or on the run's status file, with a deadline."""
 
@@ -53,7 +54,7 @@ class Run:
 
     def status(self):
         """The exit status once the run has ended, after Enter at the Windows program's pause."""
-        if self.args.emulator and not self.ended():
+        if self.args.windows and not self.ended():
             self.pane.wait_for("close prompt", lambda: PROMPT in self.pane.text() or self.ended())
             if not self.ended():
                 self.pane.type("")
@@ -73,7 +74,7 @@ def command(args):
 
 def expect_sodium_model(args, run):
     model = read(os.path.join(args.fixtures, "count4_na.xyz"))
-    if args.emulator:
+    if args.windows:
         model = model.replace(b"\n", b"\r\n")
     expect(read(os.path.join(run.folder, "001.xyz")) == model, "not the model of 4 y Na")
 
@@ -168,6 +169,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qbv", required=True)
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
+    parser.add_argument("--windows", action="store_true", help="qbv is the Windows program")
     parser.add_argument("--work", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))

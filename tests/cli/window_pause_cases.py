@@ -4,7 +4,8 @@ files it ends at once with not one extra byte; started straight in a terminal (a
 waits for Enter when it is the Windows program (under Wine, the console is then its own) and ends
 at once otherwise.
 
-    window_pause_cases.py --qbv EXE [--emulator RUNNER] --work DIR --fixtures DIR --case NAME
+    window_pause_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
+        --case NAME
     window_pause_cases.py --record STATUS_FILE -- COMMAND...   (used by the cases themselves)
 
 Waits are on what the program prints or on its process, with a deadline that fails the case."""
@@ -34,7 +35,7 @@ TERMINAL_SIGNALS = (signal.SIGINT, signal.SIGHUP)
 
 
 def lines(args, text):
-    return text.replace(b"\n", b"\r\n") if args.emulator else text
+    return text.replace(b"\n", b"\r\n") if args.windows else text
 
 
 def dialogues(args):
@@ -144,7 +145,7 @@ def straight_in_a_terminal(args, folder):
     """qbv started by a terminal's own command, with no shell of the console's around it: under
     Wine the console is then the program's alone, as after a double-click on Windows. The
     answers end with two Enters at once: the second, typed ahead, must not end the pause."""
-    windows = bool(args.emulator)
+    windows = args.windows
     for answers, status, run_folder, model in in_a_terminal(args, folder):
         status_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".status")
         command = " ".join(shlex.quote(word) for word in list(args.emulator) + [args.qbv])
@@ -237,6 +238,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qbv", required=True)
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
+    parser.add_argument("--windows", action="store_true", help="qbv is the Windows program")
     parser.add_argument("--work", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))

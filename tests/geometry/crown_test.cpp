@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/bridge_checks.hpp"
 #include "support/files.hpp"
+#include "support/shapes.hpp"
 #include "support/walked_crown.hpp"
 
 namespace qbv {
@@ -16,7 +18,7 @@ namespace {
 using test::distance;
 using test::kNowhere;
 using test::printed;
-using test::printf_fixed;
+using test::Shape;
 
 struct CountCase {
     float count;
@@ -94,7 +96,9 @@ TEST(Crown, FourOxygensWithSodiumAreThePublishedModel) {
 
 // Which atom each record is, from bonds alone: a loop bridge's first carbon is bonded to the
 // previous oxygen, the closing bridge's first carbon to the direction of oxygen 1; H1 and H2 sit
-// on Cm, H3 and H4 on Cn, the first of each pair above the ring plane.
+// on Cm, H3 and H4 on Cn, the first of each pair above the ring plane. Each bridge has the
+// model's lengths and angles, the loop bridges the loop's hydrogen angle pair and the closing
+// bridge its own: the walk hands the model's constants to the geometry.
 TEST(Crown, EachBridgeJoinsItsOxygensAndCarriesItsHydrogens) {
     struct BondCase {
         float count;
@@ -113,7 +117,7 @@ TEST(Crown, EachBridgeJoinsItsOxygensAndCarriesItsHydrogens) {
         const auto oxygens = static_cast<std::size_t>(count);
         ASSERT_EQ(walked.oxygens.size(), oxygens);
         ASSERT_EQ(walked.bridges.size(), oxygens);
-        const Ring ring(count);
+        const Ring ring = test::ring_of(count, test::kModelLoop);
         for (std::size_t j = 0; j < oxygens; ++j) {
             const test::WalkedBridge& b = walked.bridges[j];
             const bool closing = j + 1 == oxygens;
@@ -130,57 +134,77 @@ TEST(Crown, EachBridgeJoinsItsOxygensAndCarriesItsHydrogens) {
             const Point3 P = closing ? ring.point(count) : atoms[walked.oxygens[j]].position;
             const Point3 Q =
                 closing ? atoms[walked.oxygens[0]].position : atoms[walked.oxygens[j + 1]].position;
-            EXPECT_NEAR(distance(atoms[b.Cm].position, P), CO_BOND, 1e-8) << "bridge " << j;
-            EXPECT_NEAR(distance(atoms[b.Cn].position, Q), CO_BOND, 1e-8) << "bridge " << j;
             for (std::size_t k = 0; k < 4; ++k) {
                 ASSERT_EQ(b.H[k], first + 2 + k) << "bridge " << j << ", H" << k + 1;
-                const Point3& carbon = atoms[k < 2 ? b.Cm : b.Cn].position;
-                EXPECT_NEAR(distance(atoms[b.H[k]].position, carbon), CH_BOND, 1e-9);
                 EXPECT_EQ(atoms[b.H[k]].position.z > 0.0, k % 2 == 0);
             }
+            SCOPED_TRACE("bridge " + std::to_string(j));
+            const test::Bridge bridge{P,
+                                      Q,
+                                      atoms[b.Cm].position,
+                                      atoms[b.Cn].position,
+                                      {atoms[b.H[0]].position, atoms[b.H[1]].position,
+                                       atoms[b.H[2]].position, atoms[b.H[3]].position}};
+            // The closing bridge's oxygens are a turn apart in angle, so a few roundings of
+            // 2 pi further from the exact points.
+            test::expect_sound_bridge(bridge, closing ? test::kModelClosing : test::kModelLoop,
+                                      {1e-8, 1e-6});
         }
     }
 }
 
 TEST(ClosingBridge, FourOxygens) {
-    const BridgeCarbons b = closing_carbons(Ring(4), 4);
+    const BridgeCarbons b = closing_carbons(test::ring_of(4, test::kPublishedClosing), 4,
+                                            test::offsets_of(test::kPublishedClosing));
     EXPECT_EQ(printed(b.Cn), "(1.448889, 2.368128, 0.000000)");
     EXPECT_EQ(printed(b.Cm), "(2.368128, 1.448889, 0.000000)");
 }
 
+// The published shape and one unlike it in every length and angle.
+const Shape* const kShapes[] = {&test::kPublishedClosing, &test::kOther};
+
+// For a whole count the point of index count + 1 is oxygen 1 a turn later: the model's turn falls
+// short of a whole one by some 2e-10 rad, a few 1e-9 Å on a wide ring.
 TEST(ClosingBridge, WholeCountJoinsTheLastOxygenToTheFirst) {
-    for (const double count : {3.0, 6.0, 11.0}) {
-        const Ring ring(count);
-        const BridgeCarbons closing = closing_carbons(ring, count);
-        const BridgeCarbons expected = bridge_carbons(ring.point(count), ring.point(1));
-        EXPECT_NEAR(distance(closing.Cm, expected.Cm), 0.0, 1e-9) << count;
-        EXPECT_NEAR(distance(closing.Cn, expected.Cn), 0.0, 1e-9) << count;
+    for (const Shape* s : kShapes) {
+        const CarbonOffsets offsets = test::offsets_of(*s);
+        for (const double count : {3.0, 6.0, 11.0}) {
+            const Ring ring = test::ring_of(count, *s);
+            const BridgeCarbons closing = closing_carbons(ring, count, offsets);
+            const BridgeCarbons expected =
+                bridge_carbons(ring.point(count), ring.point(1), offsets);
+            EXPECT_NEAR(distance(closing.Cm, expected.Cm), 0.0, 1e-8) << count;
+            EXPECT_NEAR(distance(closing.Cn, expected.Cn), 0.0, 1e-8) << count;
+        }
     }
 }
 
 TEST(ClosingBridge, FractionalCountRunsFrom360To440Degrees) {
     // 4.5 oxygens: an 80° polygon; the bridge joins the points at 360° and at 440°, the
     // direction of oxygen 1, neither of them a written oxygen but for that direction.
-    const Ring ring(4.5);
-    const BridgeCarbons b = closing_carbons(ring, 4.5);
-    const double radius = ring.radius;
-    const double deg = 3.14159265358979323846 / 180.0;
-    const Point3 P{radius, 0.0, 0.0};
-    const Point3 Q{radius * std::cos(80.0 * deg), radius * std::sin(80.0 * deg), 0.0};
-    EXPECT_NEAR(distance(b.Cm, P), CO_BOND, 1e-8);
-    EXPECT_NEAR(distance(b.Cn, Q), CO_BOND, 1e-8);
-    EXPECT_NEAR(distance(P, Q), OO_DIST, 1e-8);
+    for (const Shape* s : kShapes) {
+        const Ring ring = test::ring_of(4.5, *s);
+        const BridgeCarbons b = closing_carbons(ring, 4.5, test::offsets_of(*s));
+        const double radius = ring.radius;
+        const Point3 P{radius, 0.0, 0.0};
+        const Point3 Q{radius * std::cos(80.0 * test::kDegree),
+                       radius * std::sin(80.0 * test::kDegree), 0.0};
+        EXPECT_NEAR(distance(P, Q), s->oo_dist, 1e-8);
+        test::expect_sound_carbons(P, Q, b.Cm, b.Cn, *s, {1e-8, 1e-6});
+    }
 }
 
 TEST(ClosingBridge, CountBetweenOneAndTwoJoinsOxygenOneToItself) {
     // 1.5 oxygens: a 240° step; oxygen 1 at 240°, the bridge from 360° round to 600° = 240°.
     const test::WalkedCrown walked = test::walk_whole(Crown{1.5F, ""});
     ASSERT_EQ(walked.oxygens.size(), 1U);
-    EXPECT_EQ(printed(walked.atoms[0].position), "(-0.808290, -1.400000, 0.000000)");
+    const Point3 oxygen = walked.atoms[0].position;
+    EXPECT_NEAR(std::atan2(oxygen.y, oxygen.x) / test::kDegree, 240.0 - 360.0, 1e-7);
+    EXPECT_NEAR(distance(oxygen, {0, 0, 0}), test::ring_of(1.5, test::kModelLoop).radius, 1e-12);
+    EXPECT_EQ(oxygen.z, 0.0);
     ASSERT_EQ(walked.bridges.size(), 1U);
     const test::WalkedBridge& b = walked.bridges[0];
-    EXPECT_NEAR(distance(walked.atoms[b.Cn].position, walked.atoms[0].position), CO_BOND, 1e-9);
-    EXPECT_EQ(printf_fixed(Ring(1.5).radius), "1.616581");
+    EXPECT_NEAR(distance(walked.atoms[b.Cn].position, oxygen), CO_BOND, 1e-9);
 }
 
 }  // namespace

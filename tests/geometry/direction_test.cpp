@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "geometry/constants.hpp"
+
 namespace qbv {
 namespace {
 

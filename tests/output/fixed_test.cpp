@@ -164,8 +164,9 @@ TEST_F(FormatFixedAgainstPrintf, ResiduesZerosAndSubnormals) {
 
 TEST_F(FormatFixedAgainstPrintf, EveryNumberOfATenThousandOxygenModel) {
     const double count = 10000;
-    const Ring ring(count);
-    const HydrogenArms arms = hydrogen_arms(H_TILT_LOOP, H_SPREAD_LOOP);
+    const Ring ring(count, OO_DIST);
+    const CarbonOffsets offsets = carbon_offsets(CO_BOND, BRIDGE_ANGLE);
+    const HydrogenArms arms = hydrogen_arms(CH_BOND, H_TILT_LOOP, H_SPREAD_LOOP);
     const auto expect_point = [this](const Point3& p) {
         expect_same(p.x);
         expect_same(p.y);
@@ -174,8 +175,8 @@ TEST_F(FormatFixedAgainstPrintf, EveryNumberOfATenThousandOxygenModel) {
     for (int i = 1; i <= 10000; ++i) {
         const Point3 oxygen = ring.point(i);
         expect_point(oxygen);
-        const BridgeCarbons carbons =
-            i == 1 ? closing_carbons(ring, count) : bridge_carbons(ring.point(i - 1), oxygen);
+        const BridgeCarbons carbons = i == 1 ? closing_carbons(ring, count, offsets)
+                                             : bridge_carbons(ring.point(i - 1), oxygen, offsets);
         const BridgeHydrogens h = bridge_hydrogens(carbons, arms);
         expect_point(carbons.Cm);
         expect_point(carbons.Cn);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/constants.hpp"
+#include "geometry/point.hpp"
 
 namespace qbv::test {
 
