@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/dialogue.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/ring.hpp"
 
 namespace qbv {
@@ -84,7 +85,7 @@ std::vector<std::string> count_notes(float count, std::string_view number, std::
         // The oxygens stand on the polygon of the fractional step, and the closing bridge runs
         // from the angle of the count itself, where no oxygen is, back to the first oxygen.
         std::string built =
-            "one oxygen, " + two_decimals(Ring(c).radius) + " angstrom from the centre";
+            "one oxygen, " + two_decimals(Ring(c, OO_DIST).radius) + " angstrom from the centre";
         if (whole >= 2.0) {
             built = std::to_string(static_cast<long>(whole)) + " oxygens, spaced as in a ring of " +
                     shown;
