@@ -32,12 +32,6 @@ bool is_symbol_char(char c) {
     return c > ' ' && c < '\x7f';
 }
 
-// A token as it appears in a message: control bytes and bytes outside ASCII escaped, anything
-// past kMaxQuotedBytes cut, so that the message stays one short, readable line.
-std::string quoted_token(std::string_view token) {
-    return quoted(token, kMaxQuotedBytes, true);
-}
-
 // What a refusal says was found instead of an answer, for a read that found none.
 std::string nothing_read(Read read) {
     return read == Read::end
@@ -45,9 +39,29 @@ std::string nothing_read(Read read) {
                : "more than " + std::to_string(kMaxAnswerBytes) + " bytes of white space";
 }
 
+std::string count_refusal(const std::string& got) {
+    return "the number of oxygens must be greater than 1 and at most " +
+           std::to_string(static_cast<long>(kMaxOxygens)) + ", got " + got;
+}
+
 [[noreturn]] void refuse_count(const std::string& got) {
-    throw Failure("the number of oxygens must be greater than 1 and at most " +
-                  std::to_string(static_cast<long>(kMaxOxygens)) + ", got " + got);
+    throw RefusedAnswer(count_refusal(got));
+}
+
+// The byte-order marks a text editor may start a file with. [bytes]
+constexpr unsigned char kUtf8Mark[] = {0xef, 0xbb, 0xbf};
+constexpr unsigned char kUtf16LittleEndianMark[] = {0xff, 0xfe};
+constexpr unsigned char kUtf16BigEndianMark[] = {0xfe, 0xff};
+constexpr int kLastAscii = 0x7f;
+
+bool is_ascii_character(int c) {
+    return c > 0 && c <= kLastAscii;
+}
+
+[[noreturn]] void refuse_utf16(std::string_view order, std::string_view first_bytes) {
+    throw Failure("standard input is UTF-16 " + std::string(order) + " text (it begins " +
+                  quoted(first_bytes, first_bytes.size(), true) +
+                  "); save the answers file as UTF-8 or ANSI");
 }
 
 // Room for the shortest form of any double, which takes at most 24 characters. [bytes]
@@ -62,7 +76,43 @@ std::string shortest(float count) {
 
 }  // namespace
 
+std::string quoted_token(std::string_view token) {
+    return quoted(token, kMaxQuotedBytes, true);
+}
+
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}
+
+void TokenReader::skip_byte_order_mark() {
+    const int first = get();
+    if (first == EOF) {
+        return;
+    }
+    const int second = get();
+    std::string start(1, static_cast<char>(first));
+    if (second != EOF) {
+        start += static_cast<char>(second);
+    }
+    const auto starts_with = [&start](const auto& mark) {
+        return start.size() == 2 && static_cast<unsigned char>(start[0]) == mark[0] &&
+               static_cast<unsigned char>(start[1]) == mark[1];
+    };
+    if (starts_with(kUtf16LittleEndianMark) || (is_ascii_character(first) && second == 0)) {
+        refuse_utf16("LE", start);
+    }
+    if (starts_with(kUtf16BigEndianMark) || (first == 0 && is_ascii_character(second))) {
+        refuse_utf16("BE", start);
+    }
+    if (starts_with(kUtf8Mark)) {
+        const int third = get();
+        if (third == kUtf8Mark[2]) {
+            return;
+        }
+        if (third != EOF) {
+            start += static_cast<char>(third);
+        }
+    }
+    ahead_ = start + ahead_;
+}
 
 Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     token = Token{};
@@ -85,7 +135,7 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     for (std::size_t size = 0; c != EOF && !is_space(c); c = get(), ++size) {
         if (size == limit) {
             // The byte past the limit goes back, so that what is unread is all the rest.
-            (void)std::ungetc(c, in_);
+            ahead_.insert(ahead_.begin(), static_cast<char>(c));
             token.cut = true;
             return Read::token;
         }
@@ -102,12 +152,39 @@ void TokenReader::unread(std::string tail) {
     pending_ = std::move(tail);
 }
 
+void TokenReader::skip_line() {
+    pending_.clear();
+    blanks_ = 0;
+    const std::size_t line_end = ahead_.find('\n');
+    if (line_end != std::string::npos) {
+        ahead_.erase(0, line_end + 1);
+        return;
+    }
+    ahead_.clear();
+    for (int c = last_; c != '\n' && c != EOF;) {
+        c = get_from_input();
+    }
+}
+
 int TokenReader::get() {
+    if (!ahead_.empty()) {
+        const auto c = static_cast<unsigned char>(ahead_.front());
+        ahead_.erase(0, 1);
+        return c;
+    }
+    return get_from_input();
+}
+
+int TokenReader::get_from_input() {
+    if (last_ == '\n') {
+        ++lines_started_;
+    }
     errno = 0;
     const int c = std::fgetc(in_);
     if (c == EOF && std::ferror(in_) != 0) {
         throw cannot("read standard input", errno);
     }
+    last_ = c;
     return c;
 }
 
@@ -115,11 +192,11 @@ bool count_in_range(float count) {
     return std::isfinite(count) && count > 1.0F && count <= kMaxOxygens;
 }
 
-float read_count(TokenReader& reader) {
+CountAnswer read_count_answer(TokenReader& reader) {
     Token token;
     const Read read = reader.next(token, kCountTokenChars, kCountTokenChars);
     if (read != Read::token) {
-        refuse_count(nothing_read(read));
+        throw Failure(count_refusal(nothing_read(read)));
     }
     if (token.cut) {
         refuse_count(quoted_token(token.text));
@@ -141,11 +218,16 @@ float read_count(TokenReader& reader) {
         refuse_count(quoted_token(number) +
                      (rounded_out ? ", which reads as " + shortest(count) : std::string()));
     }
-    reader.unread(token.text.substr(number_chars));
-    return count;
+    CountAnswer answer{count, token.text.substr(0, number_chars), token.text.substr(number_chars)};
+    reader.unread(answer.tail);
+    return answer;
 }
 
-bool read_wants_metal(TokenReader& reader) {
+float read_count(TokenReader& reader) {
+    return read_count_answer(reader).count;
+}
+
+std::string read_answer(TokenReader& reader) {
     Token answer;
     const Read read = reader.next(answer, kMaxAnswerBytes, kKeptAnswerBytes);
     if (read != Read::token) {
@@ -155,12 +237,20 @@ bool read_wants_metal(TokenReader& reader) {
             nothing_read(read));
     }
     if (answer.cut) {
-        throw Failure("the answer to the metal question must be at most " +
-                      std::to_string(kMaxAnswerBytes) + " bytes long, got " +
-                      quoted_token(answer.text));
+        throw RefusedAnswer("the answer to the metal question must be at most " +
+                            std::to_string(kMaxAnswerBytes) + " bytes long, got " +
+                            quoted_token(answer.text));
     }
+    return answer.text;
+}
+
+bool asks_for_metal(std::string_view answer) {
     // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
-    return answer.text[0] == 'y';
+    return !answer.empty() && answer[0] == 'y';
+}
+
+bool read_wants_metal(TokenReader& reader) {
+    return asks_for_metal(read_answer(reader));
 }
 
 std::string read_symbol(TokenReader& reader) {
@@ -176,7 +266,7 @@ std::string read_symbol(TokenReader& reader) {
     const std::string& symbol = token.text;
     if (token.cut || symbol.size() > kMaxSymbolChars ||
         !std::all_of(symbol.begin(), symbol.end(), is_symbol_char)) {
-        throw Failure(accepted + quoted_token(symbol));
+        throw RefusedAnswer(accepted + quoted_token(symbol));
     }
     return symbol;
 }

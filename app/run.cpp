@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/dialogue.hpp"
+#include "app/questions.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/failure.hpp"
@@ -31,22 +32,15 @@ struct ModelWriter {
 
 // The dialogue, then every record of the model in order, with the trace of each bridge.
 void build_model(std::FILE* in, TextSink& console, const std::string& path) {
-    TokenReader reader(in);
-
     console.text(kBanner);
-    console.text(kCountPrompt);
-    console.flush();
-    const float count = read_count(reader);
+    Questions questions(in, console, stderr);
+    const float count = questions.count();
 
     CoordinateFile file(path);
 
-    console.text(kMetalPrompt);
-    console.flush();
     Crown crown{count, {}};
-    if (read_wants_metal(reader)) {
-        console.text(kSymbolPrompt);
-        console.flush();
-        crown.metal = read_symbol(reader);
+    if (questions.wants_metal()) {
+        crown.metal = questions.symbol();
         console.text(crown.metal);
     }
 

@@ -49,6 +49,9 @@ public:
     // Whether the text so far ends part-way through a line, as after a prompt.
     bool line_open() const { return used_ > 0 ? buffer_[used_ - 1] != '\n' : line_open_; }
 
+    // The stream the text goes to.
+    std::FILE* stream() const { return stream_; }
+
     bool failed() const { return error_ != 0; }
     // errno of the first failed write, or 0.
     int error() const { return error_; }

@@ -104,6 +104,101 @@ TEST(TokenReader, ReadsAtMostAMebibyteOfWhiteSpaceBeforeAToken) {
     }
 }
 
+struct StartCase {
+    const char* name;
+    std::string input;
+    std::optional<std::string> first;  // the first token then, or none at the end of input
+    std::optional<std::string> refusal;
+};
+
+// What a text editor may put before the answers: a UTF-8 byte-order mark, skipped; UTF-16 text,
+// with or without its mark, refused by name; anything else read as it is.
+TEST(TokenReader, SkipsAUtf8ByteOrderMarkAndRefusesUtf16) {
+    using namespace std::string_literals;
+    const std::string mark = "\xef\xbb\xbf";
+    const std::string save = "; save the answers file as UTF-8 or ANSI";
+    const StartCase cases[] = {
+        {"utf8_mark", mark + "6 y K", "6", std::nullopt},
+        {"utf8_mark_alone", mark, std::nullopt, std::nullopt},
+        {"utf8_mark_then_line_end", mark + "\n6", "6", std::nullopt},
+        {"two_utf8_marks", mark + mark + "6", mark + "6", std::nullopt},
+        {"part_of_a_mark", mark.substr(0, 2) + "6 y", mark.substr(0, 2) + "6", std::nullopt},
+        {"first_byte_of_a_mark", mark.substr(0, 1), mark.substr(0, 1), std::nullopt},
+        {"no_mark", "6 y K", "6", std::nullopt},
+        {"one_byte", "6", "6", std::nullopt},
+        {"empty", "", std::nullopt, std::nullopt},
+        {"mark_after_white_space", " " + mark + "6", mark + "6", std::nullopt},
+        {"zeros", "\0\0\0\0"s, "\0\0\0\0"s, std::nullopt},
+        {"utf16_le_mark", "\xff\xfe"s + "6\0"s, std::nullopt,
+         "standard input is UTF-16 LE text (it begins '\\xff\\xfe')" + save},
+        {"utf16_be_mark", "\xfe\xff"s + "\0"s + "6", std::nullopt,
+         "standard input is UTF-16 BE text (it begins '\\xfe\\xff')" + save},
+        {"utf16_le", "6\0 \0"s, std::nullopt,
+         "standard input is UTF-16 LE text (it begins '6\\x00')" + save},
+        {"utf16_le_line_end", "\n\0"s + "6\0"s, std::nullopt,
+         "standard input is UTF-16 LE text (it begins '\\x0a\\x00')" + save},
+        {"utf16_be", "\0"s + "6\0 "s, std::nullopt,
+         "standard input is UTF-16 BE text (it begins '\\x006')" + save},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        Input in(dir, c.input);
+        TokenReader reader(in.stream());
+        try {
+            reader.skip_byte_order_mark();
+        } catch (const Failure& failure) {
+            EXPECT_EQ(c.refusal, std::string(failure.what()));
+            continue;
+        }
+        EXPECT_FALSE(c.refusal) << "accepted";
+        Token token;
+        const Read read = reader.next(token, 9, 9);
+        ASSERT_EQ(read, c.first ? Read::token : Read::end);
+        if (c.first) {
+            EXPECT_EQ(token.text, *c.first);
+        }
+    }
+}
+
+TEST(TokenReader, DropsTheRestOfTheLineOfTheLastToken) {
+    test::ScratchDir dir;
+    Input in(dir,
+             "six y K\n4\n\nNa\n"
+             "abcdef g\nh\n"
+             "4yes Na\nK");
+    TokenReader reader(in.stream());
+    Token token;
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    EXPECT_EQ(token.text, "six");
+    EXPECT_EQ(reader.lines_started(), 1U);
+    reader.skip_line();
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    EXPECT_EQ(token.text, "4");
+    EXPECT_EQ(reader.lines_started(), 2U);
+    // The token ended the line: nothing more is dropped.
+    reader.skip_line();
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    EXPECT_EQ(token.text, "Na");
+    EXPECT_EQ(reader.lines_started(), 4U);
+    reader.skip_line();
+    // A token cut at its limit: the rest of it goes with the line.
+    ASSERT_EQ(reader.next(token, 3, 3), Read::token);
+    EXPECT_TRUE(token.cut);
+    reader.skip_line();
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    EXPECT_EQ(token.text, "h");
+    reader.skip_line();
+    // A tail handed back goes too.
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    reader.unread("yes");
+    reader.skip_line();
+    ASSERT_EQ(reader.next(token, 9, 9), Read::token);
+    EXPECT_EQ(token.text, "K");
+    reader.skip_line();
+    EXPECT_EQ(reader.next(token, 9, 9), Read::end);
+}
+
 struct CountCase {
     std::string typed;
     float count;

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 256 characters whose first 255 read as 4 on their own: still one past the limit.
         RefusalCase{"count_in_range_one_past_limit", "4." + std::string(254, '0') + " n",
                     kCount + "'4." + std::string(38, '0') + "...'"},
+        // Only a whole UTF-8 byte-order mark is skipped.
+        RefusalCase{"part_of_a_byte_order_mark", std::string("\xef\xbb") + "4 n",
+                    kCount + "'\\xef\\xbb4'"},
+        RefusalCase{"utf16", std::string("\xff\xfe") + std::string("4\0 \0n\0", 6),
+                    "standard input is UTF-16 LE text (it begins '\\xff\\xfe'); save the "
+                    "answers file as UTF-8 or ANSI"},
         RefusalCase{"no_answer", "4\n", kNoAnswer},
         RefusalCase{"answer_past_limit", "4 " + std::string((1U << 20) + 1, 'y') + " Na",
                     "the answer to the metal question must be at most 1048576 bytes long, got '" +

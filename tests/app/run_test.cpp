@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"several_lines", "\n  6\n\n\ty \n  K", 6, "K",
                      "K \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"crlf", "6\r\ny\r\nK\r\n", 6, "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
+        // As Notepad saves UTF-8, with a byte-order mark.
+        DialogueCase{"utf8_byte_order_mark", std::string("\xef\xbb\xbf") + "6\r\ny\r\nK\r\n", 6,
+                     "K", "K \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"number_then_answer", "4yes Na", 4, "Na",
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"exponent", "0.4e1 n", 4, "", kFirstOxygenOf4},

@@ -613,13 +613,15 @@ def file_size_limit(args, folder):
 def two_runs_at_once(args, folder):
     """Both runs are let go together, once both wait at the first prompt, and overlap."""
     dialogues = ["100000 y K", "99999.5 n"]
+    notes = [b"", b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, "
+             b"spaced as in a ring of 99999.5, and the ring stays open\n"]
     runs = [Qbv(args, folder) for _ in dialogues]
     for run in runs:
         run.wait_for(COUNT_PROMPT)
     for run, dialogue in zip(runs, dialogues):
         run.type(dialogue.encode() + b"\n")
-    for run in runs:
-        expect_ending(run, run.finish(), 0, b"")
+    for run, note in zip(runs, notes):
+        expect_ending(run, run.finish(), 0, note)
     model = lf_sha256(read(model_path(folder)))
     expect(model in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")

@@ -129,13 +129,24 @@ class Pane:
         self.tmux("kill-server", check=False)
 
 
+def in_a_terminal(args, folder):
+    """(answers, exit status, folder, model or None) for a complete run and a refused one typed
+    in a terminal, each in a fresh folder. There a refused answer is asked again, so the refused
+    run is one whose 001.xyz is a folder, which cannot be replaced."""
+    for answers, status, _, _, model in dialogues(args):
+        run_folder = tempfile.mkdtemp(dir=folder)
+        if model is None:
+            answers = b"4 y Na\n"
+            os.mkdir(os.path.join(run_folder, "001.xyz"))
+        yield answers, status, run_folder, model
+
+
 def straight_in_a_terminal(args, folder):
     """qbv started by a terminal's own command, with no shell of the console's around it: under
     Wine the console is then the program's alone, as after a double-click on Windows. The
     answers end with two Enters at once: the second, typed ahead, must not end the pause."""
     windows = args.windows
-    for answers, status, _, _, model in dialogues(args):
-        run_folder = tempfile.mkdtemp(dir=folder)
+    for answers, status, run_folder, model in in_a_terminal(args, folder):
         status_path = os.path.join(run_folder, "..", os.path.basename(run_folder) + ".status")
         command = " ".join(shlex.quote(word) for word in list(args.emulator) + [args.qbv])
         pane = Pane(run_folder, "%s; echo $? > %s; sleep 600" % (command,
@@ -160,7 +171,8 @@ def straight_in_a_terminal(args, folder):
             pane.close()
         model_path = os.path.join(run_folder, "001.xyz")
         if model is None:
-            expect(not os.path.exists(model_path), "%r: a model was written" % answers)
+            expect(os.path.isdir(model_path) and not os.listdir(model_path),
+                   "%r: the folder 001.xyz was changed" % answers)
         else:
             expect(read(model_path) == model, "%r: not the expected model" % answers)
 
@@ -171,9 +183,8 @@ def keys_end_the_wait(args, folder):
     the run that has finished, 0 for a model and 1 for a refusal. A terminal cannot send
     Ctrl-Break."""
     for key in ("C-c", "close"):
-        for answers, status, _, _, _ in dialogues(args):
-            where = "%s after %r" % (key, answers)
-            run_folder = tempfile.mkdtemp(dir=folder)
+        for answers, status, run_folder, _ in in_a_terminal(args, folder):
+            where = "%s after %r (status %d)" % (key, answers, status)
             status_path = run_folder + ".status"
             # The status is kept by a recorder outside the window, which outlives it.
             command = " ".join(shlex.quote(word) for word in [

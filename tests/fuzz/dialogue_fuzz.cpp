@@ -2,7 +2,8 @@
 // Every input must end one of two ways: status 0 with a 001.xyz of well-formed records in the
 // order the crown's walk gives, 7 per oxygen (one more with a metal, at the origin), and nothing
 // else in the folder; or status 1 with one "qbv: " line on standard error and nothing at all left
-// in the folder.
+// in the folder. The notes on likely slips, which the run writes on the process's standard
+// error, are at most one line per answer, each starting with "qbv: ".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
@@ -45,6 +48,48 @@ std::FILE* open_input(const std::uint8_t* data, std::size_t size) {
     return in;
 }
 
+// The notes a run writes on the process's standard error, caught in a file of their own.
+class CaughtNotes {
+public:
+    CaughtNotes() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+        require(file_ != nullptr && saved_ >= 0, "a file for the notes");
+        std::fflush(stderr);
+        require(dup2(fileno(file_), STDERR_FILENO) >= 0, "standard error into the file");
+    }
+    CaughtNotes(const CaughtNotes&) = delete;
+    CaughtNotes& operator=(const CaughtNotes&) = delete;
+    // Standard error back where it was, and the notes written.
+    std::string release() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        std::string notes;
+        std::rewind(file_);
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+            notes += static_cast<char>(c);
+        }
+        std::fclose(file_);
+        return notes;
+    }
+
+private:
+    std::FILE* file_;
+    int saved_;
+};
+
+// Whether text is whole "qbv: " lines, at most max_lines of them.
+bool are_note_lines(const std::string& text, std::size_t max_lines) {
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos || text.compare(start, 5, "qbv: ") != 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return lines <= max_lines;
+}
+
 // A folder of this fuzzing process's own: two fuzzers on one machine must not see each other's
 // models.
 const std::filesystem::path& scratch() {
@@ -72,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::FILE* probe = open_input(data, size);
         qbv::TokenReader reader(probe);
         try {
+            reader.skip_byte_order_mark();
             count = qbv::read_count(reader);
         } catch (const qbv::Failure&) {
         }
@@ -88,7 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t err_size = 0;
     std::FILE* err = open_memstream(&err_text, &err_size);
     require(out != nullptr && err != nullptr, "console streams");
+    CaughtNotes caught;
     const int status = qbv::run_program(in, out, err, file.string());
+    const std::string notes = caught.release();
+    // Two on the count (a glued tail, a fraction), one on the answer, one on the symbol.
+    require(are_note_lines(notes, 4), "the notes are at most four 'qbv: ' lines");
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);
