@@ -1303,14 +1303,9 @@ def slowed_call_cases():
     for call in ("linkat", "fchmod", "rename"):
         for name in ("term", "int", "kill"):
             number = getattr(signal, "SIG" + name.upper())
-            fault = {}
-            if call == "linkat" and name != "kill":
-                fault = {"native": "the ending signals are held from before linkat until after "
-                                   "the rename, so a signal that comes in linkat is handled once "
-                                   "the run has finished: exit 0 and the new model"}
             cases["%s_slowed_%s" % ("killed" if name == "kill" else "sig" + name, call)] = Case(
                 lambda a, f, c=call, n=number: slowed_call(a, f, c, n),
-                "native", "strace", "unsanitized", faults=fault)
+                "native", "strace", "unsanitized")
     return cases
 
 
@@ -1529,13 +1524,11 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
 
 
 class Case:
-    """A case, the builds it runs on and what else it needs; faults names, for a build, the
-    fault of the program that the case is known to show there until it is mended."""
+    """A case, the builds it runs on and what else it needs."""
 
-    def __init__(self, run, *tags, faults=None):
+    def __init__(self, run, *tags):
         self.run = run
         self.tags = tags
-        self.faults = faults or {}
 
 
 BOTH = ("native", "wine")
@@ -1643,15 +1636,10 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
-    "sweep_spares_own_streams": Case(
-        sweep_spares_own_streams, *BOTH,
-        faults={"wine": "the Windows build removes the files of its own standard streams when "
-                        "they carry qbv's name: it never compares a leftover with them, and "
-                        "under Wine such a file can be opened for delete with no sharing"}),
+    "sweep_spares_own_streams": Case(sweep_spares_own_streams, *BOTH),
+    # Windows has no FIFOs: under Wine one shows as a plain file, and looking at it opens it.
     "sweep_spares_a_fifo_with_a_blocked_writer": Case(
-        sweep_spares_a_fifo_with_a_blocked_writer, *BOTH,
-        faults={"wine": "the Windows build opens a FIFO of qbv's name to look at it, which "
-                        "under Wine opens the FIFO itself and lets its blocked writer go"}),
+        sweep_spares_a_fifo_with_a_blocked_writer, *NATIVE),
     "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
     **shared_folder_cases(),
     **slowed_call_cases(),
@@ -1710,10 +1698,6 @@ def main():
         note = CASES[args.case].run(args, folder)
     except (CaseFailed, subprocess.TimeoutExpired) as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
-        fault = CASES[args.case].faults.get(where(args))
-        if fault:
-            print("%s: a known fault of the program, not yet mended: %s" % (args.case, fault),
-                  file=sys.stderr)
         return 1
     finally:
         if work != args.work:
