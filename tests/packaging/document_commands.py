@@ -156,14 +156,15 @@ class Runner:
         self.finish(result, where, command)
 
     def run_in_cmd(self, where, command):
-        shell = re.search(r"\s+\((cmd|PowerShell)\)$", command)
+        shell = re.search(r"\s+\((cmd|PowerShell|installed)\)$", command)
         if shell and shell.group(1) == "PowerShell":
             self.not_run.append(command)
             return
         pasted = command[:shell.start()] if shell else command
-        if pasted.split()[0] == "msiexec":
-            # The installer's commands need the .msi, not the zip: the packages stage installs and
-            # removes it with these very commands.
+        if pasted.split()[0] == "msiexec" or (shell and shell.group(1) == "installed"):
+            # The installer's commands, and those of what it installs, need the .msi, not the zip:
+            # the packages stage installs and removes it with these very commands, and runs the
+            # installed lines in the installed guide.
             self.installer.append(command)
             return
         if pasted.split()[0] in OTHER_PROGRAMS:
