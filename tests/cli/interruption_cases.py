@@ -1311,6 +1311,11 @@ def slowed_call_cases():
 
 # Many runs in one folder.
 
+# What a run of the fractional count says of it on standard error.
+FRACTIONAL_NOTE = (b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, "
+                   b"spaced as in a ring of 99999.5, and the ring stays open\n")
+
+
 def many_runs_with_kills(args, folder):
     """Ten runs let go together, half of them killed each at its own moment mid-run, two more
     killed as they finish (once their whole console is out: in the replace, or just after it),
@@ -1358,7 +1363,7 @@ def many_runs_with_kills(args, folder):
         elif index in late and status == -signal.SIGKILL:
             late_ones_killed += 1
         else:
-            expect_ending(run, status, 0, b"")
+            expect_ending(run, status, 0, FRACTIONAL_NOTE if "." in dialogues[index] else b"")
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
