@@ -8,6 +8,7 @@
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
+#include "geometry/crown.hpp"
 #include "output/failure.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
