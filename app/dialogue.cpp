@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
-#include "output/failure.hpp"
 
 namespace qbv {
 
@@ -60,8 +60,7 @@ bool is_ascii_character(int c) {
 
 [[noreturn]] void refuse_utf16(std::string_view order, std::string_view first_bytes) {
     throw Failure("standard input is UTF-16 " + std::string(order) + " text (it begins " +
-                  quoted(first_bytes, first_bytes.size(), true) +
-                  "); save the answers file as UTF-8 or ANSI");
+                  quoted_token(first_bytes) + "); save the answers file as UTF-8 or ANSI");
 }
 
 // Room for the shortest form of any double, which takes at most 24 characters. [bytes]
@@ -77,7 +76,8 @@ std::string shortest(float count) {
 }  // namespace
 
 std::string quoted_token(std::string_view token) {
-    return quoted(token, kMaxQuotedBytes, true);
+    const bool cut = token.size() > kMaxQuotedBytes;
+    return "'" + escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : "") + "'";
 }
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}

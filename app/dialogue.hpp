@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv {
 

@@ -10,7 +10,7 @@
 #include "app/questions.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "output/trace.hpp"
 #include "platform/platform.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "output/fixed.hpp"
 
 namespace qbv {

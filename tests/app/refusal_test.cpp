@@ -9,7 +9,7 @@
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
 #include "geometry/crown.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
 

@@ -18,7 +18,7 @@
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
 #include "geometry/crown.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "support/files.hpp"
 #include "support/walked_crown.hpp"
 

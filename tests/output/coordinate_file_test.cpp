@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "support/files.hpp"
 
 namespace qbv {

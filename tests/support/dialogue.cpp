@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/run.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv::test {
 

@@ -1,4 +1,4 @@
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 #include <cctype>
 #include <cstring>
@@ -34,28 +34,24 @@ Failure cannot(std::string_view doing, int error_number) {
     return Failure("cannot " + std::string(doing) + ": " + reason(error_number));
 }
 
-std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non_ascii) {
+std::string escaped(std::string_view text, bool escape_non_ascii) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < max_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte < kFirstPrintable || byte == kDelete || (escape_non_ascii && byte > kDelete)) {
             shown += "\\x";
             shown += kHex[byte >> kNibbleBits];
             shown += kHex[byte & kNibbleMask];
         } else {
-            shown += text[i];
+            shown += c;
         }
     }
-    if (text.size() > max_bytes) {
-        shown += "...";
-    }
-    shown += '\'';
     return shown;
 }
 
 std::string quoted_path(std::string_view path) {
-    return quoted(path, path.size(), false);
+    return "'" + escaped(path, false) + "'";
 }
 
 }  // namespace qbv
