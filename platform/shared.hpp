@@ -1,0 +1,26 @@
+// What the platforms share inside the platform layer: the rules that read the same on every
+// system, each written once (shared.cpp), and the one helper each system spells its own way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qbv::platform {
+
+// What follows the target's name in every hidden name qbv gives: a mark that no other program
+// puts there, so that only qbv's own files are ever taken for its leftovers.
+constexpr std::string_view kMark = "qbv-";
+// Hidden names tried before a folder counts as full of them.
+constexpr int kNameAttempts = 100;
+
+// errno of the C library call that has just failed, EIO when it gave none.
+int error_or_io();
+
+// What comes before the name's last component: "" or a folder ending in a separator (each system
+// its own: '/' on POSIX; '/', '\' or a drive's ':' on Windows).
+std::string folder_prefix(const std::string& name);
+
+// ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
+std::string hidden_stem(const std::string& target);
+
+}  // namespace qbv::platform
