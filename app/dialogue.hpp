@@ -11,11 +11,7 @@
 
 namespace qbv {
 
-// What the console shows before the answers: the banner, then one prompt before each answer.
-constexpr std::string_view kBanner =
-    "**************************************************** \n"
-    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
-    "**************************************************** \n";
+// What the console shows before each answer, after the banner (app/version.hpp).
 constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";

@@ -8,9 +8,10 @@
 
 #include "app/dialogue.hpp"
 #include "app/questions.hpp"
+#include "app/version.hpp"
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
-#include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "output/trace.hpp"
 #include "platform/platform.hpp"
