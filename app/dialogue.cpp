@@ -52,10 +52,8 @@ std::string count_refusal(const std::string& got) {
 constexpr unsigned char kUtf8Mark[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char kUtf16LittleEndianMark[] = {0xff, 0xfe};
 constexpr unsigned char kUtf16BigEndianMark[] = {0xfe, 0xff};
-constexpr int kLastAscii = 0x7f;
-
 bool is_ascii_character(int c) {
-    return c > 0 && c <= kLastAscii;
+    return c > 0 && c <= 0x7f;
 }
 
 [[noreturn]] void refuse_utf16(std::string_view order, std::string_view first_bytes) {

@@ -5,15 +5,6 @@
 
 namespace qbv {
 
-namespace {
-
-constexpr unsigned char kFirstPrintable = 0x20;  // the space
-constexpr unsigned char kDelete = 0x7f;          // the last ASCII code, a control byte
-constexpr unsigned kNibbleBits = 4;
-constexpr unsigned kNibbleMask = 0xfU;
-
-}  // namespace
-
 std::string reason(int error_number) {
     if (error_number == 0) {
         return "unknown error";
@@ -39,10 +30,11 @@ std::string escaped(std::string_view text, bool escape_non_ascii) {
     std::string shown;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < kFirstPrintable || byte == kDelete || (escape_non_ascii && byte > kDelete)) {
+        // The control bytes: those below the space, and delete, the last ASCII code.
+        if (byte < 0x20 || byte == 0x7f || (escape_non_ascii && byte > 0x7f)) {
             shown += "\\x";
-            shown += kHex[byte >> kNibbleBits];
-            shown += kHex[byte & kNibbleMask];
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xfU];
         } else {
             shown += c;
         }

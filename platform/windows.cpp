@@ -32,8 +32,6 @@ constexpr DWORD kReplaceWaitMs = 20;
 
 // Length of the unique ending of a hidden name, hexadecimal digits. [characters]
 constexpr int kHexDigits = 8;
-constexpr unsigned kNibbleBits = 4;
-constexpr unsigned kNibbleMask = 0xfU;
 constexpr std::string_view kHex = "0123456789abcdef";
 // Room for the user's security identifier, which is at most 68 bytes. [bytes]
 constexpr DWORD kTokenUserBytes = 256;
@@ -229,8 +227,8 @@ int resolve(const std::string& path, Resolution& resolution) {
 }
 
 int check_writable(const std::string& name) {
-    constexpr int kWriteAccess = 2;  // _access's mode for "may be written"
-    return _access(name.c_str(), kWriteAccess) == 0 ? 0 : errno;
+    // Mode 2 of _access: may be written.
+    return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
 
 int open_straight(const std::string& path, std::FILE*& stream) {
@@ -248,8 +246,8 @@ HANDLE create_marked(const std::string& target, std::string& name, int& error_nu
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = hidden_stem(target);
         unsigned bits = entropy();
-        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= kNibbleBits) {
-            name += kHex[bits & kNibbleMask];
+        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= 4) {
+            name += kHex[bits & 0xfU];
         }
         // The handler waits while the file has a name but no mark yet.
         const Locked locked;
@@ -422,8 +420,7 @@ bool is_itself(HANDLE handle, const std::string& name) {
 
 // The 64-bit number that names a file on its volume.
 std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
-    constexpr unsigned kHighShift = 32;  // the high half's place [bits]
-    return (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
+    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
 }
 
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
