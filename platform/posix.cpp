@@ -302,11 +302,6 @@ bool is_a_standard_stream(const struct stat& found) {
 
 }  // namespace
 
-std::string folder_prefix(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }

@@ -1,5 +1,5 @@
 // What the platforms share inside the platform layer: the rules that read the same on every
-// system, each written once (shared.cpp), and the one helper each system spells its own way.
+// system, each written once (shared.cpp).
 #pragma once
 
 #include <string>
@@ -13,11 +13,17 @@ constexpr std::string_view kMark = "qbv-";
 // Hidden names tried before a folder counts as full of them.
 constexpr int kNameAttempts = 100;
 
+// What ends a folder in a name: '/' on POSIX; '/', '\' or a drive's ':' on Windows.
+#ifdef _WIN32
+constexpr std::string_view kFolderEnds = "/\\:";
+#else
+constexpr std::string_view kFolderEnds = "/";
+#endif
+
 // errno of the C library call that has just failed, EIO when it gave none.
 int error_or_io();
 
-// What comes before the name's last component: "" or a folder ending in a separator (each system
-// its own: '/' on POSIX; '/', '\' or a drive's ':' on Windows).
+// What comes before the name's last component: "" or a folder ending in one of kFolderEnds.
 std::string folder_prefix(const std::string& name);
 
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.

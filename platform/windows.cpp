@@ -121,11 +121,6 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 
 }  // namespace
 
-std::string folder_prefix(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\:");
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 bool is_terminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }
