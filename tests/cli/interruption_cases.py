@@ -66,6 +66,9 @@ WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
 TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.qbv-[A-Za-z0-9]{6}"),
                   "wine": re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")}
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
+# What a run of 99999.5 oxygens says of its count: it is not a whole number.
+NOTE_99999_5 = (b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, spaced as "
+                b"in a ring of 99999.5, and the ring stays open\n")
 
 
 def blocked_in_pipe_write(process):
@@ -613,8 +616,7 @@ def file_size_limit(args, folder):
 def two_runs_at_once(args, folder):
     """Both runs are let go together, once both wait at the first prompt, and overlap."""
     dialogues = ["100000 y K", "99999.5 n"]
-    notes = [b"", b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, "
-             b"spaced as in a ring of 99999.5, and the ring stays open\n"]
+    notes = [b"", NOTE_99999_5]
     runs = [Qbv(args, folder) for _ in dialogues]
     for run in runs:
         run.wait_for(COUNT_PROMPT)
@@ -1311,11 +1313,6 @@ def slowed_call_cases():
 
 # Many runs in one folder.
 
-# What a run of the fractional count says of it on standard error.
-FRACTIONAL_NOTE = (b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, "
-                   b"spaced as in a ring of 99999.5, and the ring stays open\n")
-
-
 def many_runs_with_kills(args, folder):
     """Ten runs let go together, half of them killed each at its own moment mid-run, two more
     killed as they finish (once their whole console is out: in the replace, or just after it),
@@ -1363,7 +1360,7 @@ def many_runs_with_kills(args, folder):
         elif index in late and status == -signal.SIGKILL:
             late_ones_killed += 1
         else:
-            expect_ending(run, status, 0, FRACTIONAL_NOTE if "." in dialogues[index] else b"")
+            expect_ending(run, status, 0, NOTE_99999_5 if "99999.5" in dialogues[index] else b"")
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
