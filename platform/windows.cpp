@@ -99,6 +99,14 @@ bool identify(HANDLE handle, FILE_ID_INFO& id) {
            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0;
 }
 
+// Whether two identities name one file. Wine reports volume 0 for a handle the program
+// inherited; only a known volume can differ.
+bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
+    const bool same_volume = a.VolumeSerialNumber == b.VolumeSerialNumber ||
+                             a.VolumeSerialNumber == 0 || b.VolumeSerialNumber == 0;
+    return same_volume && std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) == 0;
+}
+
 bool held_elsewhere(DWORD system_error) {
     return system_error == ERROR_SHARING_VIOLATION || system_error == ERROR_ACCESS_DENIED ||
            system_error == ERROR_LOCK_VIOLATION;
@@ -142,12 +150,7 @@ bool same_file(std::FILE* stream, const std::string& path) {
     if (named != INVALID_HANDLE_VALUE) {
         CloseHandle(named);
     }
-    // Wine reports volume 0 for a handle the program inherited; only a known volume can differ.
-    const bool same_volume = open_file.VolumeSerialNumber == named_file.VolumeSerialNumber ||
-                             open_file.VolumeSerialNumber == 0 ||
-                             named_file.VolumeSerialNumber == 0;
-    return known && same_volume &&
-           std::memcmp(&open_file.FileId, &named_file.FileId, sizeof open_file.FileId) == 0;
+    return known && same_identity(open_file, named_file);
 }
 
 int output_error() {
@@ -443,21 +446,17 @@ HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
     return INVALID_HANDLE_VALUE;
 }
 
-// Whether the file of that identity is one that a standard stream of this process is open on
-// (an answers file, a trace or an error file that happens to carry a hidden name). Wine reports
-// volume 0 for a handle the program inherited: only a known volume can differ.
-bool is_a_standard_stream(std::uint64_t volume, std::uint64_t id) {
+// Whether the file held by handle is one that a standard stream of this process is open on (an
+// answers file, a trace or an error file that happens to carry a hidden name), by the identity
+// that Wine also gives the handles a program inherits.
+bool is_a_standard_stream(HANDLE handle) {
+    FILE_ID_INFO file{};
+    if (!identify(handle, file)) {
+        return false;
+    }
     for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-        const HANDLE stream = GetStdHandle(which);
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (stream == nullptr || stream == INVALID_HANDLE_VALUE ||
-            GetFileType(stream) != FILE_TYPE_DISK ||
-            GetFileInformationByHandle(stream, &info) == 0) {
-            continue;
-        }
-        const std::uint64_t stream_id = file_index(info);
-        const std::uint64_t stream_volume = info.dwVolumeSerialNumber;
-        if (stream_id == id && (stream_volume == volume || stream_volume == 0 || volume == 0)) {
+        FILE_ID_INFO stream{};
+        if (identify(GetStdHandle(which), stream) && same_identity(file, stream)) {
             return true;
         }
     }
@@ -487,10 +486,10 @@ std::vector<Leftover> find_leftovers(const std::string& target) {
             leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             leftover.volume, leftover.id);
         if (handle != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle);
-            if (!is_a_standard_stream(leftover.volume, leftover.id)) {
+            if (!is_a_standard_stream(handle)) {
                 found.push_back(leftover);
             }
+            CloseHandle(handle);
         }
     } while (FindNextFileA(search, &entry) != 0);
     (void)FindClose(search);
