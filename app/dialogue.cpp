@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
-#include "output/failure.hpp"
 
 namespace qbv {
 
@@ -52,16 +52,13 @@ std::string count_refusal(const std::string& got) {
 constexpr unsigned char kUtf8Mark[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char kUtf16LittleEndianMark[] = {0xff, 0xfe};
 constexpr unsigned char kUtf16BigEndianMark[] = {0xfe, 0xff};
-constexpr int kLastAscii = 0x7f;
-
 bool is_ascii_character(int c) {
-    return c > 0 && c <= kLastAscii;
+    return c > 0 && c <= 0x7f;
 }
 
 [[noreturn]] void refuse_utf16(std::string_view order, std::string_view first_bytes) {
     throw Failure("standard input is UTF-16 " + std::string(order) + " text (it begins " +
-                  quoted(first_bytes, first_bytes.size(), true) +
-                  "); save the answers file as UTF-8 or ANSI");
+                  quoted_token(first_bytes) + "); save the answers file as UTF-8 or ANSI");
 }
 
 // Room for the shortest form of any double, which takes at most 24 characters. [bytes]
@@ -77,7 +74,8 @@ std::string shortest(float count) {
 }  // namespace
 
 std::string quoted_token(std::string_view token) {
-    return quoted(token, kMaxQuotedBytes, true);
+    const bool cut = token.size() > kMaxQuotedBytes;
+    return "'" + escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : "") + "'";
 }
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}

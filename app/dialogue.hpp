@@ -7,22 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv {
 
-// What the console shows before the answers: the banner, then one prompt before each answer.
-constexpr std::string_view kBanner =
-    "**************************************************** \n"
-    "*****     Quillanbresomvatrix(QBV) ver1.22     ***** \n"
-    "**************************************************** \n";
+// What the console shows before each answer, after the banner (app/version.hpp).
 constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
 
-// Largest oxygen count accepted: up to here neighbouring oxygens stay OO_DIST apart to within
-// 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels badly.
-constexpr float kMaxOxygens = 1000000.0F;
+// Longest symbol of the central metal accepted: no element's is longer, the provisional ones such
+// as Uue included. [characters]
+constexpr std::size_t kMaxSymbolChars = 3;
 
 // Longest answer or symbol read, and most white space read before an answer: far more than
 // anyone types, and a bound on what endless input (a device of zeros, `yes ''`, a runaway pipe)

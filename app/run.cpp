@@ -8,9 +8,10 @@
 
 #include "app/dialogue.hpp"
 #include "app/questions.hpp"
+#include "app/version.hpp"
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
-#include "output/failure.hpp"
 #include "output/text_sink.hpp"
 #include "output/trace.hpp"
 #include "platform/platform.hpp"
@@ -31,9 +32,9 @@ struct ModelWriter {
 };
 
 // The dialogue, then every record of the model in order, with the trace of each bridge.
-void build_model(std::FILE* in, TextSink& console, const std::string& path) {
+void build_model(std::FILE* in, TextSink& console, std::FILE* err, const std::string& path) {
     console.text(kBanner);
-    Questions questions(in, console, stderr);
+    Questions questions(in, console, err);
     const float count = questions.count();
 
     CoordinateFile file(path);
@@ -55,7 +56,7 @@ void build_model(std::FILE* in, TextSink& console, const std::string& path) {
 
 }  // namespace
 
-void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
+void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::string& path) {
     if (platform::same_file(console_stream, path)) {
         // The trace would be spliced into the model, and the model would replace the trace.
         throw Failure("standard output is " + quoted_path(path) +
@@ -63,7 +64,7 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
     }
     TextSink console(console_stream);
     try {
-        build_model(in, console, path);
+        build_model(in, console, err, path);
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.
@@ -81,7 +82,7 @@ void run(std::FILE* in, std::FILE* console_stream, const std::string& path) {
 
 int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string& path) {
     try {
-        run(in, out, path);
+        run(in, out, err, path);
         return 0;
     } catch (const std::exception& e) {
         // Running out of memory is said without allocating.

@@ -1,7 +1,7 @@
 // The end of a run in a console window of its own: a qbv.exe started by a double-click gets a
 // window that closes the moment the program ends, taking the trace or a refusal with it unread.
 // Such a run ends by asking for Enter; every other run (a shell's terminal, a script, a pipe, a
-// redirected stream) ends exactly as it always has.
+// redirected stream) ends the moment its work is done.
 #pragma once
 
 #include <cstdio>

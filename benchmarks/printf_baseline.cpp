@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dialogue.hpp"
+#include "app/version.hpp"
 #include "geometry/crown.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 # package that CPack stages (the tarball) go the tarball's, made at build time; a source install
 # (cmake --install --prefix P) gets its own, made now, naming the paths under P that it made.
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 # CPack installs what it packs into a folder of its own, _CPack_Packages, before it packs it.
 if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/" MATCHES "/_CPack_Packages/")

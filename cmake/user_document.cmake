@@ -13,7 +13,7 @@
 # Windows text files do. With GZIP, OUTPUT is compressed with gzip -9n (no name, no time stamp),
 # as Debian wants its manual pages and changelogs.
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 foreach(required SOURCE OUTPUT)
     if(NOT DEFINED ${required})

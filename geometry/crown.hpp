@@ -14,21 +14,23 @@
 
 namespace qbv {
 
-// Longest symbol of the central metal: no element's is longer, the provisional ones such as Uue
-// included. [characters]
-constexpr std::size_t kMaxSymbolChars = 3;
-
 // Element symbols of the ring's own atoms.
 constexpr std::string_view kOxygen = "O";
 constexpr std::string_view kCarbon = "C";
 constexpr std::string_view kHydrogen = "H";
 
-// The molecule as the user describes it. Meaningful for a finite count above 1.
+// Largest oxygen count the model is built for: up to here neighbouring oxygens stay OO_DIST apart
+// to within 1e-6 Å and the file stays near 300 MB; far beyond it the radius formula cancels
+// badly. [oxygens]
+constexpr float kMaxOxygens = 1000000.0F;
+
+// The molecule as the user describes it. Meaningful for a finite count above 1, at most
+// kMaxOxygens.
 struct Crown {
     // Oxygens exactly as read, in single precision; a fractional count builds the ring of that
     // count's step, with only its whole oxygens. [oxygens]
     float count;
-    // Element symbol of the ion at the centre, at most kMaxSymbolChars; empty for none.
+    // Element symbol of the ion at the centre; empty for none.
     std::string metal;
 };
 

@@ -1,22 +1,37 @@
 #include "output/coordinate_file.hpp"
 
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "output/fixed.hpp"
 
 namespace qbv {
 
 namespace {
 
-// Longest line of a record: symbol, three numbers and their separators. [bytes]
-constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + 3 * kMaxFixedChars + 8;
-static_assert(kMaxRecordChars <= TextSink::kMaxReserve, "a record fits in one reserve");
+constexpr std::string_view kSeparator = " \t";
+constexpr std::string_view kLineEnd = " \n";
 
-// Copies the symbol, at most kMaxSymbolChars, byte by byte: a call to copy so few bytes would
-// cost more than all of them.
-char* put_symbol(char* out, std::string_view symbol) {
-    static_assert(kMaxSymbolChars == 3, "a symbol of one to three letters");
+// Longest text of a record after its symbol: three numbers, a separator before each, and the line
+// end. [bytes]
+constexpr std::size_t kMaxNumbersChars = 3 * (kSeparator.size() + kMaxFixedChars) + kLineEnd.size();
+// Longest symbol copied in place, byte by byte: every element's has one to three letters, and a
+// call to copy so few bytes would cost more than all of them. [bytes]
+constexpr std::size_t kShortSymbolChars = 3;
+// Longest line of a record whose symbol is short. [bytes]
+constexpr std::size_t kMaxShortRecordChars = kShortSymbolChars + kMaxNumbersChars;
+static_assert(kMaxShortRecordChars <= TextSink::kMaxReserve, "a short record fits in one reserve");
+
+// Starts the record's line with its symbol and returns where the numbers go, with room for all of
+// them. A longer symbol, of whatever length, is handed to the sink on its own first.
+char* start_record(TextSink& sink, std::string_view symbol) {
+    if (symbol.size() > kShortSymbolChars) {
+        sink.text(symbol);
+        return sink.reserve(kMaxNumbersChars);
+    }
+    char* out = sink.reserve(kMaxShortRecordChars);
     switch (symbol.size()) {
         case 3:
             out[2] = symbol[2];
@@ -28,16 +43,13 @@ char* put_symbol(char* out, std::string_view symbol) {
             out[0] = symbol[0];
             break;
         default:
-            return put(out, symbol);
+            break;
     }
     return out + symbol.size();
 }
 
 void write_record(TextSink& sink, const AtomRecord& record) {
-    constexpr std::string_view kSeparator = " \t";
-    constexpr std::string_view kLineEnd = " \n";
-    char* out = sink.reserve(kMaxRecordChars);
-    out = put_symbol(out, record.symbol);
+    char* out = start_record(sink, record.symbol);
     out = put(out, kSeparator);
     out = format_fixed(out, record.position.x);
     out = put(out, kSeparator);

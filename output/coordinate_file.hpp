@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/crown.hpp"
 #include "geometry/point.hpp"
 #include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
@@ -13,7 +12,7 @@
 namespace qbv {
 
 struct AtomRecord {
-    std::string_view symbol;  // "O", "C", "H" or the metal's symbol, at most kMaxSymbolChars
+    std::string_view symbol;  // "O", "C", "H" or the metal's symbol, of any length
     Point3 position;
 };
 

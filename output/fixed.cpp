@@ -22,10 +22,9 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 constexpr std::uint32_t power_of_ten(int exponent) {
-    constexpr std::uint32_t kTen = 10;
     std::uint32_t power = 1;
     for (int k = 0; k < exponent; ++k) {
-        power *= kTen;
+        power *= 10;
     }
     return power;
 }

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv {
 

@@ -37,7 +37,7 @@ public:
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
     // What the buffer holds before it is written out, once it has been filled: a large ring's
-    // 400 MB go out in a third less system time than in 64 KiB pieces. [bytes]
+    // file goes out in few, large writes. [bytes]
     static constexpr std::size_t kCapacity = std::size_t{1} << 18;
     // What it holds until then: all a small ring's text, in memory that costs a small run
     // nothing to get, where a buffer the size of kCapacity comes from the system. [bytes]
@@ -69,8 +69,7 @@ private:
     int error_ = 0;
     bool line_open_ = false;  // of the text handed to the stream
     // On the heap, so that a small stack limit cannot break a run, and left uninitialised: only
-    // the first used_ bytes are ever read, and zeroing the buffer would cost a small run more
-    // than all of its arithmetic.
+    // the first used_ bytes are ever read, so zeroing the buffer would be work for nothing.
     std::unique_ptr<char[]> buffer_;
 };
 

@@ -28,9 +28,7 @@ struct Plan {
         const std::size_t colon = text.find(':');
         for (std::size_t call = 0; call < kCallNames.size(); ++call) {
             if (text.substr(0, colon) == kCallNames[call] && colon != std::string_view::npos) {
-                constexpr int kDecimal = 10;
-                errors[call] =
-                    static_cast<int>(std::strtol(setting + colon + 1, nullptr, kDecimal));
+                errors[call] = static_cast<int>(std::strtol(setting + colon + 1, nullptr, 10));
             }
         }
     }

@@ -12,7 +12,8 @@ enum class Call { create, mode, link, rename, close };
 // ("<call>:<errno>", such as "rename:5") of the test executable qbv_faulty.
 int injected_failure(Call call);
 
-// Test build only: makes call fail with error_number from now on (0: no longer).
+// Test build only (faults.cpp; the program has none): makes call fail with error_number from now on
+// (0: no longer).
 void inject_failure(Call call, int error_number);
 
 }  // namespace qbv::platform

@@ -7,6 +7,4 @@ int injected_failure(Call /*call*/) {
     return 0;
 }
 
-void inject_failure(Call /*call*/, int /*error_number*/) {}
-
 }  // namespace qbv::platform

@@ -1,7 +1,8 @@
 // The operating system as the program uses it, and nothing more: streams, the one file a run
 // replaces, and interruptions. Every call answers with an errno-style code (0 for success) and
 // never builds a message; one implementation per system (posix.cpp, windows.cpp) is chosen by the
-// build. This is also where a test build makes a system call fail (faults.hpp).
+// build, with what both share (shared.cpp). This is also where a test build makes a system call
+// fail (faults.hpp).
 #pragma once
 
 #include <cstddef>
@@ -79,9 +80,8 @@ int close_stream(std::FILE*& stream);
 // leftover. An interruption removes it (see catch_interruptions).
 struct UnfinishedFile {
     std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
-    std::string name;             // its hidden name, empty while it has none
+    std::string name;             // its hidden name, empty while it has none (or none yet)
     std::intptr_t holder = -1;    // descriptor or handle that keeps it held, and alive
-    bool nameless = false;        // created without a name, to be given one at the end
 };
 
 // Creates the unfinished file for the target name (links already resolved) in its folder.

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <random>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/faults.hpp"
 #include "platform/platform.hpp"
+#include "platform/shared.hpp"
 
 namespace qbv::platform {
 
@@ -37,23 +37,8 @@ constexpr std::string_view kNameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // Length of that ending, as mkstemp's template has it. [characters]
 constexpr std::size_t kUniqueChars = 6;
-// What follows the target's name in every hidden name qbv gives: a mark that no other program
-// puts there, so that only qbv's own files are ever taken for its leftovers.
-constexpr std::string_view kMark = "qbv-";
-// Hidden names tried before a folder counts as full of them.
-constexpr int kNameAttempts = 100;
 // Links followed from a name before the chain counts as a loop, as the system counts them.
 constexpr int kMaxLinkHops = 40;
-
-int error_or_io() {
-    return errno != 0 ? errno : EIO;
-}
-
-// What comes before the name's last component: "" or a folder ending in '/'.
-std::string folder_prefix(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
 
 std::string folder_of(const std::string& name) {
     const std::string prefix = folder_prefix(name);
@@ -62,11 +47,6 @@ std::string folder_of(const std::string& name) {
 
 std::string base_of(const std::string& name) {
     return name.substr(folder_prefix(name).size());
-}
-
-// ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
-std::string hidden_stem(const std::string& target) {
-    return folder_prefix(target) + "." + base_of(target) + "." + std::string(kMark);
 }
 
 bool is_hidden_name_of(std::string_view entry, std::string_view base) {
@@ -448,7 +428,6 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     if (fd < 0 && injected == 0 && !refuses_nameless(errno)) {
         return error_or_io();
     }
-    file.nameless = fd >= 0;
     if (fd >= 0) {
         (void)flock(fd, LOCK_EX);
     } else if ((fd = create_named(target, file.name)) < 0) {
@@ -469,19 +448,6 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int close_stream(std::FILE*& stream) {
-    errno = 0;
-    const int status = std::fclose(std::exchange(stream, nullptr));
-    if (const int injected = injected_failure(Call::close)) {
-        return injected;
-    }
-    return status == 0 ? 0 : output_error();
-}
-
-int close_stream(UnfinishedFile& file) {
-    return close_stream(file.stream);
-}
-
 int give_mode(UnfinishedFile& file, const std::string& target) {
     if (const int injected = injected_failure(Call::mode)) {
         return injected;
@@ -500,7 +466,8 @@ int put_in_place(UnfinishedFile& file, const std::string& target) {
     if (const int injected = injected_failure(Call::link)) {
         return injected;
     }
-    if (file.nameless) {
+    // A file created without a name is given one now.
+    if (file.name.empty()) {
         const std::string from = proc_name(static_cast<int>(file.holder));
         for (int attempt = 0; file.name.empty(); ++attempt) {
             const std::string name = hidden_stem(target) + unique_ending();

@@ -13,11 +13,11 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/faults.hpp"
 #include "platform/platform.hpp"
+#include "platform/shared.hpp"
 
 namespace qbv::platform {
 
@@ -32,14 +32,7 @@ constexpr DWORD kReplaceWaitMs = 20;
 
 // Length of the unique ending of a hidden name, hexadecimal digits. [characters]
 constexpr int kHexDigits = 8;
-constexpr unsigned kNibbleBits = 4;
-constexpr unsigned kNibbleMask = 0xfU;
-// Hidden names tried before a folder counts as full of them.
-constexpr int kNameAttempts = 100;
 constexpr std::string_view kHex = "0123456789abcdef";
-// What follows the target's name in every hidden name qbv gives: a mark that no other program
-// puts there, so that only qbv's own files are ever taken for its leftovers.
-constexpr std::string_view kMark = "qbv-";
 // Room for the user's security identifier, which is at most 68 bytes. [bytes]
 constexpr DWORD kTokenUserBytes = 256;
 // Characters one console read takes while waiting for Enter; a longer line comes in pieces.
@@ -72,28 +65,12 @@ int last_errno() {
     return errno_of(GetLastError());
 }
 
-// errno of the C runtime call that has just failed, EIO when it gave none.
-int error_or_io() {
-    return errno != 0 ? errno : EIO;
-}
-
 std::wstring wide(const std::string& text) {
     const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::wstring result(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
     (void)MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), size);
     result.resize(result.size() - 1);
     return result;
-}
-
-std::string folder_prefix(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\:");
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-// ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
-std::string hidden_stem(const std::string& target) {
-    const std::string prefix = folder_prefix(target);
-    return prefix + "." + target.substr(prefix.size()) + "." + std::string(kMark);
 }
 
 // Exactly so, letter case included: another case is another program's name.
@@ -248,8 +225,8 @@ int resolve(const std::string& path, Resolution& resolution) {
 }
 
 int check_writable(const std::string& name) {
-    constexpr int kWriteAccess = 2;  // _access's mode for "may be written"
-    return _access(name.c_str(), kWriteAccess) == 0 ? 0 : errno;
+    // Mode 2 of _access: may be written.
+    return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
 
 int open_straight(const std::string& path, std::FILE*& stream) {
@@ -267,8 +244,8 @@ HANDLE create_marked(const std::string& target, std::string& name, int& error_nu
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = hidden_stem(target);
         unsigned bits = entropy();
-        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= kNibbleBits) {
-            name += kHex[bits & kNibbleMask];
+        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= 4) {
+            name += kHex[bits & 0xfU];
         }
         // The handler waits while the file has a name but no mark yet.
         const Locked locked;
@@ -309,6 +286,7 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     if (handle == INVALID_HANDLE_VALUE) {
         return error_number;
     }
+    file.name = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
     file.holder = reinterpret_cast<std::intptr_t>(handle);
     // The stream writes through a handle of its own, so that closing it leaves the file held.
@@ -331,19 +309,6 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
         return error_number;
     }
     return 0;
-}
-
-int close_stream(std::FILE*& stream) {
-    errno = 0;
-    const int status = std::fclose(std::exchange(stream, nullptr));
-    if (const int injected = injected_failure(Call::close)) {
-        return injected;
-    }
-    return status == 0 ? 0 : output_error();
-}
-
-int close_stream(UnfinishedFile& file) {
-    return close_stream(file.stream);
 }
 
 int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
@@ -385,7 +350,12 @@ int put_in_place(UnfinishedFile& file, const std::string& target) {
         Sleep(kReplaceWaitMs);
         system_error = try_replace(handle_of(file), target);
     }
-    return system_error == ERROR_SUCCESS ? 0 : errno_of(system_error);
+    if (system_error != ERROR_SUCCESS) {
+        return errno_of(system_error);
+    }
+    // The hidden name is gone: it is the target now.
+    file.name.clear();
+    return 0;
 }
 
 void release(UnfinishedFile& file) {
@@ -401,6 +371,7 @@ void discard(UnfinishedFile& file) {
         file.stream = nullptr;
     }
     // The file is marked from its creation to its rename: closing its last handle deletes it.
+    file.name.clear();
     release(file);
 }
 
@@ -447,8 +418,7 @@ bool is_itself(HANDLE handle, const std::string& name) {
 
 // The 64-bit number that names a file on its volume.
 std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
-    constexpr unsigned kHighShift = 32;  // the high half's place [bits]
-    return (std::uint64_t{info.nFileIndexHigh} << kHighShift) | info.nFileIndexLow;
+    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
 }
 
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;

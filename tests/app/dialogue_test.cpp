@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "support/files.hpp"
 
 namespace qbv {
@@ -46,6 +46,19 @@ struct ReaderCase {
     std::string input;
     std::vector<Step> steps;
 };
+
+// A token in a message: its first 40 bytes at most, control bytes and bytes outside ASCII
+// escaped, and "..." where it was cut.
+TEST(QuotedToken, EscapesEveryByteOutsidePrintableAsciiAndCutsPast40Bytes) {
+    EXPECT_EQ(quoted_token("Sodium"), "'Sodium'");
+    EXPECT_EQ(quoted_token(std::string("a\0b\n'\\\x7f\xe9", 8)), "'a\\x00b\\x0a'\\\\x7f\\xe9'");
+    EXPECT_EQ(quoted_token(std::string(41, 'y')), "'" + std::string(40, 'y') + "...'");
+    EXPECT_EQ(quoted_token(std::string(40, 'y')), "'" + std::string(40, 'y') + "'");
+    // Cut at 40 bytes of the token, not of its escaped text.
+    EXPECT_EQ(quoted_token(std::string(39, 'y') + "\t\t"),
+              "'" + std::string(39, 'y') + "\\x09...'");
+    EXPECT_EQ(quoted_token(""), "''");
+}
 
 TEST(TokenReader, SplitsAtWhiteSpaceCutsAtTheLimitAndTakesBackTails) {
     const ReaderCase cases[] = {

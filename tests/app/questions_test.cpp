@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "support/files.hpp"
 

@@ -8,7 +8,8 @@
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
+#include "geometry/crown.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,36 @@ TEST(Run, FourOxygensWithSodiumShowTheTranscript) {
     const Outcome out = run_dialogue(dir, "4\ny\nNa\n");
     ASSERT_FALSE(out.failure) << *out.failure;
     EXPECT_EQ(out.console, text_mode(fixture("count4_na_console.txt")));
+}
+
+// The notes on answers and the refusal that ends a run go to the one err that the program is
+// given, in the order they come, each a "qbv: " line; nothing reaches the process's own stderr.
+TEST(RunProgram, NotesAndTheRefusalGoToTheErrItIsGiven) {
+    ScratchDir dir;
+    test::write_bytes(dir / "stdin.txt", "4.5 y Sodium\n");
+    std::FILE* in = std::fopen((dir / "stdin.txt").string().c_str(), "r");
+    std::FILE* out = std::fopen((dir / "console.txt").string().c_str(), "w");
+    std::FILE* err = std::fopen((dir / "err.txt").string().c_str(), "w");
+    ASSERT_TRUE(in != nullptr && out != nullptr && err != nullptr);
+    const int status = run_program(in, out, err, (dir / "001.xyz").string());
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::read_bytes(dir / "err.txt"),
+              text_mode("qbv: the count 4.5 is not a whole number: it builds 4 oxygens, spaced as "
+                        "in a ring of 4.5, and the ring stays open\n"
+                        "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got "
+                        "'Sodium'\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "001.xyz"));
+}
+
+TEST(Run, NotesOfTheDialogueGoToErr) {
+    ScratchDir dir;
+    const Outcome out = run_dialogue(dir, "6 Yes\n");
+    ASSERT_FALSE(out.failure) << *out.failure;
+    EXPECT_EQ(out.notes, text_mode("qbv: the answer 'Yes' means no metal: only an answer that "
+                                   "starts with a lower-case y asks for one\n"));
 }
 
 // The program's own trace against its own file: every traced carbon's y and x are those of its

@@ -6,7 +6,7 @@
 #
 #   cmake -DQBV=<exe> -DOBABEL=<obabel> -DWORK=<folder> -DOXYGENS=<n> -P openbabel.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(QBV OBABEL WORK OXYGENS)

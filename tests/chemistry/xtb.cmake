@@ -4,7 +4,7 @@
 #
 #   cmake -DQBV=<exe> -DXTB=<xtb> -DOBABEL=<obabel> -DWORK=<folder> -DMETAL=none|K -P xtb.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(QBV XTB OBABEL WORK METAL)

@@ -5,7 +5,7 @@
 #   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DNATIVE_QBV=<exe> -DWORK=<folder>
 #         [-DDIALOGUES=<answers>|<answers>...] -P compare_builds.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(QBV NATIVE_QBV WORK)

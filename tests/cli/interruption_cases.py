@@ -323,8 +323,8 @@ def killed_without_unnamed_files(args, folder, at_prompt):
 
 def sweep_names(args, folder):
     """Only names qbv itself gives its unfinished models are removed, and only this user's
-    regular files of one link: the user's own files of like names (an earlier build's pattern,
-    that of rsync and of mktemp, a backup, a read-only one), a hard link that is the earlier
+    regular files of one link: the user's own files of like names (qbv's without its mark, as
+    rsync and mktemp give them, a backup, a read-only one), a hard link that is the earlier
     model's only other name, a folder and a link with qbv's own name stay byte for byte."""
     if args.windows:
         swept = [".001.xyz.qbv-0123abcd", ".001.xyz.qbv-456789ef"]

@@ -5,7 +5,7 @@
 #   cmake -DQBV=<exe> [-DEMULATOR=<runner>] -DWORK=<folder> -DFIXTURES=<folder> -DDIALOGUE=<answers>
 #         [-DCRLF=ON] -P reference_model.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(QBV WORK FIXTURES DIALOGUE)

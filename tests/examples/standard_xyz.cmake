@@ -4,7 +4,7 @@
 #
 #   cmake -DQBV=<exe> -DSCRIPT=<standard-xyz.sh> -DOBABEL=<obabel> -DWORK=<folder> -P standard_xyz.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(QBV SCRIPT OBABEL WORK)

@@ -17,8 +17,8 @@
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
-#include "output/failure.hpp"
 #include "support/files.hpp"
 #include "support/walked_crown.hpp"
 

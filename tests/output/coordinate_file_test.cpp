@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "support/files.hpp"
 
 namespace qbv {
@@ -31,6 +31,26 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
                                                      "O \t0.000000 \t1.979899 \t0.000000 \n"
                                                      "H \t-2.906320 \t1.778171 \t-0.901067 \n"
                                                      "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
+}
+
+// The writer does not rely on the dialogue's limit on the symbol: a symbol of any length, even
+// one longer than a whole reserve of the sink, comes out whole, the records around it intact.
+TEST(WriteRecord, SymbolsOfAnyLengthComeOutWhole) {
+    const std::string longer_than_a_reserve(TextSink::kMaxReserve + 1, 'X');
+    ScratchDir dir;
+    {
+        CoordinateFile file((dir / "001.xyz").string());
+        file.write({"Uuen", {1.5, 0.0, 0.0}});
+        file.write({longer_than_a_reserve, {0.0, -2.5, 0.0}});
+        file.write({"", {0.0, 0.0, 3.25}});
+        file.write({"C", {0.0, 0.0, 0.0}});
+        file.close();
+    }
+    EXPECT_EQ(read_bytes(dir / "001.xyz"),
+              text_mode("Uuen \t1.500000 \t0.000000 \t0.000000 \n" + longer_than_a_reserve +
+                        " \t0.000000 \t-2.500000 \t0.000000 \n"
+                        " \t0.000000 \t0.000000 \t3.250000 \n"
+                        "C \t0.000000 \t0.000000 \t0.000000 \n"));
 }
 
 // The file's lifetime is the replacement file's (replacement_file_test.cpp); here, only that

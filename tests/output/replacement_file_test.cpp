@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 #include "platform/faults.hpp"
 #include "support/files.hpp"
 

@@ -4,7 +4,7 @@
 #
 #   cmake -DVERSION=<x.y> -DSOURCE_DIR=<folder> -P documents_follow_the_version.cmake
 
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
 qbv_require_variables(VERSION SOURCE_DIR)

@@ -104,7 +104,7 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
         UnfinishedFile file;
         ASSERT_EQ(create_unfinished(target, file), 0);
         inject_failure(Call::create, 0);
-        EXPECT_EQ(file.nameless, create_fault == 0);
+        EXPECT_EQ(file.name.empty(), create_fault == 0);
         ASSERT_GE(std::fputs("O\n", file.stream), 0);
         remove_leftovers(find_leftovers(target));
         EXPECT_EQ(close_stream(file), 0);

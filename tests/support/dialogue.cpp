@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/run.hpp"
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv::test {
 
@@ -16,17 +16,20 @@ Outcome run_dialogue(const ScratchDir& dir, std::string_view input, const Consol
     // Both opened in text mode, as standard input and output are.
     std::FILE* in = std::fopen((dir / "stdin.txt").string().c_str(), "r");
     std::FILE* out = std::fopen(console_path.string().c_str(), console.mode);
-    if (in == nullptr || out == nullptr) {
+    std::FILE* err = std::fopen((dir / "notes.txt").string().c_str(), "w");
+    if (in == nullptr || out == nullptr || err == nullptr) {
         throw std::runtime_error("cannot open the console files in " + dir.path().string());
     }
     Outcome outcome;
     try {
-        run(in, out, (dir / "001.xyz").string());
+        run(in, out, err, (dir / "001.xyz").string());
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     }
     std::fclose(in);
     std::fclose(out);
+    std::fclose(err);
+    outcome.notes = read_bytes(dir / "notes.txt");
     if (std::filesystem::is_regular_file(console_path)) {
         outcome.console = read_bytes(console_path);
     }
@@ -41,7 +44,7 @@ std::vector<std::string> leftovers(const ScratchDir& dir) {
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const std::string& name) {
                                    return name == "001.xyz" || name == "stdin.txt" ||
-                                          name == "console.txt";
+                                          name == "console.txt" || name == "notes.txt";
                                }),
                 names.end());
     return names;

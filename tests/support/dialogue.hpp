@@ -15,6 +15,7 @@ struct Outcome {
     std::string console;                 // every byte written to the console, if it is a file
     std::optional<std::string> failure;  // the message of a refused run, or none
     std::optional<std::string> file;     // the bytes of 001.xyz, or none if it is not a file
+    std::string notes;                   // every byte written to standard error (notes.txt)
 };
 
 // Where the console goes: a file (console.txt in the scratch folder unless named) opened with
@@ -27,8 +28,8 @@ struct Console {
 // Runs the dialogue with the given answers in the scratch folder, whose 001.xyz is the output.
 Outcome run_dialogue(const ScratchDir& dir, std::string_view input, const Console& console = {});
 
-// Names in the scratch folder other than 001.xyz and the dialogue's own stdin.txt and
-// console.txt: whatever a run left behind.
+// Names in the scratch folder other than 001.xyz and the dialogue's own stdin.txt, console.txt
+// and notes.txt: whatever a run left behind.
 std::vector<std::string> leftovers(const ScratchDir& dir);
 
 }  // namespace qbv::test

@@ -1,18 +1,9 @@
-#include "output/failure.hpp"
+#include "failure/failure.hpp"
 
 #include <cctype>
 #include <cstring>
 
 namespace qbv {
-
-namespace {
-
-constexpr unsigned char kFirstPrintable = 0x20;  // the space
-constexpr unsigned char kDelete = 0x7f;          // the last ASCII code, a control byte
-constexpr unsigned kNibbleBits = 4;
-constexpr unsigned kNibbleMask = 0xfU;
-
-}  // namespace
 
 std::string reason(int error_number) {
     if (error_number == 0) {
@@ -34,28 +25,25 @@ Failure cannot(std::string_view doing, int error_number) {
     return Failure("cannot " + std::string(doing) + ": " + reason(error_number));
 }
 
-std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non_ascii) {
+std::string escaped(std::string_view text, bool escape_non_ascii) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < max_bytes; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < kFirstPrintable || byte == kDelete || (escape_non_ascii && byte > kDelete)) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // The control bytes: those below the space, and delete, the last ASCII code.
+        if (byte < 0x20 || byte == 0x7f || (escape_non_ascii && byte > 0x7f)) {
             shown += "\\x";
-            shown += kHex[byte >> kNibbleBits];
-            shown += kHex[byte & kNibbleMask];
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xfU];
         } else {
-            shown += text[i];
+            shown += c;
         }
     }
-    if (text.size() > max_bytes) {
-        shown += "...";
-    }
-    shown += '\'';
     return shown;
 }
 
 std::string quoted_path(std::string_view path) {
-    return quoted(path, path.size(), false);
+    return "'" + escaped(path, false) + "'";
 }
 
 }  // namespace qbv

@@ -21,9 +21,9 @@ std::string reason(int error_number);
 Failure cannot(std::string_view doing, std::string_view path, int error_number);
 Failure cannot(std::string_view doing, int error_number);
 
-// Text as a message shows it: in single quotes, control bytes (and, when asked, bytes outside
-// ASCII) as \xNN, and anything past max_bytes cut to "...".
-std::string quoted(std::string_view text, std::size_t max_bytes, bool escape_non_ascii);
+// Text as a message shows it between its quotes: control bytes (and, when asked, bytes outside
+// ASCII) as \xNN, every other byte as it is.
+std::string escaped(std::string_view text, bool escape_non_ascii);
 
 // A file name as a message shows it: whole, in single quotes, control bytes escaped.
 std::string quoted_path(std::string_view path);
