@@ -898,41 +898,55 @@ def small_stack(args, folder):
     expect_sodium_model(args, model_path(folder))
 
 
-def end_of_input_on_a_terminal(args, folder, answers, tail):
-    """On a terminal, the refusal for an end of input starts a line of its own."""
-    controller, terminal = pty.openpty()
-    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
-                           stdout=terminal, stderr=terminal, close_fds=True)
-    os.close(terminal)
-    seen = b""
+class OnATerminal:
+    """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def read_until(done, what):
-        nonlocal seen
+    def __init__(self, args, folder):
+        self.controller, terminal = pty.openpty()
+        self.process = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder,
+                                        stdin=terminal, stdout=terminal, stderr=terminal,
+                                        close_fds=True)
+        os.close(terminal)
+        self.seen = b""
+
+    def type(self, text):
+        os.write(self.controller, text)
+
+    def read_until(self, done, what):
         end = time.monotonic() + DEADLINE
         while not done():
             expect(time.monotonic() < end, "no " + what + " within %g s" % DEADLINE)
-            ready, _, _ = select.select([controller], [], [], 0.1)
+            ready, _, _ = select.select([self.controller], [], [], 0.1)
             if not ready:
                 continue
             try:
-                data = os.read(controller, 1 << 16)
+                data = os.read(self.controller, 1 << 16)
             except OSError as e:  # EIO once the program has closed the terminal
                 expect(e.errno == errno.EIO, "reading the terminal: %s" % e)
                 return
             if not data:
                 return
-            seen += data
+            self.seen += data
 
-    read_until(lambda: seen.endswith(COUNT_PROMPT), "count prompt")
+    def finish(self):
+        """Everything the run shows until it ends, then its exit status."""
+        self.read_until(lambda: False, "end of the run")
+        os.close(self.controller)
+        return self.process.wait(timeout=DEADLINE)
+
+
+def end_of_input_on_a_terminal(args, folder, answers, tail):
+    """On a terminal, the refusal for an end of input starts a line of its own."""
+    run = OnATerminal(args, folder)
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
     if answers:
-        os.write(controller, answers)
-        read_until(lambda: seen.endswith(METAL_PROMPT), "metal prompt")
-    os.write(controller, b"\x04")  # Ctrl-D at the start of a line: end of input
-    read_until(lambda: False, "end of the run")
-    os.close(controller)
-    status = run.wait(timeout=DEADLINE)
+        run.type(answers)
+        run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+    run.type(b"\x04")  # Ctrl-D at the start of a line: end of input
+    status = run.finish()
     expect(status == 1, "exit status %d, expected 1" % status)
-    expect(seen.endswith(tail), "the terminal ends with %r, expected %r" % (seen[-120:], tail))
+    expect(run.seen.endswith(tail), "the terminal ends with %r, expected %r" % (
+        run.seen[-120:], tail))
     expect_earlier_model(folder)
 
 
@@ -940,39 +954,16 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     """On a terminal, the interruption's message starts a line of its own, after a prompt and in
     the middle of a trace line alike: what precedes it is a line end, and before that what was
     shown (before, or for a mid-run signal a piece of a trace line)."""
-    controller, terminal = pty.openpty()
-    run = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder, stdin=terminal,
-                           stdout=terminal, stderr=terminal, close_fds=True)
-    os.close(terminal)
-    seen = b""
-
-    def read_until(done, what):
-        nonlocal seen
-        end = time.monotonic() + DEADLINE
-        while not done():
-            expect(time.monotonic() < end, "no " + what + " within %g s" % DEADLINE)
-            ready, _, _ = select.select([controller], [], [], 0.1)
-            if not ready:
-                continue
-            try:
-                data = os.read(controller, 1 << 16)
-            except OSError as e:  # EIO once the program has closed the terminal
-                expect(e.errno == errno.EIO, "reading the terminal: %s" % e)
-                return
-            if not data:
-                return
-            seen += data
-
-    read_until(lambda: seen.endswith(COUNT_PROMPT), "count prompt")
-    os.write(controller, answers)
+    run = OnATerminal(args, folder)
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+    run.type(answers)
     if before:
-        read_until(lambda: seen.endswith(before), "prompt")
+        run.read_until(lambda: run.seen.endswith(before), "prompt")
     else:
-        read_until(lambda: len(seen) > TRACE_BEFORE_SIGNAL, "megabyte of trace")
-    run.send_signal(signal.SIGINT)
-    read_until(lambda: False, "end of the run")
-    os.close(controller)
-    status = run.wait(timeout=DEADLINE)
+        run.read_until(lambda: len(run.seen) > TRACE_BEFORE_SIGNAL, "megabyte of trace")
+    run.process.send_signal(signal.SIGINT)
+    status = run.finish()
+    seen = run.seen
     expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
     message = seen.rfind(b"qbv: interrupted\r\n")
     expect(message > 0 and seen.endswith(b"qbv: interrupted\r\n"),
