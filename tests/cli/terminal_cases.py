@@ -8,14 +8,12 @@ output that is no terminal still ends the run at the first refusal.
 
 Every wait is on what the pane shows or on the run's status file, with a deadline."""
 
-import argparse
 import os
 import shlex
-import subprocess
 import sys
 import tempfile
 
-from case_checks import CaseFailed, deadline_wait, expect, read
+from case_checks import CaseFailed, deadline_wait, expect, read, run_case_from_command_line
 from window_pause_cases import PROMPT, Pane
 
 COUNT_PROMPT = "Enter Number of oxygen:"
@@ -166,25 +164,7 @@ CASES = {
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qbv", required=True)
-    parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
-    parser.add_argument("--windows", action="store_true", help="qbv is the Windows program")
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--fixtures", required=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
-    args = parser.parse_args()
-    args.emulator = [part for part in args.emulator.split(";") if part]
-    args.qbv = os.path.abspath(args.qbv)
-    subprocess.run(["rm", "-rf", args.work], check=True)
-    os.makedirs(args.work)
-    try:
-        CASES[args.case](args, args.work)
-    except CaseFailed as failure:
-        print("%s: %s" % (args.case, failure), file=sys.stderr)
-        return 1
-    print("%s: as expected" % args.case)
-    return 0
+    return run_case_from_command_line(CASES)
 
 
 if __name__ == "__main__":

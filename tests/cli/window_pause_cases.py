@@ -10,7 +10,6 @@ at once otherwise.
 
 Waits are on what the program prints or on its process, with a deadline that fails the case."""
 
-import argparse
 import os
 import shlex
 import signal
@@ -19,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from case_checks import CaseFailed, deadline_wait, expect, read, write
+from case_checks import CaseFailed, deadline_wait, expect, read, run_case_from_command_line, write
 
 PROMPT = b"Press Enter to close this window."
 COUNT_PROMPT = "Enter Number of oxygen:"
@@ -235,25 +234,7 @@ CASES = {
 def main():
     if len(sys.argv) > 3 and sys.argv[1] == "--record" and sys.argv[3] == "--":
         return record(sys.argv[2], sys.argv[4:])
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qbv", required=True)
-    parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
-    parser.add_argument("--windows", action="store_true", help="qbv is the Windows program")
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--fixtures", required=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
-    args = parser.parse_args()
-    args.emulator = [part for part in args.emulator.split(";") if part]
-    args.qbv = os.path.abspath(args.qbv)
-    subprocess.run(["rm", "-rf", args.work], check=True)
-    os.makedirs(args.work)
-    try:
-        CASES[args.case](args, args.work)
-    except CaseFailed as failure:
-        print("%s: %s" % (args.case, failure), file=sys.stderr)
-        return 1
-    print("%s: as expected" % args.case)
-    return 0
+    return run_case_from_command_line(CASES)
 
 
 if __name__ == "__main__":
