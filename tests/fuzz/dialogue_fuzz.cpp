@@ -2,8 +2,8 @@
 // Every input must end one of two ways: status 0 with a 001.xyz of well-formed records in the
 // order the crown's walk gives, 7 per oxygen (one more with a metal, at the origin), and nothing
 // else in the folder; or status 1 with one "qbv: " line on standard error and nothing at all left
-// in the folder. The notes on likely slips, which the run writes on the process's standard
-// error, are at most one line per answer, each starting with "qbv: ".
+// in the folder. Before either, the notes on likely slips, on the same standard error, are at
+// most four lines, each starting with "qbv: ".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/dialogue.hpp"
 #include "app/run.hpp"
@@ -47,35 +45,6 @@ std::FILE* open_input(const std::uint8_t* data, std::size_t size) {
     }
     return in;
 }
-
-// The notes a run writes on the process's standard error, caught in a file of their own.
-class CaughtNotes {
-public:
-    CaughtNotes() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
-        require(file_ != nullptr && saved_ >= 0, "a file for the notes");
-        std::fflush(stderr);
-        require(dup2(fileno(file_), STDERR_FILENO) >= 0, "standard error into the file");
-    }
-    CaughtNotes(const CaughtNotes&) = delete;
-    CaughtNotes& operator=(const CaughtNotes&) = delete;
-    // Standard error back where it was, and the notes written.
-    std::string release() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        std::string notes;
-        std::rewind(file_);
-        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-            notes += static_cast<char>(c);
-        }
-        std::fclose(file_);
-        return notes;
-    }
-
-private:
-    std::FILE* file_;
-    int saved_;
-};
 
 // Whether text is whole "qbv: " lines, at most max_lines of them.
 bool are_note_lines(const std::string& text, std::size_t max_lines) {
@@ -134,19 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t err_size = 0;
     std::FILE* err = open_memstream(&err_text, &err_size);
     require(out != nullptr && err != nullptr, "console streams");
-    CaughtNotes caught;
     const int status = qbv::run_program(in, out, err, file.string());
-    const std::string notes = caught.release();
-    // Two on the count (a glued tail, a fraction), one on the answer, one on the symbol.
-    require(are_note_lines(notes, 4), "the notes are at most four 'qbv: ' lines");
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);
     const std::string message(err_text, err_size);
     std::free(err_text);
 
+    // Two notes on the count (a glued tail, a fraction), one on the answer, one on the symbol;
+    // a refusal's one line after them.
+    const std::size_t refusal_lines = status == 0 ? 0 : 1;
+    require(are_note_lines(message, 4 + refusal_lines),
+            "standard error is at most four notes, then the refusal, each a 'qbv: ' line");
     if (status == 0) {
-        require(message.empty(), "a complete run writes nothing on standard error");
         require(count.has_value(), "a complete run had an accepted count");
         const auto records = qbv::test::parse_records(qbv::test::read_bytes(file));
         require(records.has_value(), "every line of 001.xyz is a well-formed record");
@@ -168,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else {
         require(status == 1, "a refusal exits 1");
-        require(message.rfind("qbv: ", 0) == 0, "a refusal's message starts with 'qbv: '");
-        require(message.find('\n') == message.size() - 1, "a refusal's message is one line");
+        require(!message.empty(), "a refusal says why on standard error");
         require(entries() == 0, "a refusal leaves nothing in the folder");
     }
     return 0;
