@@ -10,12 +10,19 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #endif
 
 #include "failure/failure.hpp"
 #include "platform/faults.hpp"
+#include "platform/platform.hpp"
 #include "support/files.hpp"
 
 namespace qbv {
@@ -158,6 +165,43 @@ TEST(ReplacementFile, FailedCloseOfADeviceIsAFailedWrite) {
               "cannot write '" + (dir / "001.xyz").string() + "': input/output error");
     EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
+// A socket is neither a file to replace nor a pipe: opening it fails as it fails for any program,
+// with the system's own reason, and it stays.
+TEST(ReplacementFile, SocketIsRefusedWithTheSystemsReason) {
+    ScratchDir dir;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = (dir / "001.xyz").string();
+    ASSERT_LT(name.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(name); }),
+              "cannot create '" + name + "': no such device or address");
+    (void)::close(listener);
+    EXPECT_EQ(fs::status(dir / "001.xyz").type(), fs::file_type::socket);
+}
+
+// Once a device has the whole model, the run is finished: an interruption then lets it end as a
+// complete run, not as an interrupted one.
+TEST(ReplacementFile, ADeviceWrittenWholeIsAFinishedRun) {
+    ScratchDir dir;
+    fs::create_symlink("/dev/null", dir / "001.xyz");
+    const std::string path = (dir / "001.xyz").string();
+    EXPECT_EXIT(
+        {
+            platform::catch_interruptions("qbv: interrupted\n");
+            ReplacementFile file(path);
+            write(file, kModel);
+            file.commit();
+            (void)raise(SIGTERM);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^$");
+    EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
 }
 
 // While it is written, the new model has no name in the folder: a crash or a kill then leaves

@@ -122,6 +122,42 @@ TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
     EXPECT_TRUE(find_leftovers("/no-such-folder/001.xyz").empty());
 }
 
+// A leftover is removed only while its name still leads to the file that was seen: one put in
+// its place since, under the same name, stays.
+TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
+    ScratchDir dir;
+    test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
+    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    ASSERT_EQ(found.size(), 1U);
+    // Written beside and renamed over it, so that it cannot be given the number of the one seen.
+    test::write_bytes(dir / "new", kOthers);
+    fs::rename(dir / "new", dir / ".001.xyz.qbv-abcdef");
+    remove_leftovers(found);
+    EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-abcdef"), kOthers);
+}
+
+// The unfinished file is held from the moment it exists, with a name or without: the lock is
+// what tells another run's sweep that this one is alive, and a nameless file is given its name
+// still held.
+TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
+    for (const int create_fault : {0, EOPNOTSUPP}) {
+        ScratchDir dir;
+        inject_failure(Call::create, create_fault);
+        UnfinishedFile file;
+        ASSERT_EQ(create_unfinished((dir / "001.xyz").string(), file), 0);
+        inject_failure(Call::create, 0);
+        // A second open of the same file, as another run's sweep makes it.
+        const int other =
+            ::open(("/proc/self/fd/" + std::to_string(file.holder)).c_str(), O_RDONLY);
+        ASSERT_GE(other, 0);
+        EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
+        EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
+        (void)::close(other);
+        discard(file);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+    }
+}
+
 TEST(Resolve, FollowsEachLinkFromTheFolderItLiesIn) {
     ScratchDir dir;
     fs::create_directories(dir / "models" / "old");
@@ -152,6 +188,23 @@ TEST(Resolve, FollowsFortyLinksAndNoMore) {
         Resolution where;
         EXPECT_EQ(resolve((dir / "001.xyz").string(), where), links == 40 ? 0 : ELOOP) << links;
     }
+}
+
+// Links that lead back to themselves end as a loop, as the system ends them, and not in a run
+// that never ends; the alarm ends the child that does not.
+TEST(Resolve, ALinkLoopIsALoop) {
+    ScratchDir dir;
+    fs::create_symlink("002.xyz", dir / "001.xyz");
+    fs::create_symlink("001.xyz", dir / "002.xyz");
+    const std::string path = (dir / "001.xyz").string();
+    EXPECT_EXIT(
+        {
+            constexpr unsigned kSecondsAllowed = 10;  // [s]
+            (void)alarm(kSecondsAllowed);
+            Resolution where;
+            std::_Exit(resolve(path, where) == ELOOP ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Where the model lands is the folder itself and the name in it, not the text that leads there:
@@ -209,11 +262,14 @@ TEST(Resolve, LinksThatNameNoPath) {
     const int gone = ::open((dir / "gone").c_str(), O_RDONLY);
     ASSERT_GE(gone, 0);
     fs::remove(dir / "gone");
+    // The name /proc gives the file that is gone, taken by another file: not the one it leads to.
+    test::write_bytes(dir / "gone (deleted)", kOthers);
     fs::create_symlink("/proc/self/fd/" + std::to_string(gone), dir / "to-gone.xyz");
     Resolution where;
     EXPECT_EQ(resolve((dir / "to-pipe.xyz").string(), where), 0);
     EXPECT_EQ(where.kind, FileKind::pipe);
     EXPECT_EQ(resolve((dir / "to-gone.xyz").string(), where), ENXIO);
+    EXPECT_EQ(read_bytes(dir / "gone (deleted)"), kOthers);
     (void)::close(gone);
     (void)::close(ends[0]);
     (void)::close(ends[1]);
@@ -238,7 +294,8 @@ TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
         {01777, third, 0, SharedRefusal::link},     {01777, owner, 0, SharedRefusal::none},
         {01777, 0, 0, SharedRefusal::none},         {01777, 0, third, SharedRefusal::file},
         {01777, 0, owner, SharedRefusal::none},     {01770, third, 0, SharedRefusal::link},
-        {01770, 0, third, SharedRefusal::file},     {0777, third, third, SharedRefusal::none},
+        {01770, 0, third, SharedRefusal::file},     {01757, third, 0, SharedRefusal::link},
+        {01757, 0, third, SharedRefusal::file},     {0777, third, third, SharedRefusal::none},
         {01755, third, third, SharedRefusal::none},
     };
     for (const auto& c : cases) {
