@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -364,6 +367,44 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
         ASSERT_EQ(::stat(target.c_str(), &made), 0);
         EXPECT_EQ(made.st_mode & 07777, c.expected) << std::oct << c.earlier;
     }
+}
+
+// Without /proc a file made without a name could never be given one: the file is made under a
+// hidden name from the start, and still takes the target's place. The child process unmounts
+// /proc in a mount namespace of its own, which takes root.
+TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to unmount /proc in a mount namespace of its own";
+    }
+    constexpr int kNoNamespace = 77;  // the child's status where namespaces are not allowed
+    ScratchDir dir;
+    const std::string target = (dir / "001.xyz").string();
+    test::write_bytes(target, "earlier\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Private first, so that the unmount stays in this namespace.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
+                                               nullptr) != 0 ||
+            umount2("/proc", MNT_DETACH) != 0) {
+            std::_Exit(kNoNamespace);
+        }
+        UnfinishedFile file;
+        const bool named = create_unfinished(target, file) == 0 && !file.name.empty();
+        const bool placed = named && std::fputs("O\n", file.stream) >= 0 &&
+                            close_stream(file) == 0 && put_in_place(file, target) == 0;
+        release(file);
+        std::_Exit(placed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) {
+        GTEST_SKIP() << "mount namespaces are not allowed here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_bytes(target), "O\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
 }
 
 // The handler of an interruption, in a child process: before the model is in place it removes
