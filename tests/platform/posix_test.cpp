@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -384,8 +384,8 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Private first, so that the unmount stays in this namespace.
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
-                                               nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             umount2("/proc", MNT_DETACH) != 0) {
             std::_Exit(kNoNamespace);
         }
