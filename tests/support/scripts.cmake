@@ -34,3 +34,23 @@ function(qbv_obabel_field out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+
+# The reference model of the answers in fixtures/reference_models.tsv: its number of lines and
+# the SHA-256 of its file and of its console, with LF line ends, in lines, file and console.
+function(qbv_reference_model fixtures answers lines file console)
+    file(STRINGS "${fixtures}/reference_models.tsv" rows REGEX "^[^#]")
+    foreach(row IN LISTS rows)
+        string(REPLACE "\t" ";" fields "${row}")
+        list(GET fields 0 row_answers)
+        if(row_answers STREQUAL answers)
+            list(GET fields 1 row_lines)
+            list(GET fields 2 row_file)
+            list(GET fields 3 row_console)
+            set(${lines} "${row_lines}" PARENT_SCOPE)
+            set(${file} "${row_file}" PARENT_SCOPE)
+            set(${console} "${row_console}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "no reference model for '${answers}'")
+endfunction()
