@@ -318,9 +318,28 @@ int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
 
 namespace {
 
-// One try at the replace: the delete mark is lifted only for the rename itself, with the handler
-// held off, and set again when the rename fails. ERROR_SUCCESS once the file is the target.
+// One try at the replace: while another program holds the target, the file is left as it is;
+// otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
+// set again when the rename fails. ERROR_SUCCESS once the file is the target.
+// Why another program keeps target from being replaced now (it has the file open without
+// letting it be deleted: a scanner, a sync client, a viewer), or ERROR_SUCCESS. Asked without
+// touching the unfinished file, whose delete mark then stays while the replace waits.
+DWORD held_by_another(const std::string& target) {
+    const HANDLE probe = CreateFileW(wide(target).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD system_error = GetLastError();
+        return held_elsewhere(system_error) ? system_error : ERROR_SUCCESS;
+    }
+    CloseHandle(probe);
+    return ERROR_SUCCESS;
+}
+
 DWORD try_replace(HANDLE handle, const std::string& target) {
+    if (const DWORD held = held_by_another(target)) {
+        return held;
+    }
     const Locked locked;
     if (!delete_on_close(handle, false)) {
         return GetLastError();
