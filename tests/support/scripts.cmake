@@ -54,3 +54,19 @@ function(qbv_reference_model fixtures answers lines file console)
     endforeach()
     message(FATAL_ERROR "no reference model for '${answers}'")
 endfunction()
+
+# Fails the test, naming what ran, unless a model has the reference's number of lines and its
+# file and console the reference's SHA-256.
+function(qbv_expect_reference_model what lines file_digest console_digest expected_lines
+         expected_file expected_console)
+    if(NOT lines EQUAL expected_lines)
+        message(SEND_ERROR "${what}: ${lines} lines in 001.xyz, expected ${expected_lines}")
+    endif()
+    if(NOT file_digest STREQUAL expected_file)
+        message(SEND_ERROR "${what}: 001.xyz is not the reference model (SHA-256 ${file_digest})")
+    endif()
+    if(NOT console_digest STREQUAL expected_console)
+        message(SEND_ERROR
+            "${what}: the console is not the reference trace (SHA-256 ${console_digest})")
+    endif()
+endfunction()
