@@ -42,6 +42,10 @@ qbv_dialogue_case(symbol_one_past ALL INPUT "4 y Abcd"
     STATUS 1 STDOUT "${at_symbol}" STDERR "${symbol_refusal} 'Abcd'" FILE EARLIER)
 qbv_dialogue_case(symbol_too_long ALL INPUT "4 y Sodium"
     STATUS 1 STDOUT "${at_symbol}" STDERR "${symbol_refusal} 'Sodium'" FILE EARLIER)
+qbv_dialogue_case(symbol_with_charge_too_long ALL INPUT "4 y Ca2+"
+    STATUS 1 STDOUT "${at_symbol}"
+    STDERR "${symbol_refusal} 'Ca2+': the element is 'Ca', and a charge is given to the chemistry program, not in the file"
+    FILE EARLIER)
 qbv_dialogue_case(white_space_at_limit ALL INPUT "${one_mib_of_blanks}4 y Na"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
 qbv_dialogue_case(white_space_one_past_at_count ALL INPUT "${one_mib_of_blanks} 4 y Na"

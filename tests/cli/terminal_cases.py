@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the real qbv in a terminal (a tmux pane) as a user types at it: a refused count or symbol
-is told on a line of its own and asked again, the end of input still ends the run, and input or
-output that is no terminal still ends the run at the first refusal.
+is told on a line of its own and asked again, whatever the console is, the end of input still
+ends the run, and input that is no terminal still ends the run at the first refusal.
 
     terminal_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
                       --case NAME
@@ -21,6 +21,8 @@ METAL_PROMPT = "Center Metal?\tYes/No:".expandtabs()
 SYMBOL_PROMPT = "Enter center Metal(Na,Ca,K etc...):"
 COUNT_REFUSAL = "qbv: the number of oxygens must be greater than 1 and at most 1000000, got "
 SYMBOL_REFUSAL = "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got "
+COUNT_AGAIN = "; the number of oxygens is asked again"
+SYMBOL_AGAIN = "; the metal symbol is asked again"
 TYPING_TRIES = 5
 RETYPE_AFTER = 5.0  # seconds without a refusal after which the answer is typed again
 
@@ -84,11 +86,11 @@ def asked_again(args, folder):
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
         run.pane.type("six")
-        run.wait_for_lines("the count asked again", COUNT_PROMPT + "six", COUNT_REFUSAL + "'six'",
+        run.wait_for_lines("the count asked again", COUNT_PROMPT + "six", COUNT_REFUSAL + "'six'" + COUNT_AGAIN,
                            COUNT_PROMPT)
         run.pane.type("4 y Sodium")
         run.wait_for_lines("the symbol asked again", COUNT_PROMPT + "4 y Sodium",
-                           METAL_PROMPT + SYMBOL_PROMPT, SYMBOL_REFUSAL + "'Sodium'",
+                           METAL_PROMPT + SYMBOL_PROMPT, SYMBOL_REFUSAL + "'Sodium'" + SYMBOL_AGAIN,
                            SYMBOL_PROMPT)
         run.pane.type("Na")
         status = run.status()
@@ -108,7 +110,8 @@ def end_of_input_after_asking_again(args, folder):
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
         run.pane.type("0")
-        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'", COUNT_PROMPT)
+        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'" + COUNT_AGAIN,
+                           COUNT_PROMPT)
         run.pane.tmux("send-keys", "C-d")
         status = run.status()
         expect(status == 1, "exit status %d, expected 1" % status)
@@ -134,32 +137,48 @@ def type_until_refused(run, typed):
 
 
 def refused_at_once_elsewhere(args, folder):
-    """Answers piped in while the console is the terminal, and answers typed while the console
-    goes to a pipe: the first refusal ends the run, with status 1."""
-    for line, typed in [("printf 'six\\n4 y Na\\n' | %s" % command(args), None),
-                        ("(%s; echo $? > {status}) | cat" % command(args), "six")]:
-        run = Run(args, folder, line)
+    """Answers piped in while the console is the terminal: the first refusal ends the run, with
+    status 1."""
+    line = "printf 'six\\n4 y Na\\n' | %s" % command(args)
+    run = Run(args, folder, line)
+    try:
         try:
-            if typed:
-                run.pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in run.pane.text())
-                type_until_refused(run, typed)
-            try:
-                status = run.status()
-            except CaseFailed as failure:
-                raise CaseFailed("%s: %s" % (line, failure))
-            expect(status == 1, "%s: exit status %d, expected 1" % (line, status))
-            text = run.pane.text().decode(errors="replace")
-            expect(text.count(COUNT_REFUSAL) == 1 and text.count(COUNT_PROMPT) == 1,
-                   "%s: not refused at once:\n%s" % (line, text))
-        finally:
-            run.close()
-        expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+            status = run.status()
+        except CaseFailed as failure:
+            raise CaseFailed("%s: %s" % (line, failure))
+        expect(status == 1, "%s: exit status %d, expected 1" % (line, status))
+        text = run.pane.text().decode(errors="replace")
+        expect(text.count(COUNT_REFUSAL) == 1 and text.count(COUNT_PROMPT) == 1,
+               "%s: not refused at once:\n%s" % (line, text))
+    finally:
+        run.close()
+    expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+
+
+def asked_again_through_a_pipe(args, folder):
+    """Answers typed while the console goes to a pipe, as with tee: a refusal is asked again all
+    the same, and the answer typed then builds the model."""
+    line = "(%s; echo $? > {status}) | cat" % command(args)
+    run = Run(args, folder, line)
+    try:
+        run.pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in run.pane.text())
+        type_until_refused(run, "six")
+        run.pane.wait_for("the count asked again",
+                          lambda: (COUNT_REFUSAL + "'six'" + COUNT_AGAIN).encode()
+                          in run.pane.text())
+        run.pane.type("4 y Na")
+        status = run.status()
+        expect(status == 0, "%s: exit status %d, expected 0" % (line, status))
+    finally:
+        run.close()
+    expect_sodium_model(args, run)
 
 
 CASES = {
     "asked_again": asked_again,
     "end_of_input_after_asking_again": end_of_input_after_asking_again,
     "refused_at_once_elsewhere": refused_at_once_elsewhere,
+    "asked_again_through_a_pipe": asked_again_through_a_pipe,
 }
 
 
