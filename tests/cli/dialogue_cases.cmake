@@ -18,8 +18,17 @@
 
 qbv_dialogue_case(sodium ALL INPUT "4\ny\nNa\n"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
+# Arguments are ignored, with one note that says so and where the manual is: the Windows
+# build's is the text file beside the program (run_case.cmake sets CRLF for it).
+if(CRLF)
+    set(manual "qbv.txt")
+else()
+    set(manual "man qbv")
+endif()
 qbv_dialogue_case(arguments_ignored ALL ARGS --help -o other.xyz INPUT "4 y Na"
-    STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
+    STATUS 0 STDOUT "${sodium_console}"
+    STDERR "qbv: ignored '--help' '-o' 'other.xyz': qbv takes no arguments, it asks for its answers; its manual: ${manual}"
+    FILE "${sodium_file}")
 
 # Limits, each at its value and one past it.
 qbv_dialogue_case(one_megabyte_answer ALL INPUT "4 ${one_mib_of_y} Na"
