@@ -76,9 +76,13 @@ float Questions::count() {
     const CountAnswer answer = ask(
         Question::count, kCountPrompt,
         [this] {
+            // A byte-order mark starts a file that an editor saved; what a person types at a
+            // terminal has none, and reading ahead for one would hold up an Enter typed alone.
             if (!started_) {
                 started_ = true;
-                reader_.skip_byte_order_mark();
+                if (!terminals_.input) {
+                    reader_.skip_byte_order_mark();
+                }
             }
             return read_count_answer(reader_);
         },
