@@ -111,36 +111,30 @@ std::optional<long> whole_number(std::string_view digits) {
     return std::stol(std::string(digits));
 }
 
-// An exponent begun at the end of a number but given no digits ("6e", "6e+", "0x6p"), which the
-// "%f" conversion takes with the number and drops.
-struct DanglingExponent {
-    std::string_view mantissa;  // the number before it
-    std::string_view marker;    // "e", "e+", "p-" and the like
-    bool binary;                // a power of two, after a hexadecimal number
-};
+// Whether a number is written in hexadecimal, where an e is a digit and p begins a power of two.
+bool is_hexadecimal(std::string_view number) {
+    return number.find_first_of("xX") != std::string_view::npos;
+}
 
-std::optional<DanglingExponent> dangling_exponent(std::string_view number) {
-    const bool hexadecimal = number.find_first_of("xX") != std::string_view::npos;
+// Where an exponent begins at the end of a number but is given no digits ("6e", "6e+", "0x6p"),
+// which the "%f" conversion takes with the number and drops; npos for none.
+std::size_t dangling_exponent(std::string_view number) {
     std::size_t end = number.size();
     if (end > 0 && (number[end - 1] == '+' || number[end - 1] == '-')) {
         --end;
     }
     if (end < 2) {
-        return std::nullopt;
+        return std::string_view::npos;
     }
     const char marker = number[end - 1];
     const bool exponent =
-        hexadecimal ? marker == 'p' || marker == 'P' : marker == 'e' || marker == 'E';
-    if (!exponent) {
-        return std::nullopt;
-    }
-    return DanglingExponent{number.substr(0, end - 1), number.substr(end - 1), hexadecimal};
+        is_hexadecimal(number) ? marker == 'p' || marker == 'P' : marker == 'e' || marker == 'E';
+    return exponent ? end - 1 : std::string_view::npos;
 }
 
 // The count as a note shows it: as typed, without an exponent that has no digits.
 std::string shown_count(std::string_view number) {
-    const auto dangling = dangling_exponent(number);
-    return std::string(dangling ? dangling->mantissa : number);
+    return std::string(number.substr(0, dangling_exponent(number)));
 }
 
 // Room for a distance of up to the radius of the ring of a count just above 1. [bytes]
@@ -201,10 +195,10 @@ std::vector<std::string> count_notes(float count, std::string_view number, std::
                         quoted_token(std::string(number) + std::string(tail)) + ", and the rest, " +
                         quoted_token(tail) + ", is the answer to the metal question");
     }
-    if (const auto dangling = dangling_exponent(number)) {
-        notes.push_back("the " + std::string(dangling->marker) + " after " + shown +
-                        (dangling->binary ? " begins a power of two, as in 0x1p3 for 8"
-                                          : " begins a power of ten, as in 1e2 for 100") +
+    if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
+        notes.push_back("the " + std::string(number.substr(at)) + " after " + shown +
+                        (is_hexadecimal(number) ? " begins a power of two, as in 0x1p3 for 8"
+                                                : " begins a power of ten, as in 1e2 for 100") +
                         "; with no digits after it, the count is " + shortest(count));
     }
     const double c = count;
@@ -326,11 +320,11 @@ std::optional<std::string> count_slip(float count, std::string_view number, std:
                ", and answer the metal question with " + quoted_token(tail) + "; " + advice +
                asked_again(Question::count);
     }
-    if (const auto dangling = dangling_exponent(number)) {
+    if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
         return "the count " + quoted_token(number) + " would build " + builds + ", the " +
-               std::string(dangling->marker) + " beginning a power of " +
-               (dangling->binary ? "two" : "ten") + " with no digits; type the count alone, as " +
-               value + asked_again(Question::count);
+               std::string(number.substr(at)) + " beginning a power of " +
+               (is_hexadecimal(number) ? "two" : "ten") +
+               " with no digits; type the count alone, as " + value + asked_again(Question::count);
     }
     if (!whole) {
         return "the count " + shown + " would build " + builds +
