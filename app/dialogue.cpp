@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/notes.hpp"
 #include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 
@@ -122,6 +123,12 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     }
     int c = get();
     for (; c != EOF && is_space(c); c = get()) {
+        if (c == '\n') {
+            if (!line_has_token_ && on_empty_line_) {
+                on_empty_line_();
+            }
+            line_has_token_ = false;
+        }
         if (++blanks_ > kMaxAnswerBytes) {
             return Read::blank_only;
         }
@@ -130,6 +137,7 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     if (c == EOF) {
         return Read::end;
     }
+    line_has_token_ = true;
     for (std::size_t size = 0; c != EOF && !is_space(c); c = get(), ++size) {
         if (size == limit) {
             // The byte past the limit goes back, so that what is unread is all the rest.
@@ -143,6 +151,7 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     }
     // The blank that ended the token is the first of those before the next one.
     blanks_ = c == EOF ? 0 : 1;
+    line_has_token_ = c != '\n';
     return Read::token;
 }
 
@@ -153,6 +162,7 @@ void TokenReader::unread(std::string tail) {
 void TokenReader::skip_line() {
     pending_.clear();
     blanks_ = 0;
+    line_has_token_ = false;
     const std::size_t line_end = ahead_.find('\n');
     if (line_end != std::string::npos) {
         ahead_.erase(0, line_end + 1);
@@ -196,6 +206,9 @@ CountAnswer read_count_answer(TokenReader& reader) {
     if (read != Read::token) {
         throw Failure(count_refusal(nothing_read(read)));
     }
+    // A crown ether's name where its count belongs is told how the count is typed.
+    const auto crown = crown_name_note(token.text);
+    const std::string advice = crown ? "; " + *crown : std::string();
     if (token.cut) {
         refuse_count(quoted_token(token.text));
     }
@@ -204,7 +217,7 @@ CountAnswer read_count_answer(TokenReader& reader) {
     // Out-of-range numbers convert to infinity or zero, which count_in_range refuses.
     // NOLINTNEXTLINE(cert-err34-c): "%f" is what defines a count, exactly as typed.
     if (std::sscanf(token.text.c_str(), "%f%n", &count, &used) != 1) {
-        refuse_count(quoted_token(token.text));
+        refuse_count(quoted_token(token.text) + advice);
     }
     const auto number_chars = static_cast<std::size_t>(used);
     if (!count_in_range(count)) {
@@ -214,7 +227,8 @@ CountAnswer read_count_answer(TokenReader& reader) {
         const double typed = std::strtod(number.c_str(), nullptr);
         const bool rounded_out = std::isfinite(typed) && typed > 1.0 && typed <= kMaxOxygens;
         refuse_count(quoted_token(number) +
-                     (rounded_out ? ", which reads as " + shortest(count) : std::string()));
+                     (rounded_out ? ", which reads as " + shortest(count) : std::string()) +
+                     advice);
     }
     CountAnswer answer{count, token.text.substr(0, number_chars), token.text.substr(number_chars)};
     reader.unread(answer.tail);
@@ -264,7 +278,10 @@ std::string read_symbol(TokenReader& reader) {
     const std::string& symbol = token.text;
     if (token.cut || symbol.size() > kMaxSymbolChars ||
         !std::all_of(symbol.begin(), symbol.end(), is_symbol_char)) {
-        throw RefusedAnswer(accepted + quoted_token(symbol));
+        // A charge written after the element's symbol is told where it goes instead.
+        const auto charge = token.cut ? std::nullopt : charge_note(symbol);
+        throw RefusedAnswer(accepted + quoted_token(symbol) +
+                            (charge ? ": " + *charge : std::string()));
     }
     return symbol;
 }

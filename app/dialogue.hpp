@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "failure/failure.hpp"
 
@@ -64,6 +66,10 @@ public:
     // Drops whatever is left of the line the last token was read from, its line end included.
     void skip_line();
 
+    // Called when a line with no token on it ends while the next token is awaited: at a terminal,
+    // Enter pressed with nothing typed.
+    void on_empty_line(std::function<void()> call) { on_empty_line_ = std::move(call); }
+
     // Lines of input begun so far: each read that starts on a new line counts one. On a
     // terminal the user ends each with Enter, which also ends the line on the screen.
     std::size_t lines_started() const { return lines_started_; }
@@ -79,6 +85,8 @@ private:
     // White space already read before the next token: the blank that ended the last one.
     std::size_t blanks_ = 0;
     std::size_t lines_started_ = 0;
+    bool line_has_token_ = false;  // whether a token was read on the line being read
+    std::function<void()> on_empty_line_;
     int last_ = '\n';  // the last byte read from the input, as if a line had just ended
 };
 

@@ -1,12 +1,31 @@
 // qbv: builds an idealised crown ether, optionally around a central metal ion, from the answers
 // on the console and writes every atom's coordinates to 001.xyz.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/notes.hpp"
 #include "app/run.hpp"
 #include "app/window_pause.hpp"
 #include "platform/platform.hpp"
 
-int main() {
+namespace {
+
+// Where the manual is, as its reader finds it on this system.
+#ifdef _WIN32
+constexpr const char* kManual = "qbv.txt";
+#else
+constexpr const char* kManual = "man qbv";
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Arguments are ignored, but not in silence: the user learns where the manual is.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto note = qbv::arguments_note(arguments, kManual)) {
+        (void)std::fprintf(stderr, "qbv: %s\n", note->c_str());
+    }
     // Ctrl-C, or any other signal that would end the program, before the new model is in place
     // ends the run at once, leaving the earlier model and nothing of the new one.
     qbv::platform::catch_interruptions("qbv: interrupted\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -48,11 +49,92 @@ std::optional<std::string_view> element_in_any_case(std::string_view letters) {
     return *element;
 }
 
-// Whether text is a charge as chemists append it to a symbol: digits and at least one sign
-// ("+", "2+", "+2", "-").
+// Whether text is a charge as chemists append it to a symbol: digits, signs or both ("+", "2+",
+// "++", "2", "-").
 bool is_charge(std::string_view text) {
-    const bool signed_text = text.find_first_of("+-") != std::string_view::npos;
-    return signed_text && text.find_first_not_of("0123456789+-") == std::string_view::npos;
+    return !text.empty() && text.find_first_not_of("0123456789+-") == std::string_view::npos;
+}
+
+// A negative charge: a crown ether's oxygens hold a cation, never an anion.
+bool is_negative(std::string_view charge) {
+    return charge.find('-') != std::string_view::npos && charge.find('+') == std::string_view::npos;
+}
+
+// How a symbol typed for the metal is written, as against the element symbols.
+enum class Spelling { element, case_off, charged, no_element };
+
+struct SymbolReading {
+    Spelling spelling;
+    std::string_view element;  // the element it names, for case_off and charged
+    std::string_view charge;   // what follows the element's letters, for charged
+};
+
+SymbolReading read_symbol_spelling(std::string_view symbol) {
+    if (is_element_symbol(symbol)) {
+        return {Spelling::element, symbol, {}};
+    }
+    std::size_t letters = 0;
+    while (letters < symbol.size() && is_letter(symbol[letters])) {
+        ++letters;
+    }
+    const std::optional<std::string_view> element = element_in_any_case(symbol.substr(0, letters));
+    if (element && letters == symbol.size()) {
+        return {Spelling::case_off, *element, {}};
+    }
+    if (element && is_charge(symbol.substr(letters))) {
+        return {Spelling::charged, *element, symbol.substr(letters)};
+    }
+    return {Spelling::no_element, {}, {}};
+}
+
+std::string charge_text(const SymbolReading& reading) {
+    return "the element is '" + std::string(reading.element) +
+           "', and a charge is given to the chemistry program, not in the file" +
+           (is_negative(reading.charge) ? ", and a crown ether holds a cation" : "");
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
+
+// The whole number written in digits, or none when it is out of reach of a count.
+std::optional<long> whole_number(std::string_view digits) {
+    // More digits than any count of oxygens is written in.
+    constexpr std::size_t kMaxDigits = 9;
+    if (!all_digits(digits) || digits.size() > kMaxDigits) {
+        return std::nullopt;
+    }
+    return std::stol(std::string(digits));
+}
+
+// Whether a number is written in hexadecimal, where an e is a digit and p begins a power of two.
+bool is_hexadecimal(std::string_view number) {
+    return number.find_first_of("xX") != std::string_view::npos;
+}
+
+// Where an exponent begins at the end of a number but is given no digits ("6e", "6e+", "0x6p"),
+// which the "%f" conversion takes with the number and drops; npos for none.
+std::size_t dangling_exponent(std::string_view number) {
+    std::size_t end = number.size();
+    if (end > 0 && (number[end - 1] == '+' || number[end - 1] == '-')) {
+        --end;
+    }
+    if (end < 2) {
+        return std::string_view::npos;
+    }
+    const char marker = number[end - 1];
+    const bool exponent =
+        is_hexadecimal(number) ? marker == 'p' || marker == 'P' : marker == 'e' || marker == 'E';
+    return exponent ? end - 1 : std::string_view::npos;
+}
+
+// The count as a note shows it: as typed, without an exponent that has no digits.
+std::string shown_count(std::string_view number) {
+    return std::string(number.substr(0, dangling_exponent(number)));
 }
 
 // Room for a distance of up to the radius of the ring of a count just above 1. [bytes]
@@ -71,27 +153,58 @@ bool is_element_symbol(std::string_view symbol) {
     return std::find(kElements.begin(), kElements.end(), symbol) != kElements.end();
 }
 
+namespace {
+
+// Room for the shortest form of any double, which takes at most 24 characters. [bytes]
+constexpr std::size_t kShortestChars = 32;
+
+// A count's value in the shortest form that reads back as the same double.
+std::string shortest(float count) {
+    char text[kShortestChars];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(count));
+    return {text, result.ptr};
+}
+
+// What a count builds, for a note: its oxygens, and for a count that is no whole number, where
+// they stand and that the ring stays open.
+std::string what_it_builds(float count, const std::string& shown) {
+    const double c = count;
+    const double whole = std::floor(c);
+    if (whole == c) {
+        return std::to_string(static_cast<long>(whole)) + " oxygens";
+    }
+    // The oxygens stand on the polygon of the fractional step, and the closing bridge runs from
+    // the angle of the count itself, where no oxygen is, back to the first oxygen.
+    if (whole < 2.0) {
+        return "one oxygen, " + two_decimals(Ring(c, OO_DIST).radius) + " angstrom from the centre";
+    }
+    return std::to_string(static_cast<long>(whole)) + " oxygens, spaced as in a ring of " + shown;
+}
+
+std::string asked_again(Question question) {
+    return "; the " + std::string(question_name(question)) + " is asked again";
+}
+
+}  // namespace
+
 std::vector<std::string> count_notes(float count, std::string_view number, std::string_view tail) {
     std::vector<std::string> notes;
-    const std::string shown(number);
+    const std::string shown = shown_count(number);
     if (!tail.empty()) {
         notes.push_back("the count " + shown + " is read from " +
                         quoted_token(std::string(number) + std::string(tail)) + ", and the rest, " +
                         quoted_token(tail) + ", is the answer to the metal question");
     }
+    if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
+        notes.push_back("the " + std::string(number.substr(at)) + " after " + shown +
+                        (is_hexadecimal(number) ? " begins a power of two, as in 0x1p3 for 8"
+                                                : " begins a power of ten, as in 1e2 for 100") +
+                        "; with no digits after it, the count is " + shortest(count));
+    }
     const double c = count;
-    const double whole = std::floor(c);
-    if (whole != c) {
-        // The oxygens stand on the polygon of the fractional step, and the closing bridge runs
-        // from the angle of the count itself, where no oxygen is, back to the first oxygen.
-        std::string built =
-            "one oxygen, " + two_decimals(Ring(c, OO_DIST).radius) + " angstrom from the centre";
-        if (whole >= 2.0) {
-            built = std::to_string(static_cast<long>(whole)) + " oxygens, spaced as in a ring of " +
-                    shown;
-        }
-        notes.push_back("the count " + shown + " is not a whole number: it builds " + built +
-                        ", and the ring stays open");
+    if (std::floor(c) != c) {
+        notes.push_back("the count " + shown + " is not a whole number: it builds " +
+                        what_it_builds(count, shown) + ", and the ring stays open");
     }
     return notes;
 }
@@ -110,24 +223,152 @@ std::optional<std::string> answer_note(std::string_view answer) {
 }
 
 std::optional<std::string> symbol_note(std::string_view symbol) {
-    if (is_element_symbol(symbol)) {
-        return std::nullopt;
-    }
+    const SymbolReading reading = read_symbol_spelling(symbol);
     const std::string written = "the metal symbol " + quoted_token(symbol) +
                                 " is written as typed, and chemistry programs may not know it: ";
-    std::size_t letters = 0;
-    while (letters < symbol.size() && is_letter(symbol[letters])) {
-        ++letters;
-    }
-    const std::optional<std::string_view> element = element_in_any_case(symbol.substr(0, letters));
-    if (element && letters == symbol.size()) {
-        return written + "the element is written '" + std::string(*element) + "'";
-    }
-    if (element && is_charge(symbol.substr(letters))) {
-        return written + "the element is '" + std::string(*element) +
-               "', and a charge is given to the chemistry program, not in the file";
+    switch (reading.spelling) {
+        case Spelling::element:
+            return std::nullopt;
+        case Spelling::case_off:
+            return written + "the element is written '" + std::string(reading.element) + "'";
+        case Spelling::charged:
+            return written + charge_text(reading);
+        case Spelling::no_element:
+            break;
     }
     return written + "it is the symbol of no element";
+}
+
+std::optional<std::string> charge_note(std::string_view symbol) {
+    const SymbolReading reading = read_symbol_spelling(symbol);
+    if (reading.spelling != Spelling::charged) {
+        return std::nullopt;
+    }
+    return charge_text(reading);
+}
+
+std::string_view question_name(Question question) {
+    switch (question) {
+        case Question::count:
+            return "number of oxygens";
+        case Question::metal:
+            return "metal question";
+        case Question::symbol:
+            break;
+    }
+    return "metal symbol";
+}
+
+std::string waiting_note(Question question) {
+    switch (question) {
+        case Question::count:
+            return "waiting for the number of oxygens, such as 6";
+        case Question::metal:
+            return "waiting for the answer to the metal question: y for a metal, n for none";
+        case Question::symbol:
+            break;
+    }
+    return "waiting for the metal symbol, such as K";
+}
+
+std::optional<std::string> crown_name_note(std::string_view token) {
+    // A crown ether is named x-crown-y, or xcy for short: a ring of x atoms, y of them oxygens.
+    std::string lowered(token);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), lower);
+    const std::string_view name = lowered;
+    std::size_t split = name.find("-crown-");
+    std::size_t after = split + std::string_view("-crown-").size();
+    if (split == std::string_view::npos) {
+        split = name.find('c');
+        after = split + 1;
+    }
+    if (split == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto atoms = whole_number(name.substr(0, split));
+    const auto oxygens = whole_number(name.substr(after));
+    // Rings of -O-CH2-CH2- units have three atoms for each oxygen.
+    if (atoms && oxygens && *oxygens >= 2 && *atoms == 3 * *oxygens) {
+        return std::string(token) + " is a ring of " + std::to_string(*oxygens) +
+               " oxygens: type " + std::to_string(*oxygens);
+    }
+    if (name.find("crown") == std::string_view::npos && !(atoms && oxygens)) {
+        return std::nullopt;
+    }
+    return std::string(
+        "qbv builds only rings of -O-CH2-CH2- units: type their number of "
+        "oxygens, as 6 for 18-crown-6");
+}
+
+std::optional<std::string> count_slip(float count, std::string_view number, std::string_view tail) {
+    const std::string shown = shown_count(number);
+    const std::string value = shortest(count);
+    const double c = count;
+    const bool whole = std::floor(c) == c;
+    const std::string builds = what_it_builds(count, shown) + (whole ? "" : ", with the ring open");
+    if (!tail.empty()) {
+        const std::string token = std::string(number) + std::string(tail);
+        std::string advice = "type the count alone, as " + value;
+        if (const auto crown = crown_name_note(token)) {
+            advice = *crown;
+        } else if (all_digits(number) && tail.size() > 1 && tail[0] == ',' &&
+                   all_digits(tail.substr(1))) {
+            advice = "qbv reads a decimal point, not a comma: type " + std::string(number) + "." +
+                     std::string(tail.substr(1));
+        }
+        return "the count " + quoted_token(token) + " would build " + builds +
+               ", and answer the metal question with " + quoted_token(tail) + "; " + advice +
+               asked_again(Question::count);
+    }
+    if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
+        return "the count " + quoted_token(number) + " would build " + builds + ", the " +
+               std::string(number.substr(at)) + " beginning a power of " +
+               (is_hexadecimal(number) ? "two" : "ten") +
+               " with no digits; type the count alone, as " + value + asked_again(Question::count);
+    }
+    if (!whole) {
+        return "the count " + shown + " would build " + builds +
+               "; type a whole number for a closed ring" + asked_again(Question::count);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> answer_slip(std::string_view answer) {
+    if (answer.empty() || answer[0] == 'y' || answer[0] == 'n' || answer[0] == 'N') {
+        return std::nullopt;
+    }
+    const std::string why =
+        answer[0] == 'Y' ? ", as only a lower-case y asks for one" : std::string();
+    return "the answer " + quoted_token(answer) + " would build no metal" + why +
+           "; type y for a metal, n for none" + asked_again(Question::metal);
+}
+
+std::optional<std::string> symbol_slip(std::string_view symbol) {
+    if (read_symbol_spelling(symbol).spelling != Spelling::no_element) {
+        return std::nullopt;
+    }
+    return "the metal symbol " + quoted_token(symbol) +
+           " would be written as typed, and it is the symbol of no element; type an element's "
+           "symbol, such as K" +
+           asked_again(Question::symbol);
+}
+
+std::optional<std::string> arguments_note(const std::vector<std::string>& arguments,
+                                          std::string_view manual) {
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    // Arguments shown before the rest are counted: a line of at most a few hundred bytes.
+    constexpr std::size_t kShownArguments = 8;
+    std::string ignored;
+    for (std::size_t i = 0; i < arguments.size() && i < kShownArguments; ++i) {
+        ignored += (i == 0 ? "" : " ") + quoted_token(arguments[i]);
+    }
+    if (arguments.size() > kShownArguments) {
+        ignored += " and " + std::to_string(arguments.size() - kShownArguments) + " more";
+    }
+    return "ignored " + ignored +
+           ": qbv takes no arguments, it asks for its answers; its manual: " + std::string(manual);
 }
 
 }  // namespace qbv

@@ -26,4 +26,32 @@ std::optional<std::string> answer_note(std::string_view answer);
 // all the same. Suggests the element when only the case is off or a charge is added.
 std::optional<std::string> symbol_note(std::string_view symbol);
 
+// For a symbol written as an element's with a charge after it ("K+", "Ca2+", "Fe3", "Cl-"): which
+// element, and where the charge goes instead; none for any other symbol.
+std::optional<std::string> charge_note(std::string_view symbol);
+
+// The questions a terminal asks again, named as a note names them.
+enum class Question { count, metal, symbol };
+std::string_view question_name(Question question);
+
+// The note on an empty line typed at a terminal: the question still waits for its answer.
+std::string waiting_note(Question question);
+
+// At a terminal, the note on an answer that is likely a slip, in place of the answer's own notes:
+// what it would build and what to type instead; the question is then asked again, once. None
+// for an answer taken as it stands.
+std::optional<std::string> count_slip(float count, std::string_view number, std::string_view tail);
+std::optional<std::string> answer_slip(std::string_view answer);
+std::optional<std::string> symbol_slip(std::string_view symbol);
+
+// The note on a crown ether's name typed for the count ("18-crown-6", "18c6", "benzo-18-crown-6"):
+// the count that builds it, or that qbv builds only rings of -O-CH2-CH2- units. None for a token
+// that is no such name.
+std::optional<std::string> crown_name_note(std::string_view token);
+
+// The note on command-line arguments, which qbv ignores: which ones, and where its manual is.
+// None for no arguments.
+std::optional<std::string> arguments_note(const std::vector<std::string>& arguments,
+                                          std::string_view manual);
+
 }  // namespace qbv

@@ -10,25 +10,52 @@ Questions::Questions(std::FILE* in, TextSink& console, std::FILE* notes)
                 {platform::is_terminal(in), platform::is_terminal(console.stream())}) {}
 
 Questions::Questions(std::FILE* in, TextSink& console, std::FILE* notes, Terminals terminals)
-    : reader_(in), console_(console), notes_(notes), terminals_(terminals) {}
+    : reader_(in), console_(console), notes_(notes), terminals_(terminals) {
+    if (terminals_.input) {
+        reader_.on_empty_line([this] { tell_waiting(); });
+    }
+}
 
-template <typename Read>
-auto Questions::ask(std::string_view prompt, Read read) {
+template <typename Read, typename Slip>
+auto Questions::ask(Question question, std::string_view prompt, Read read, Slip slip) {
+    asking_ = question;
+    bool slip_told = false;
     for (;;) {
         console_.text(prompt);
         console_.flush();
         lines_at_prompt_ = reader_.lines_started();
         try {
-            return read();
+            auto answer = read();
+            // The person typing sees what a likely slip would build before it is built, and
+            // may type it again; the second answer stands, whatever it is.
+            if (terminals_.input && !slip_told) {
+                if (const std::optional<std::string> note = slip(answer)) {
+                    slip_told = true;
+                    tell(*note);
+                    reader_.skip_line();
+                    continue;
+                }
+            }
+            return answer;
         } catch (const RefusedAnswer& refusal) {
             // Elsewhere, a script is waiting for the run to end: it ends at the first refusal.
-            if (!terminals_.input || !terminals_.console) {
+            if (!terminals_.input) {
                 throw;
             }
-            tell(refusal.what());
+            tell(refusal.what() + std::string("; the ") + std::string(question_name(question)) +
+                 " is asked again");
             reader_.skip_line();
         }
     }
+}
+
+void Questions::tell_waiting() {
+    bool& told = waiting_told_[static_cast<int>(asking_)];
+    if (told) {
+        return;
+    }
+    told = true;
+    tell(waiting_note(asking_));
 }
 
 void Questions::tell(const std::string& message) {
@@ -46,13 +73,20 @@ void Questions::tell(const std::string& message) {
 }
 
 float Questions::count() {
-    const CountAnswer answer = ask(kCountPrompt, [this] {
-        if (!started_) {
-            started_ = true;
-            reader_.skip_byte_order_mark();
-        }
-        return read_count_answer(reader_);
-    });
+    const CountAnswer answer = ask(
+        Question::count, kCountPrompt,
+        [this] {
+            // A byte-order mark starts a file that an editor saved; what a person types at a
+            // terminal has none, and reading ahead for one would hold up an Enter typed alone.
+            if (!started_) {
+                started_ = true;
+                if (!terminals_.input) {
+                    reader_.skip_byte_order_mark();
+                }
+            }
+            return read_count_answer(reader_);
+        },
+        [](const CountAnswer& typed) { return count_slip(typed.count, typed.number, typed.tail); });
     for (const std::string& note : count_notes(answer.count, answer.number, answer.tail)) {
         tell(note);
     }
@@ -60,7 +94,9 @@ float Questions::count() {
 }
 
 bool Questions::wants_metal() {
-    const std::string answer = ask(kMetalPrompt, [this] { return read_answer(reader_); });
+    const std::string answer = ask(
+        Question::metal, kMetalPrompt, [this] { return read_answer(reader_); },
+        [](const std::string& typed) { return answer_slip(typed); });
     if (const auto note = answer_note(answer)) {
         tell(*note);
     }
@@ -68,7 +104,9 @@ bool Questions::wants_metal() {
 }
 
 std::string Questions::symbol() {
-    std::string symbol = ask(kSymbolPrompt, [this] { return read_symbol(reader_); });
+    std::string symbol = ask(
+        Question::symbol, kSymbolPrompt, [this] { return read_symbol(reader_); },
+        [](const std::string& typed) { return symbol_slip(typed); });
     if (const auto note = symbol_note(symbol)) {
         tell(*note);
     }

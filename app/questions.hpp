@@ -1,5 +1,6 @@
 // The questions on the console: each prompt, the answer read after it, the notes on an answer
-// that is likely not what was meant, and at a terminal a question asked again after a refusal.
+// that is likely not what was meant, and at a terminal a question asked again after a refusal or,
+// once, after a likely slip.
 #pragma once
 
 #include <cstdio>
@@ -7,11 +8,12 @@
 #include <string_view>
 
 #include "app/dialogue.hpp"
+#include "app/notes.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
 
-// Where the user sits: a terminal on each side lets a refused answer be typed again.
+// Where the user sits: answers typed at a terminal can be typed again.
 struct Terminals {
     bool input;    // standard input is read from a terminal (the Windows console)
     bool console;  // the console text goes to one
@@ -24,17 +26,20 @@ public:
     Questions(std::FILE* in, TextSink& console, std::FILE* notes);
     Questions(std::FILE* in, TextSink& console, std::FILE* notes, Terminals terminals);
 
-    // Each asks its question and returns the answer accepted. When input and console are both
-    // a terminal, a refused answer is told and asked for again, the rest of its line dropped;
-    // otherwise it throws, as does the end of the input at any time.
+    // Each asks its question and returns the answer accepted. When the answers are typed at a
+    // terminal, a refused answer is told and asked for again, the rest of its line dropped, and
+    // so, once, is a likely slip, the answer to the second asking then taken as typed; an empty
+    // line is told, once, that the question waits. Elsewhere a refusal throws, as does the end
+    // of the input at any time.
     float count();
     bool wants_metal();
     std::string symbol();
 
 private:
-    template <typename Read>
-    auto ask(std::string_view prompt, Read read);
+    template <typename Read, typename Slip>
+    auto ask(Question question, std::string_view prompt, Read read, Slip slip);
     void tell(const std::string& message);
+    void tell_waiting();
 
     TokenReader reader_;
     TextSink& console_;
@@ -44,6 +49,8 @@ private:
     // terminal has moved to a new line with the Enter that ended it.
     std::size_t lines_at_prompt_ = 0;
     bool started_ = false;  // whether the first answer has been read
+    Question asking_ = Question::count;
+    bool waiting_told_[3] = {};  // for each question, whether an empty line was told it waits
 };
 
 }  // namespace qbv

@@ -8,6 +8,7 @@
 
 #include "app/dialogue.hpp"
 #include "app/questions.hpp"
+#include "app/summary.hpp"
 #include "app/version.hpp"
 #include "failure/failure.hpp"
 #include "geometry/crown.hpp"
@@ -20,19 +21,24 @@ namespace qbv {
 
 namespace {
 
-// Every atom of the crown into the file, and each bridge's trace onto the console.
+// Every atom of the crown into the file, counted, and each bridge's trace onto the console.
 struct ModelWriter {
     CoordinateFile& file;
     TextSink& console;
+    AtomTally& tally;
 
-    void atom(std::string_view symbol, const Point3& position) { file.write({symbol, position}); }
+    void atom(std::string_view symbol, const Point3& position) {
+        file.write({symbol, position});
+        tally.add(symbol);
+    }
     void bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens) {
         write_trace(console, carbons, hydrogens);
     }
 };
 
-// The dialogue, then every record of the model in order, with the trace of each bridge.
-void build_model(std::FILE* in, TextSink& console, std::FILE* err, const std::string& path) {
+// The dialogue, then every record of the model in order, with the trace of each bridge; returns
+// the line that tells what was written.
+std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, const std::string& path) {
     console.text(kBanner);
     Questions questions(in, console, err);
     const float count = questions.count();
@@ -45,13 +51,15 @@ void build_model(std::FILE* in, TextSink& console, std::FILE* err, const std::st
         console.text(crown.metal);
     }
 
-    walk(crown, ModelWriter{file, console});
+    AtomTally tally;
+    walk(crown, ModelWriter{file, console, tally});
     // The whole trace reaches the console before the model replaces the earlier one, so that an
     // interruption while the console holds the run up (a paused terminal, a pipe nobody reads)
     // still keeps the earlier model. A console that cannot be written does not stop the model.
     file.flush();
     console.flush();
     file.close();
+    return closing_line(path, tally, crown);
 }
 
 }  // namespace
@@ -63,8 +71,9 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
                       " itself; send the console text elsewhere");
     }
     TextSink console(console_stream);
+    std::string written;
     try {
-        build_model(in, console, err, path);
+        written = build_model(in, console, err, path);
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.
@@ -77,6 +86,11 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     console.flush();
     if (console.failed()) {
         throw cannot("write to standard output", console.error());
+    }
+    // The person typing the answers is told what they built; a script reads the file itself.
+    if (platform::is_terminal(in)) {
+        (void)std::fprintf(err, "qbv: %s\n", written.c_str());
+        (void)std::fflush(err);
     }
 }
 

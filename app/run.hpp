@@ -10,6 +10,7 @@ namespace qbv {
 // answers likely not meant as typed to err, and the atom records to the file at path. Throws
 // Failure, leaving no incomplete file, when an answer is refused or the file cannot be written; a
 // console that cannot be written is reported the same way once the complete file is safely closed.
+// When in is a terminal, a complete run ends with one line on err that tells what was written.
 void run(std::FILE* in, std::FILE* console, std::FILE* err, const std::string& path);
 
 // The whole program: run, and on failure one line "qbv: <message>" on the same err. Returns the

@@ -130,7 +130,12 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 }  // namespace
 
 bool is_terminal(std::FILE* stream) {
-    return _isatty(_fileno(stream)) != 0;
+    // _isatty is true for any character device, NUL too; only the console has a console mode.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return _isatty(_fileno(stream)) != 0 && handle != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(handle, &mode) != 0;
 }
 
 bool same_file(std::FILE* stream, const std::string& path) {

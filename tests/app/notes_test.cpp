@@ -37,6 +37,8 @@ struct NoteCase {
 };
 
 const std::string kNotKnown = " is written as typed, and chemistry programs may not know it: ";
+const std::string kChargeGoes = ", and a charge is given to the chemistry program, not in the file";
+const std::string kCation = ", and a crown ether holds a cation";
 
 TEST(SymbolNote, SaysHowAnUnknownSymbolIsWrittenAndWhichElementItMayMean) {
     const NoteCase cases[] = {
@@ -52,7 +54,12 @@ TEST(SymbolNote, SaysHowAnUnknownSymbolIsWrittenAndWhichElementItMayMean) {
         {"ca+", "the metal symbol 'ca+'" + kNotKnown +
                     "the element is 'Ca', and a charge is given to the chemistry program, not in "
                     "the file"},
-        {"Mg2", "the metal symbol 'Mg2'" + kNotKnown + "it is the symbol of no element"},
+        {"Mg2", "the metal symbol 'Mg2'" + kNotKnown + "the element is 'Mg'" + kChargeGoes},
+        {"Fe3", "the metal symbol 'Fe3'" + kNotKnown + "the element is 'Fe'" + kChargeGoes},
+        {"K-", "the metal symbol 'K-'" + kNotKnown + "the element is 'K'" + kChargeGoes + kCation},
+        {"Cl-",
+         "the metal symbol 'Cl-'" + kNotKnown + "the element is 'Cl'" + kChargeGoes + kCation},
+        {"K+-", "the metal symbol 'K+-'" + kNotKnown + "the element is 'K'" + kChargeGoes},
         {"Xx", "the metal symbol 'Xx'" + kNotKnown + "it is the symbol of no element"},
         {"Xx+", "the metal symbol 'Xx+'" + kNotKnown + "it is the symbol of no element"},
         {"123", "the metal symbol '123'" + kNotKnown + "it is the symbol of no element"},
@@ -60,6 +67,28 @@ TEST(SymbolNote, SaysHowAnUnknownSymbolIsWrittenAndWhichElementItMayMean) {
     };
     for (const NoteCase& c : cases) {
         EXPECT_EQ(symbol_note(c.typed), c.note) << c.typed;
+    }
+}
+
+// Every charged spelling names its element, those too long to be accepted as a symbol as well.
+TEST(ChargeNote, NamesTheElementOfEveryChargedSpelling) {
+    const NoteCase cases[] = {
+        {"K+", "the element is 'K'" + kChargeGoes},
+        {"Na+", "the element is 'Na'" + kChargeGoes},
+        {"Ca2+", "the element is 'Ca'" + kChargeGoes},
+        {"Ca++", "the element is 'Ca'" + kChargeGoes},
+        {"Fe3+", "the element is 'Fe'" + kChargeGoes},
+        {"Ca2", "the element is 'Ca'" + kChargeGoes},
+        {"Fe3", "the element is 'Fe'" + kChargeGoes},
+        {"cl-", "the element is 'Cl'" + kChargeGoes + kCation},
+        {"K", std::nullopt},
+        {"k", std::nullopt},
+        {"Xx+", std::nullopt},
+        {"K+x", std::nullopt},
+        {"2+", std::nullopt},
+    };
+    for (const NoteCase& c : cases) {
+        EXPECT_EQ(charge_note(c.typed), c.note) << c.typed;
     }
 }
 
@@ -99,6 +128,7 @@ struct CountNoteCase {
 
 TEST(CountNotes, SayWhatAGluedTailAndAFractionalCountBuild) {
     const std::string glued = "is the answer to the metal question";
+    const std::string no_digits = "with no digits after it, the count is 6";
     const CountNoteCase cases[] = {
         {6.0F, "6", "", {}},
         {6.0F, "6.0", "", {}},
@@ -109,6 +139,34 @@ TEST(CountNotes, SayWhatAGluedTailAndAFractionalCountBuild) {
          {"the count 18 is read from '18-crown-6', and the rest, '-crown-6', " + glued}},
         {6.0F, "6", ",y,K", {"the count 6 is read from '6,y,K', and the rest, ',y,K', " + glued}},
         {6.0F, "6", "y", {"the count 6 is read from '6y', and the rest, 'y', " + glued}},
+        // An exponent begun with no digits, which "%f" takes and drops.
+        {6.0F, "6e", "", {"the e after 6 begins a power of ten, as in 1e2 for 100; " + no_digits}},
+        {6.0F,
+         "6e+",
+         "",
+         {"the e+ after 6 begins a power of ten, as in 1e2 for 100; " + no_digits}},
+        {6.0F,
+         "6E-",
+         "",
+         {"the E- after 6 begins a power of ten, as in 1e2 for 100; " + no_digits}},
+        {6.0F,
+         "0x6p",
+         "",
+         {"the p after 0x6 begins a power of two, as in 0x1p3 for 8; " + no_digits}},
+        {6.0F,
+         "6e",
+         "y",
+         {"the count 6 is read from '6ey', and the rest, 'y', " + glued,
+          "the e after 6 begins a power of ten, as in 1e2 for 100; " + no_digits}},
+        // In a hexadecimal number an e is a digit.
+        {14.0F, "0xe", "", {}},
+        {4.5F,
+         "4.5e",
+         "",
+         {"the e after 4.5 begins a power of ten, as in 1e2 for 100; with no digits after it, "
+          "the count is 4.5",
+          "the count 4.5 is not a whole number: it builds 4 oxygens, spaced as in a ring of 4.5, "
+          "and the ring stays open"}},
         {4.5F,
          "4.5",
          "",
@@ -131,6 +189,79 @@ TEST(CountNotes, SayWhatAGluedTailAndAFractionalCountBuild) {
     for (const CountNoteCase& c : cases) {
         EXPECT_EQ(count_notes(c.count, c.number, c.tail), c.notes) << c.number << c.tail;
     }
+}
+
+struct TokenNote {
+    std::string token;
+    std::optional<std::string> note;
+};
+
+// A crown ether's name typed for the count: the rings of -O-CH2-CH2- units, x-crown-y with x three
+// times y, are told their count; any other crown is told which rings qbv builds.
+TEST(CrownNameNote, GivesTheCountOfEachRingQbvBuildsAndNoOtherCrown) {
+    const std::string only_units =
+        "qbv builds only rings of -O-CH2-CH2- units: type their number of oxygens, as 6 for "
+        "18-crown-6";
+    const TokenNote cases[] = {
+        {"18-crown-6", "18-crown-6 is a ring of 6 oxygens: type 6"},
+        {"12-crown-4", "12-crown-4 is a ring of 4 oxygens: type 4"},
+        {"15-Crown-5", "15-Crown-5 is a ring of 5 oxygens: type 5"},
+        {"18c6", "18c6 is a ring of 6 oxygens: type 6"},
+        {"18C6", "18C6 is a ring of 6 oxygens: type 6"},
+        {"6-crown-2", "6-crown-2 is a ring of 2 oxygens: type 2"},
+        {"14-crown-4", only_units},
+        {"3-crown-1", only_units},
+        {"benzo-18-crown-6", only_units},
+        {"dibenzo-18-crown-6", only_units},
+        {"1-aza-18-crown-6", only_units},
+        {"diaza-18-crown-6", only_units},
+        {"100c6", only_units},
+        {"crown", only_units},
+        {"6", std::nullopt},
+        {"6y", std::nullopt},
+        {"6c", std::nullopt},
+        {"c6", std::nullopt},
+        {"4,5", std::nullopt},
+    };
+    for (const TokenNote& c : cases) {
+        EXPECT_EQ(crown_name_note(c.token), c.note) << c.token;
+    }
+}
+
+// What a likely slip at a terminal would build, for the slips the other notes do not reach.
+TEST(Slips, AreOnlyTheAnswersLikelyNotMeant) {
+    EXPECT_EQ(count_slip(6.0F, "6", ""), std::nullopt);
+    EXPECT_EQ(count_slip(6.0F, "6.0", ""), std::nullopt);
+    EXPECT_EQ(count_slip(6.0F, "0x6p", ""),
+              "the count '0x6p' would build 6 oxygens, the p beginning a power of two with no "
+              "digits; type the count alone, as 6; the number of oxygens is asked again");
+    EXPECT_EQ(count_slip(100.0F, "100", ",5"),
+              "the count '100,5' would build 100 oxygens, and answer the metal question with "
+              "',5'; qbv reads a decimal point, not a comma: type 100.5; the number of oxygens "
+              "is asked again");
+    for (const char* answer : {"y", "yes", "n", "No", "nein"}) {
+        EXPECT_EQ(answer_slip(answer), std::nullopt) << answer;
+    }
+    for (const char* symbol : {"K", "k", "NA", "K+", "Ca2", "Cl-"}) {
+        EXPECT_EQ(symbol_slip(symbol), std::nullopt) << symbol;
+    }
+    for (const char* symbol : {"Xx", "123", "Mg*", "+"}) {
+        EXPECT_NE(symbol_slip(symbol), std::nullopt) << symbol;
+    }
+}
+
+TEST(ArgumentsNote, NamesWhatWasIgnoredAndWhereTheManualIs) {
+    const std::string takes =
+        ": qbv takes no arguments, it asks for its answers; its manual: man qbv";
+    EXPECT_EQ(arguments_note({}, "man qbv"), std::nullopt);
+    EXPECT_EQ(arguments_note({"--help"}, "man qbv"), "ignored '--help'" + takes);
+    EXPECT_EQ(arguments_note({"-o", "crown.xyz"}, "qbv.txt"),
+              "ignored '-o' 'crown.xyz': qbv takes no arguments, it asks for its answers; its "
+              "manual: qbv.txt");
+    EXPECT_EQ(arguments_note({"", "a\tb"}, "man qbv"), "ignored '' 'a\\x09b'" + takes);
+    const std::vector<std::string> many(10, "x");
+    EXPECT_EQ(arguments_note(many, "man qbv"),
+              "ignored 'x' 'x' 'x' 'x' 'x' 'x' 'x' 'x' and 2 more" + takes);
 }
 
 // A count one single-precision step above 1 puts its one oxygen 2.8 / (2 sin(step / 2)) from

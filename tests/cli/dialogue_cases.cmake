@@ -18,8 +18,17 @@
 
 qbv_dialogue_case(sodium ALL INPUT "4\ny\nNa\n"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
+# Arguments are ignored, with one note that says so and where the manual is: the Windows
+# build's is the text file beside the program (run_case.cmake sets CRLF for it).
+if(CRLF)
+    set(manual "qbv.txt")
+else()
+    set(manual "man qbv")
+endif()
 qbv_dialogue_case(arguments_ignored ALL ARGS --help -o other.xyz INPUT "4 y Na"
-    STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
+    STATUS 0 STDOUT "${sodium_console}"
+    STDERR "qbv: ignored '--help' '-o' 'other.xyz': qbv takes no arguments, it asks for its answers; its manual: ${manual}"
+    FILE "${sodium_file}")
 
 # Limits, each at its value and one past it.
 qbv_dialogue_case(one_megabyte_answer ALL INPUT "4 ${one_mib_of_y} Na"
@@ -42,6 +51,10 @@ qbv_dialogue_case(symbol_one_past ALL INPUT "4 y Abcd"
     STATUS 1 STDOUT "${at_symbol}" STDERR "${symbol_refusal} 'Abcd'" FILE EARLIER)
 qbv_dialogue_case(symbol_too_long ALL INPUT "4 y Sodium"
     STATUS 1 STDOUT "${at_symbol}" STDERR "${symbol_refusal} 'Sodium'" FILE EARLIER)
+qbv_dialogue_case(symbol_with_charge_too_long ALL INPUT "4 y Ca2+"
+    STATUS 1 STDOUT "${at_symbol}"
+    STDERR "${symbol_refusal} 'Ca2+': the element is 'Ca', and a charge is given to the chemistry program, not in the file"
+    FILE EARLIER)
 qbv_dialogue_case(white_space_at_limit ALL INPUT "${one_mib_of_blanks}4 y Na"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")
 qbv_dialogue_case(white_space_one_past_at_count ALL INPUT "${one_mib_of_blanks} 4 y Na"

@@ -44,9 +44,25 @@ qbv_slip_case(commas TYPED "100,y,K" SAME_AS "100 n"
 qbv_slip_case(answer_glued TYPED "250y Rb" SAME_AS "250 y Rb"
     NOTES "qbv: the count 250 is read from '250y', and the rest, 'y', ${glued}")
 
+# An exponent begun after the count and given no digits, which the reading of a number drops.
+set(power_of_ten "begins a power of ten, as in 1e2 for 100; with no digits after it, the count is 250")
+qbv_slip_case(exponent_e TYPED "250e y Rb" SAME_AS "250 y Rb"
+    NOTES "qbv: the e after 250 ${power_of_ten}")
+qbv_slip_case(exponent_e_plus TYPED "250e+ y Rb" SAME_AS "250 y Rb"
+    NOTES "qbv: the e+ after 250 ${power_of_ten}")
+qbv_slip_case(exponent_p TYPED "0xfap y Rb" SAME_AS "250 y Rb"
+    NOTES "qbv: the p after 0xfa begins a power of two, as in 0x1p3 for 8; with no digits after it, the count is 250")
+qbv_slip_case(exponent_and_answer_glued TYPED "250ey Rb" SAME_AS "250 y Rb"
+    NOTES "qbv: the count 250 is read from '250ey', and the rest, 'y', ${glued}"
+          "qbv: the e after 250 ${power_of_ten}")
+
 # Symbols that are no element's as IUPAC writes it.
 qbv_slip_case(charge TYPED "250 y Rb+" SAME_AS "250 y Rb"
     NOTES "qbv: the metal symbol 'Rb+' ${not_known} the element is 'Rb', and a charge is given to the chemistry program, not in the file")
+qbv_slip_case(charge_number TYPED "250 y Rb1" SAME_AS "250 y Rb"
+    NOTES "qbv: the metal symbol 'Rb1' ${not_known} the element is 'Rb', and a charge is given to the chemistry program, not in the file")
+qbv_slip_case(negative_charge TYPED "250 y Rb-" SAME_AS "250 y Rb"
+    NOTES "qbv: the metal symbol 'Rb-' ${not_known} the element is 'Rb', and a charge is given to the chemistry program, not in the file, and a crown ether holds a cation")
 qbv_slip_case(lower_case TYPED "250 y rb" SAME_AS "250 y Rb"
     NOTES "qbv: the metal symbol 'rb' ${not_known} the element is written 'Rb'")
 qbv_slip_case(upper_case TYPED "250 y RB" SAME_AS "250 y Rb"

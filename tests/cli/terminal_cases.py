@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Runs the real qbv in a terminal (a tmux pane) as a user types at it: a refused count or symbol
-is told on a line of its own and asked again, the end of input still ends the run, and input or
-output that is no terminal still ends the run at the first refusal.
+is told on a line of its own and asked again, whatever the console is, the end of input still
+ends the run, and input that is no terminal still ends the run at the first refusal. A table of
+typed dialogues checks each likely slip asked again once, an empty line, tee, a console sent to
+a file, arguments and the closing line, by standard error, the questions shown and the model.
 
     terminal_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
                       --case NAME
 
-Every wait is on what the pane shows or on the run's status file, with a deadline."""
+Every wait is on what the pane shows, on standard error's file or on the run's status file, with
+a deadline."""
 
 import os
+import re
 import shlex
 import sys
 import tempfile
 
 from case_checks import CaseFailed, deadline_wait, expect, read, run_case_from_command_line
+from interruption_cases import lf, lf_sha256, reference_sha256
 from window_pause_cases import PROMPT, Pane
 
 COUNT_PROMPT = "Enter Number of oxygen:"
@@ -21,6 +26,8 @@ METAL_PROMPT = "Center Metal?\tYes/No:".expandtabs()
 SYMBOL_PROMPT = "Enter center Metal(Na,Ca,K etc...):"
 COUNT_REFUSAL = "qbv: the number of oxygens must be greater than 1 and at most 1000000, got "
 SYMBOL_REFUSAL = "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got "
+COUNT_AGAIN = "; the number of oxygens is asked again"
+SYMBOL_AGAIN = "; the metal symbol is asked again"
 TYPING_TRIES = 5
 RETYPE_AFTER = 5.0  # seconds without a refusal after which the answer is typed again
 
@@ -84,11 +91,12 @@ def asked_again(args, folder):
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
         run.pane.type("six")
-        run.wait_for_lines("the count asked again", COUNT_PROMPT + "six", COUNT_REFUSAL + "'six'",
+        run.wait_for_lines("the count asked again", COUNT_PROMPT + "six",
+                           COUNT_REFUSAL + "'six'" + COUNT_AGAIN,
                            COUNT_PROMPT)
         run.pane.type("4 y Sodium")
         run.wait_for_lines("the symbol asked again", COUNT_PROMPT + "4 y Sodium",
-                           METAL_PROMPT + SYMBOL_PROMPT, SYMBOL_REFUSAL + "'Sodium'",
+                           METAL_PROMPT + SYMBOL_PROMPT, SYMBOL_REFUSAL + "'Sodium'" + SYMBOL_AGAIN,
                            SYMBOL_PROMPT)
         run.pane.type("Na")
         status = run.status()
@@ -108,7 +116,8 @@ def end_of_input_after_asking_again(args, folder):
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
         run.pane.type("0")
-        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'", COUNT_PROMPT)
+        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'" + COUNT_AGAIN,
+                           COUNT_PROMPT)
         run.pane.tmux("send-keys", "C-d")
         status = run.status()
         expect(status == 1, "exit status %d, expected 1" % status)
@@ -134,32 +143,190 @@ def type_until_refused(run, typed):
 
 
 def refused_at_once_elsewhere(args, folder):
-    """Answers piped in while the console is the terminal, and answers typed while the console
-    goes to a pipe: the first refusal ends the run, with status 1."""
-    for line, typed in [("printf 'six\\n4 y Na\\n' | %s" % command(args), None),
-                        ("(%s; echo $? > {status}) | cat" % command(args), "six")]:
-        run = Run(args, folder, line)
+    """Answers piped in while the console is the terminal: the first refusal ends the run, with
+    status 1."""
+    line = "printf 'six\\n4 y Na\\n' | %s" % command(args)
+    run = Run(args, folder, line)
+    try:
         try:
-            if typed:
-                run.pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in run.pane.text())
-                type_until_refused(run, typed)
-            try:
-                status = run.status()
-            except CaseFailed as failure:
-                raise CaseFailed("%s: %s" % (line, failure))
-            expect(status == 1, "%s: exit status %d, expected 1" % (line, status))
-            text = run.pane.text().decode(errors="replace")
-            expect(text.count(COUNT_REFUSAL) == 1 and text.count(COUNT_PROMPT) == 1,
-                   "%s: not refused at once:\n%s" % (line, text))
-        finally:
-            run.close()
-        expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+            status = run.status()
+        except CaseFailed as failure:
+            raise CaseFailed("%s: %s" % (line, failure))
+        expect(status == 1, "%s: exit status %d, expected 1" % (line, status))
+        text = run.pane.text().decode(errors="replace")
+        expect(text.count(COUNT_REFUSAL) == 1 and text.count(COUNT_PROMPT) == 1,
+               "%s: not refused at once:\n%s" % (line, text))
+    finally:
+        run.close()
+    expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+
+
+def asked_again_through_a_pipe(args, folder):
+    """Answers typed while the console goes to a pipe, as with tee: a refusal is asked again all
+    the same, and the answer typed then builds the model."""
+    line = "(%s; echo $? > {status}) | cat" % command(args)
+    run = Run(args, folder, line)
+    try:
+        run.pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in run.pane.text())
+        type_until_refused(run, "six")
+        run.pane.wait_for("the count asked again",
+                          lambda: (COUNT_REFUSAL + "'six'" + COUNT_AGAIN).encode()
+                          in run.pane.text())
+        run.pane.type("4 y Na")
+        status = run.status()
+        expect(status == 0, "%s: exit status %d, expected 0" % (line, status))
+    finally:
+        run.close()
+    expect_sodium_model(args, run)
+
+
+# The notes of the typed rows, as a chemist reads them on standard error.
+COUNT_SLIPPED = "; the number of oxygens is asked again"
+METAL_SLIPPED = "; the metal question is asked again"
+SYMBOL_SLIPPED = "; the metal symbol is asked again"
+ONLY_UNITS = ("qbv builds only rings of -O-CH2-CH2- units: type their number of oxygens, as 6 for "
+              "18-crown-6")
+TYPE_Y_OR_N = "; type y for a metal, n for none"
+YES_SLIP = ("qbv: the answer 'Yes' would build no metal, as only a lower-case y asks for one" +
+            TYPE_Y_OR_N + METAL_SLIPPED)
+XX_SLIP = ("qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no "
+           "element; type an element's symbol, such as K" + SYMBOL_SLIPPED)
+WROTE_RB = "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb"
+WROTE_46 = "qbv: wrote 001.xyz: 322 atoms, C92H184O46, 138-crown-46"
+WROTE_LI = "qbv: wrote 001.xyz: 50 atoms, C14H28LiO7, an open chain of 7 oxygens with Li"
+PROMPTS = re.compile(r"Enter Number of oxygen:|Center Metal\?\s+Yes/No:|"
+                     r"Enter center Metal\(Na,Ca,K etc\.\.\.\):")
+C, M, S = "count", "metal", "symbol"
+
+# Each row: its name; the command line, where qbv's standard error goes to err.txt; the lines
+# typed, each once standard error holds the number of lines given beside it; the questions the
+# console shows, in order; standard error, whole; the reference dialogue whose model is built,
+# with the symbol typed in place of its metal's where the two differ.
+TYPED_ROWS = [
+    ("crown_name_corrected", "{qbv} 2>err.txt", [(0, "750-crown-250 y Rb"), (1, "250 y Rb")],
+     [C, C, M, S],
+     ["qbv: the count '750-crown-250' would build 750 oxygens, and answer the metal question "
+      "with '-crown-250'; 750-crown-250 is a ring of 250 oxygens: type 250" + COUNT_SLIPPED,
+      WROTE_RB], ("250 y Rb", None)),
+    ("crown_name_repeated", "{qbv} 2>err.txt", [(0, "46-crown-6"), (1, "46-crown-6"), (3, "n")],
+     [C, C, M, M],
+     ["qbv: the count '46-crown-6' would build 46 oxygens, and answer the metal question with "
+      "'-crown-6'; " + ONLY_UNITS + COUNT_SLIPPED,
+      "qbv: the count 46 is read from '46-crown-6', and the rest, '-crown-6', is the answer to "
+      "the metal question",
+      "qbv: the answer '-crown-6' would build no metal" + TYPE_Y_OR_N + METAL_SLIPPED,
+      WROTE_46], ("46 n", None)),
+    ("decimal_comma_corrected", "{qbv} 2>err.txt", [(0, "46,5"), (1, "46 n")], [C, C, M],
+     ["qbv: the count '46,5' would build 46 oxygens, and answer the metal question with ',5'; "
+      "qbv reads a decimal point, not a comma: type 46.5" + COUNT_SLIPPED, WROTE_46],
+     ("46 n", None)),
+    ("fraction_corrected", "{qbv} 2>err.txt", [(0, "45.5 n"), (1, "46 n")], [C, C, M],
+     ["qbv: the count 45.5 would build 45 oxygens, spaced as in a ring of 45.5, with the ring "
+      "open; type a whole number for a closed ring" + COUNT_SLIPPED, WROTE_46], ("46 n", None)),
+    ("fraction_repeated", "{qbv} 2>err.txt", [(0, "7.25 y Li"), (1, "7.25 y Li")], [C, C, M, S],
+     ["qbv: the count 7.25 would build 7 oxygens, spaced as in a ring of 7.25, with the ring "
+      "open; type a whole number for a closed ring" + COUNT_SLIPPED,
+      "qbv: the count 7.25 is not a whole number: it builds 7 oxygens, spaced as in a ring of "
+      "7.25, and the ring stays open", WROTE_LI], ("7.25 y Li", None)),
+    ("exponent_corrected", "{qbv} 2>err.txt", [(0, "250e y Rb"), (1, "250 y Rb")], [C, C, M, S],
+     ["qbv: the count '250e' would build 250 oxygens, the e beginning a power of ten with no "
+      "digits; type the count alone, as 250" + COUNT_SLIPPED, WROTE_RB], ("250 y Rb", None)),
+    ("upper_case_yes_corrected", "{qbv} 2>err.txt", [(0, "250 Yes"), (1, "y Rb")], [C, M, M, S],
+     [YES_SLIP, WROTE_RB], ("250 y Rb", None)),
+    ("upper_case_yes_repeated", "{qbv} 2>err.txt", [(0, "46 Yes"), (1, "Yes")], [C, M, M],
+     [YES_SLIP, "qbv: the answer 'Yes' means no metal: only an answer that starts with a "
+      "lower-case y asks for one", WROTE_46], ("46 n", None)),
+    ("no_element_corrected", "{qbv} 2>err.txt", [(0, "250 y Xx"), (1, "Rb")], [C, M, S, S],
+     [XX_SLIP, WROTE_RB], ("250 y Rb", None)),
+    ("no_element_repeated", "{qbv} 2>err.txt", [(0, "250 y Xx"), (1, "Xx")], [C, M, S, S],
+     [XX_SLIP, "qbv: the metal symbol 'Xx' is written as typed, and chemistry programs may not "
+      "know it: it is the symbol of no element",
+      "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250 + 'Xx', 750-crown-250 around 'Xx'"],
+     ("250 y Rb", "Xx")),
+    ("empty_lines", "{qbv} 2>err.txt", [(0, ""), (1, "250"), (1, ""), (2, "y"), (2, ""), (3, "Rb")],
+     [C, M, S],
+     ["qbv: waiting for the number of oxygens, such as 6",
+      "qbv: waiting for the answer to the metal question: y for a metal, n for none",
+      "qbv: waiting for the metal symbol, such as K", WROTE_RB], ("250 y Rb", None)),
+    ("through_tee", "({qbv} 2>err.txt; echo $? > {status}) | tee trace.txt",
+     [(0, "46 Yes"), (1, "n")], [C, M, M],
+     [YES_SLIP, WROTE_46], ("46 n", None)),
+    ("console_to_a_file", "{qbv} 2>err.txt >trace.txt", [(0, "six"), (1, "46 n")], [C, C, M],
+     [COUNT_REFUSAL + "'six'" + COUNT_AGAIN, WROTE_46], ("46 n", None)),
+    ("arguments", "{qbv} --help -o crown.xyz 2>err.txt", [(1, "46 n")], [C, M],
+     ["qbv: ignored '--help' '-o' 'crown.xyz': qbv takes no arguments, it asks for its "
+      "answers; its manual: {manual}", WROTE_46], ("46 n", None)),
+    # Answers that are not typed are never asked twice, and get no closing line.
+    ("piped_slip", "printf '46 Yes\\ny Rb\\n' | {qbv} 2>err.txt", [], [C, M],
+     ["qbv: the answer 'Yes' means no metal: only an answer that starts with a lower-case y "
+      "asks for one"], ("46 n", None)),
+]
+
+
+def console_questions(text):
+    """The questions a console shows, in order."""
+    return [C if shown.startswith("Enter Number") else S if shown.startswith("Enter center")
+            else M for shown in PROMPTS.findall(text)]
+
+
+def typed_row(args, folder, row):
+    name, line, typed, questions, err, (dialogue, symbol) = row
+    run = Run(args, folder, line.replace("{qbv}", command(args)))
+    err_path = os.path.join(run.folder, "err.txt")
+    trace_path = os.path.join(run.folder, "trace.txt")
+
+    def err_lines():
+        return lf(read(err_path)).count(b"\n") if os.path.exists(err_path) else 0
+
+    def console():
+        if os.path.exists(trace_path) and "tee" not in line:
+            return lf(read(trace_path)).decode(errors="replace")
+        return run.pane.text().decode(errors="replace")
+
+    try:
+        if typed:
+            run.pane.wait_for("count prompt", lambda: COUNT_PROMPT in console())
+        for lines_before, keys in typed:
+            run.pane.wait_for("%d lines of standard error before %r" % (lines_before, keys),
+                              lambda: err_lines() >= lines_before)
+            run.pane.type(keys)
+        status = run.status()
+        expect(status == 0, "exit status %d, expected 0" % status)
+        shown = console_questions(console())
+        expect(shown == questions, "the console asks %s, expected %s" % (shown, questions))
+    finally:
+        run.close()
+    manual = "qbv.txt" if args.windows else "man qbv"
+    expected_err = "".join(note.replace("{manual}", manual) + "\n" for note in err)
+    got_err = lf(read(err_path)).decode(errors="replace")
+    expect(got_err == expected_err,
+           "standard error:\n%s--- expected:\n%s" % (got_err, expected_err))
+    model = lf(read(os.path.join(run.folder, "001.xyz")))
+    if symbol:
+        expect(model.startswith(symbol.encode() + b" \t"), "the model does not begin with " +
+               symbol)
+        model = dialogue.split()[-1].encode() + model[len(symbol):]
+    expect(lf_sha256(model) == reference_sha256(args, dialogue),
+           "001.xyz is not the model of " + dialogue)
+
+
+def typed_at_a_terminal(args, folder):
+    """Every row of TYPED_ROWS, each in a terminal of its own."""
+    failures = []
+    for row in TYPED_ROWS:
+        try:
+            typed_row(args, folder, row)
+        except CaseFailed as failure:
+            failures.append("%s: %s" % (row[0], failure))
+    expect(not failures, "\n".join(failures))
 
 
 CASES = {
+    "typed_at_a_terminal": typed_at_a_terminal,
     "asked_again": asked_again,
     "end_of_input_after_asking_again": end_of_input_after_asking_again,
     "refused_at_once_elsewhere": refused_at_once_elsewhere,
+    "asked_again_through_a_pipe": asked_again_through_a_pipe,
 }
 
 

@@ -1,0 +1,90 @@
+#include "app/summary.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/dialogue.hpp"
+#include "app/notes.hpp"
+
+namespace qbv {
+
+namespace {
+
+// A symbol and its count as a formula writes them: the count only when above one.
+std::string formula_part(const std::pair<std::string, std::size_t>& atoms) {
+    return atoms.first + (atoms.second > 1 ? std::to_string(atoms.second) : std::string());
+}
+
+// The metal as a name shows it: an element's symbol as it stands, anything else quoted.
+std::string shown_metal(const std::string& metal) {
+    return is_element_symbol(metal) ? metal : quoted_token(metal);
+}
+
+}  // namespace
+
+void AtomTally::add(std::string_view symbol) {
+    ++total_;
+    const auto counted = std::find_if(counts_.begin(), counts_.end(), [symbol](const auto& atoms) {
+        return atoms.first == symbol;
+    });
+    if (counted != counts_.end()) {
+        ++counted->second;
+        return;
+    }
+    counts_.emplace_back(symbol, 1);
+}
+
+std::string AtomTally::formula() const {
+    std::vector<std::pair<std::string, std::size_t>> elements;
+    std::string others;
+    for (const auto& atoms : counts_) {
+        if (is_element_symbol(atoms.first)) {
+            elements.push_back(atoms);
+        } else {
+            others += " + " + (atoms.second > 1 ? std::to_string(atoms.second) + " " : "") +
+                      quoted_token(atoms.first);
+        }
+    }
+    const bool carbon = std::any_of(elements.begin(), elements.end(),
+                                    [](const auto& atoms) { return atoms.first == "C"; });
+    // Hill order: with carbon, C first and H second; the rest, or all without carbon, by symbol.
+    const auto rank = [carbon](const std::string& symbol) {
+        if (carbon && symbol == "C") {
+            return 0;
+        }
+        return carbon && symbol == "H" ? 1 : 2;
+    };
+    std::sort(elements.begin(), elements.end(), [&rank](const auto& a, const auto& b) {
+        return rank(a.first) != rank(b.first) ? rank(a.first) < rank(b.first) : a.first < b.first;
+    });
+    std::string formula;
+    for (const auto& atoms : elements) {
+        formula += formula_part(atoms);
+    }
+    return formula + others;
+}
+
+std::string molecule_name(const Crown& crown) {
+    const double count = crown.count;
+    const double whole = std::floor(count);
+    const auto oxygens = static_cast<long>(whole);
+    const std::string metal = crown.metal.empty() ? "" : shown_metal(crown.metal);
+    if (whole != count) {
+        const std::string chain = oxygens == 1
+                                      ? "an open chain of one oxygen"
+                                      : "an open chain of " + std::to_string(oxygens) + " oxygens";
+        return metal.empty() ? chain : chain + " with " + metal;
+    }
+    // Two -O-CH2-CH2- units close the six-membered ring known by its own name.
+    const std::string ring =
+        oxygens == 2 ? "1,4-dioxane"
+                     : std::to_string(3 * oxygens) + "-crown-" + std::to_string(oxygens);
+    return metal.empty() ? ring : ring + " around " + metal;
+}
+
+std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown) {
+    return "wrote " + std::string(path) + ": " + std::to_string(tally.total()) + " atoms, " +
+           tally.formula() + ", " + molecule_name(crown);
+}
+
+}  // namespace qbv
