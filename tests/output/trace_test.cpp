@@ -13,6 +13,7 @@
 namespace qbv {
 namespace {
 
+using test::printf_fixed;
 using test::read_bytes;
 using test::ScratchDir;
 using test::text_mode;
@@ -38,12 +39,6 @@ TEST(WriteTrace, TwoLinesYBeforeXCmFirst) {
               "yCn=1.448889 \txCn=-2.368128 \tchi=2.592521 \n");
 }
 
-std::string fixed(double value) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
 // A bridge's carbons at the edges of the conversion: a tie that rounds to even (2^-7), a
 // negative number and a negative zero that round to "-0.000000", decimals that round up into
 // the whole part, the largest numbers of the short form and those past it, of any length.
@@ -60,12 +55,14 @@ const CarbonCase kCarbonCases[] = {
 };
 
 std::string carbon_line(const Point3& p) {
-    return "C \t" + fixed(p.x) + " \t" + fixed(p.y) + " \t" + fixed(p.z) + " \n";
+    return "C \t" + printf_fixed(p.x) + " \t" + printf_fixed(p.y) + " \t" + printf_fixed(p.z) +
+           " \n";
 }
 
 std::string trace_of(const BridgeCarbons& c, const BridgeHydrogens& h) {
-    return "yCm=" + fixed(c.Cm.y) + " \txCm=" + fixed(c.Cm.x) + " \tomega=" + fixed(h.omega) +
-           " \nyCn=" + fixed(c.Cn.y) + " \txCn=" + fixed(c.Cn.x) + " \tchi=" + fixed(h.chi) + " \n";
+    return "yCm=" + printf_fixed(c.Cm.y) + " \txCm=" + printf_fixed(c.Cm.x) +
+           " \tomega=" + printf_fixed(h.omega) + " \nyCn=" + printf_fixed(c.Cn.y) +
+           " \txCn=" + printf_fixed(c.Cn.x) + " \tchi=" + printf_fixed(h.chi) + " \n";
 }
 
 // The file's two carbon lines and the trace share each of the carbons' x and y: both copies
@@ -94,8 +91,8 @@ TEST(WriteTrace, SharesEachCarbonNumberWithTheFile) {
             PlaneText texts[2];
             file.write_pair("C", first, second, texts[0], texts[1]);
             write_trace(console, c, h, texts[cn_first ? 1 : 0], texts[cn_first ? 0 : 1]);
-            file_text += "O \t0.500000 \t-0.250000 \t" + fixed(static_cast<double>(k)) + " \n" +
-                         carbon_line(first) + carbon_line(second);
+            file_text += "O \t0.500000 \t-0.250000 \t" + printf_fixed(static_cast<double>(k)) +
+                         " \n" + carbon_line(first) + carbon_line(second);
             trace_text += trace_of(c, h);
         }
         console.flush();
@@ -149,8 +146,9 @@ TEST(WriteTrace, PairOfALongSymbolKeepsNoTexts) {
     }
     std::fclose(stream);
     EXPECT_EQ(read_bytes(dir / "001.xyz"),
-              text_mode("Uuen \t" + fixed(c.Cm.x) + " \t" + fixed(c.Cm.y) + " \t0.000000 \n" +
-                        "Uuen \t" + fixed(c.Cn.x) + " \t" + fixed(c.Cn.y) + " \t0.000000 \n"));
+              text_mode("Uuen \t" + printf_fixed(c.Cm.x) + " \t" + printf_fixed(c.Cm.y) +
+                        " \t0.000000 \n" + "Uuen \t" + printf_fixed(c.Cn.x) + " \t" +
+                        printf_fixed(c.Cn.y) + " \t0.000000 \n"));
     EXPECT_EQ(read_bytes(dir / "trace.txt"), trace_of(c, h));
 }
 
