@@ -1,6 +1,8 @@
 #include "app/run.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -21,18 +23,57 @@ namespace qbv {
 
 namespace {
 
-// Every atom of the crown into the file, counted, and each bridge's trace onto the console.
+// Every atom of the crown into the file, counted, and each bridge's trace onto the console. A
+// bridge's two carbons wait for the bridge itself, whose trace shows their x and y again: both
+// lines and the trace are then written together, each of those numbers converted once.
 struct ModelWriter {
     CoordinateFile& file;
     TextSink& console;
     AtomTally& tally;
+    Point3 carbons[2]{};  // in file order
+    int held = 0;
 
     void atom(std::string_view symbol, const Point3& position) {
-        file.write({symbol, position});
         tally.add(symbol);
+        if (symbol == kCarbon && held < 2) {
+            carbons[held++] = position;
+            return;
+        }
+        release();
+        file.write({symbol, position});
     }
-    void bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens) {
-        write_trace(console, carbons, hydrogens);
+    void bridge(const BridgeCarbons& bridge_carbons, const BridgeHydrogens& hydrogens) {
+        // Cm first in the file, or Cn first where the bridge closes the ring.
+        const bool cm_first =
+            held == 2 && same(carbons[0], bridge_carbons.Cm) && same(carbons[1], bridge_carbons.Cn);
+        const bool cn_first =
+            held == 2 && same(carbons[0], bridge_carbons.Cn) && same(carbons[1], bridge_carbons.Cm);
+        if (!cm_first && !cn_first) {
+            release();
+            write_trace(console, bridge_carbons, hydrogens);
+            return;
+        }
+        PlaneText texts[2];
+        file.write_pair(kCarbon, carbons[0], carbons[1], texts[0], texts[1]);
+        held = 0;
+        write_trace(console, bridge_carbons, hydrogens, texts[cm_first ? 0 : 1],
+                    texts[cm_first ? 1 : 0]);
+    }
+    // Writes the carbons still waiting, in order.
+    void release() {
+        for (int k = 0; k < held; ++k) {
+            file.write({kCarbon, carbons[k]});
+        }
+        held = 0;
+    }
+    // The same x and y to the bit, and so the same texts: a negative zero is not zero.
+    static bool same(const Point3& a, const Point3& b) {
+        return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y);
+    }
+    static std::uint64_t bits(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
     }
 };
 
@@ -52,7 +93,9 @@ std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, const 
     }
 
     AtomTally tally;
-    walk(crown, ModelWriter{file, console, tally});
+    ModelWriter writer{file, console, tally};
+    walk(crown, writer);
+    writer.release();
     // The whole trace reaches the console before the model replaces the earlier one, so that an
     // interruption while the console holds the run up (a paused terminal, a pipe nobody reads)
     // still keeps the earlier model. A console that cannot be written does not stop the model.

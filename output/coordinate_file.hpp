@@ -1,6 +1,7 @@
 // The coordinate file: one text line per atom, symbol then x, y and z in ångström, no header.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,6 +17,23 @@ struct AtomRecord {
     Point3 position;
 };
 
+// Where the file has written a number's text, for the console to copy rather than convert the
+// number again: kMaxShortNumberChars can be read from text, whatever size is. An empty text
+// (size 0) is one the file has not kept.
+struct NumberText {
+    const char* text = nullptr;
+    std::size_t size = 0;
+};
+// Longest text of a number below 10^8, which a copy moves in one piece: sign, eight digits,
+// point and six decimals. [bytes]
+constexpr std::size_t kMaxShortNumberChars = 16;
+
+// The texts of a point's x and y.
+struct PlaneText {
+    NumberText x;
+    NumberText y;
+};
+
 // The file being written, in text mode so that a Windows build ends its lines with CR LF. It
 // takes the place of an earlier file of the same name only when close() succeeds: a run that
 // stops part-way leaves the earlier model as it was and no half-written one anywhere.
@@ -29,6 +47,11 @@ public:
     // Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
     // Throws Failure when the file cannot be written.
     void write(const AtomRecord& record);
+    // Appends the lines of two atoms of one symbol, first then second, and tells where their x
+    // and y went: valid until the next record is written. A symbol of more than three letters
+    // keeps no texts.
+    void write_pair(std::string_view symbol, const Point3& first, const Point3& second,
+                    PlaneText& first_text, PlaneText& second_text);
     // Hands every record written so far to the file. Throws Failure when it cannot be written.
     void flush();
     // Completes the file and puts it in the place of the earlier one. Throws Failure when the

@@ -15,12 +15,6 @@ namespace {
 constexpr int kFixedDecimals = 6;
 constexpr std::uint32_t kMillion = 1000000;
 
-// The two digits of every number below 100, in order.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr std::uint32_t power_of_ten(int exponent) {
     std::uint32_t power = 1;
     for (int k = 0; k < exponent; ++k) {
@@ -29,13 +23,40 @@ constexpr std::uint32_t power_of_ten(int exponent) {
     return power;
 }
 
-// Digits before the point that the conversion by pairs writes: at most eight, for numbers below
-// kRoundedLimit.
+// Digits that one entry of the table of triples holds, and the bytes it takes: the fourth byte
+// rounds an entry to a single four-byte copy, and is overwritten by whatever follows.
+constexpr int kTripleDigits = 3;
+constexpr std::size_t kTripleBytes = 4;
+constexpr std::uint32_t kThousand = 1000;
+
+// The three digits of every number below 1000, in order, each entry four bytes.
+struct DigitTriples {
+    char bytes[kThousand * kTripleBytes];
+};
+constexpr DigitTriples make_triples() {
+    DigitTriples table{};
+    for (std::uint32_t n = 0; n < kThousand; ++n) {
+        char* entry = table.bytes + n * kTripleBytes;
+        entry[0] = static_cast<char>('0' + n / 100);
+        entry[1] = static_cast<char>('0' + n / 10 % 10);
+        entry[2] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+}
+constexpr DigitTriples kDigitTriples = make_triples();
+
+// Digits before the point that the conversion by triples writes: at most eight, for numbers
+// below kRoundedLimit.
 constexpr int kMaxWholeDigits = 8;
 
-// Writes the two digits of n < 100 at out.
+// Writes the three digits of n < 1000 at out, and may write the byte after them.
+void put_triple(char* out, std::uint32_t n) {
+    std::memcpy(out, kDigitTriples.bytes + n * kTripleBytes, kTripleBytes);
+}
+
+// Writes the two digits of n < 100 at out: the last two of its triple.
 void put_pair(char* out, std::uint32_t n) {
-    std::memcpy(out, kDigitPairs + 2 * static_cast<std::size_t>(n), 2);
+    std::memcpy(out, kDigitTriples.bytes + n * kTripleBytes + 1, 2);
 }
 
 // The scale of put_digits: 2^point / 10^rest, rounded up.
@@ -44,7 +65,7 @@ constexpr std::uint64_t scale_of(int point, int rest) {
     return ((std::uint64_t{1} << point) + power - 1) / power;
 }
 
-// The fewest bits after the binary point that keep every pair of every number of the given
+// The fewest bits after the binary point that keep every triple of every number of the given
 // digits exact in put_digits, or 0 when none up to 63 do: the scale's rounding error c (the
 // scale is 2^point / 10^rest + c / 10^rest) times the largest number stays below 2^point, and
 // the scaled largest number fits in 64 bits.
@@ -54,8 +75,8 @@ constexpr int point_bits(int digits, int rest) {
     for (int point = 1; point < kMostBits; ++point) {
         const std::uint64_t scale = scale_of(point, rest);
         const std::uint64_t error = scale * power_of_ten(rest) - (std::uint64_t{1} << point);
-        // Room for the scaled number, and for its fraction times 25 in put_pairs.
-        const bool fits = scale <= UINT64_MAX / largest / 32;
+        // Room for the scaled number, and for its fraction times 125 in put_triples.
+        const bool fits = scale <= UINT64_MAX / largest / 128;
         if (fits && largest * error < (std::uint64_t{1} << point)) {
             return point;
         }
@@ -63,32 +84,33 @@ constexpr int point_bits(int digits, int rest) {
     return 0;
 }
 
-// Writes the next Pairs pairs of a fixed-point number with Point bits after the binary point,
-// the digits of its fraction: each the whole part of what remains of it times 100, which needs no
-// multiplication, times 25 in two additions (x + 4x, twice) and the point two bits lower.
-template <int Pairs, int Point>
-void put_pairs(char* out, std::uint64_t scaled) {
-    if constexpr (Pairs > 0) {
+// Writes the next Triples triples of a fixed-point number with Point bits after the binary point,
+// the digits of its fraction: each the whole part of what remains of it times 1000, which needs no
+// multiplication, times 125 in three additions (x + 4x, thrice) and the point three bits lower.
+template <int Triples, int Point>
+void put_triples(char* out, std::uint64_t scaled) {
+    if constexpr (Triples > 0) {
         constexpr std::uint64_t kFraction = (std::uint64_t{1} << Point) - 1;
-        constexpr int kLower = Point - 2;
+        constexpr int kLower = Point - kTripleDigits;
         std::uint64_t next = scaled & kFraction;
         next += next << 2;
         next += next << 2;
-        put_pair(out, static_cast<std::uint32_t>(next >> kLower));
-        put_pairs<Pairs - 1, kLower>(out + 2, next);
+        next += next << 2;
+        put_triple(out, static_cast<std::uint32_t>(next >> kLower));
+        put_triples<Triples - 1, kLower>(out + kTripleDigits, next);
     }
 }
 
-// Writes the Digits digits of n < 10^Digits at out, leading zeros included, whole pairs at
-// offsets fixed by Digits, with a single digit first when Digits is odd. n is scaled once, by a
-// multiplication, to a binary fixed-point number of n / 10^Rest (Rest the digits after the
-// first one or two): its whole part is the first digit or pair, and its fraction gives the rest
-// by put_pairs.
+// Writes the Digits digits of n < 10^Digits at out, leading zeros included, and may write the
+// byte after them: whole triples at offsets fixed by Digits, after one or two digits first when
+// Digits is not a multiple of three. n is scaled once, by a multiplication, to a binary
+// fixed-point number of n / 10^Rest (Rest the digits after the first one to three): its whole
+// part is the first digits, and its fraction gives the rest by put_triples.
 //
 // Exact: with the scale 2^Point / 10^Rest rounded up by c / 10^Rest, and n = L 10^Rest + R,
 // the scaled number is L + (R + d) / 10^Rest with d = n c / 2^Point, which is below 1 for every
 // n below 10^Digits (checked below). R + d then stays below R + 1, and below each next power of
-// 100 that R does: no whole part ever takes in the error.
+// 1000 that R does: no whole part ever takes in the error.
 template <int Digits>
 void put_digits(char* out, std::uint32_t n) {
     static_assert(Digits >= 1 && Digits <= kMaxWholeDigits, "n below 10^8");
@@ -96,19 +118,23 @@ void put_digits(char* out, std::uint32_t n) {
         *out = static_cast<char>('0' + n);
     } else if constexpr (Digits == 2) {
         put_pair(out, n);
+    } else if constexpr (Digits == kTripleDigits) {
+        put_triple(out, n);
     } else {
-        constexpr int kFirst = 2 - Digits % 2;  // digits of the first part
+        constexpr int kFirst = (Digits - 1) % kTripleDigits + 1;  // digits of the first part
         constexpr int kPoint = point_bits(Digits, Digits - kFirst);
         constexpr std::uint64_t kScale = scale_of(kPoint, Digits - kFirst);
-        static_assert(kPoint > 0, "a binary point that keeps every pair exact");
+        static_assert(kPoint > 0, "a binary point that keeps every triple exact");
         const std::uint64_t scaled = n * kScale;
         const auto first = static_cast<std::uint32_t>(scaled >> kPoint);
         if constexpr (kFirst == 1) {
             *out = static_cast<char>('0' + first);
-        } else {
+        } else if constexpr (kFirst == 2) {
             put_pair(out, first);
+        } else {
+            put_triple(out, first);
         }
-        put_pairs<(Digits - kFirst) / 2, kPoint>(out + kFirst, scaled);
+        put_triples<(Digits - kFirst) / kTripleDigits, kPoint>(out + kFirst, scaled);
     }
 }
 

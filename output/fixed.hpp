@@ -11,7 +11,8 @@ constexpr std::size_t kMaxFixedChars = 320;
 
 // Writes "%f" of value at out: at least one digit before the point, exactly six after it,
 // rounded to nearest with ties to even on the exact binary value, and "-0.000000" for a negative
-// value that rounds to zero. Returns the end of the text.
+// value that rounds to zero. Returns the end of the text. out has room for kMaxFixedChars bytes,
+// and the byte after the text may be written too.
 char* format_fixed(char* out, double value);
 
 }  // namespace qbv

@@ -4,6 +4,7 @@
 
 #include "geometry/bridge.hpp"
 #include "geometry/hydrogens.hpp"
+#include "output/coordinate_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
@@ -11,5 +12,10 @@ namespace qbv {
 // Appends "yCm=%f \txCm=%f \tomega=%f \n" and "yCn=%f \txCn=%f \tchi=%f \n": y before x, Cm
 // and omega first, in a closing bridge too.
 void write_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHydrogens& h);
+
+// The same, with the carbons' x and y copied from the texts the coordinate file gave them, those
+// that it kept, and only the others converted.
+void write_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHydrogens& h,
+                 const PlaneText& cm, const PlaneText& cn);
 
 }  // namespace qbv

@@ -197,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Na \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"below_two", "1.5 n", 1, "", "O \t-0.808290 \t-1.400000 \t0.000000 \n"},
         DialogueCase{"two", "2 n", 2, "", "O \t-1.400000 \t0.000000 \t0.000000 \n"},
+        // A metal of the carbons' own symbol stays first, at the centre.
+        DialogueCase{"carbon_as_metal", "4 y C", 4, "C", "C \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"three_character_symbol", "4 y Uue", 4, "Uue",
                      "Uue \t0.000000 \t0.000000 \t0.000000 \n"},
         DialogueCase{"longest_count_token", std::string(254, '0') + "4 n", 4, "", kFirstOxygenOf4},
