@@ -285,6 +285,35 @@ def interrupt_at_prompt(args, folder, number):
     expect_earlier_model(folder)
 
 
+# Runs of the race between Ctrl-C at a prompt and the end of input that comes with it: enough
+# that a run ending with two last lines, or none, shows in every test run.
+RACE_RUNS = 40
+
+
+def interrupt_with_end_of_input(args, folder):
+    """Ctrl-C at the metal prompt and the end of input at once, run after run: each run ends
+    with exactly one last line, either the refusal for the missing answer (status 1) or the
+    interruption's, never both, never a byte more."""
+    refused = interrupted = 0
+    for attempt in range(RACE_RUNS):
+        run = Qbv(args, folder, preexec=no_core_files)
+        run.type(b"6\n")
+        run.wait_for(METAL_PROMPT)
+        run.process.send_signal(signal.SIGINT)
+        run.process.stdin.close()
+        status = run.wait_ended()
+        refusal = run.lines(b"qbv: " + METAL_REFUSAL + b", got end of input\n")
+        if status == 1:
+            expect(run.err == refusal, "run %d: status 1, standard error %r" % (
+                attempt, bytes(run.err)))
+            refused += 1
+        else:
+            expect_interrupted(run, status, signal.SIGINT)
+            interrupted += 1
+        expect_earlier_model(folder)
+    return "%d refused, %d interrupted" % (refused, interrupted)
+
+
 def killed(args, folder, number, at_prompt, fault=None):
     """Ended by a signal it cannot clean up after (SIGKILL; under Wine SIGTERM too, which Wine
     turns into an end of the process). Returns what is left beside the earlier model."""
@@ -1589,6 +1618,7 @@ CASES = {
         lambda a, f, e=error: nameless_refused(a, f, e), "native", "strace", "unsanitized")
        for error in ["EOPNOTSUPP", "EISDIR", "EINVAL", "EACCES"]},
     "pending_interruption": Case(pending_interruption, *BOTH),
+    "interrupt_with_end_of_input": Case(interrupt_with_end_of_input, *BOTH),
     "write_blocked": Case(write_blocked, *NATIVE),
     "reader_goes_away": Case(reader_goes_away, *BOTH),
     "file_size_limit": Case(file_size_limit, *NATIVE),
