@@ -5,6 +5,7 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -176,18 +177,18 @@ struct Interruption {
     // An interruption then changes nothing, and its line never follows the run's last one.
     bool finished = false;
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
-    volatile LONG console_output = 0;     // a ConsoleOutput: who may write to standard output
+    volatile LONG console_writing = 0;    // a write to standard output has begun, not ended
+    volatile LONG console_stopped = 0;    // the handler lets no more writes to it begin
     bool output_on_console = false;       // standard output is the console (not a file, NUL)
     const char* line = "";                // what the handler writes on standard error, LF line ends
 };
 
-// Standard output is written by the run, one whole write at a time, until the handler stops it:
-// the handler's line is then the last thing shown, never followed by a piece of trace.
-enum ConsoleOutput : LONG { kOutputIdle, kOutputWriting, kOutputStopped };
-
 // How long the handler lets a write to standard output that has begun complete before it writes
 // its own line regardless (a console paused by a selection, a pipe nobody reads). [ms]
 constexpr ULONGLONG kLastWriteMs = 1000;
+// The most text handed to the console in one write, so that the handler's wait stays short.
+// [bytes]
+constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
 // How often the handler looks whether that write has completed. [ms]
 constexpr DWORD kLastWritePollMs = 1;
 
@@ -201,22 +202,22 @@ public:
     ~Locked() { ReleaseSRWLockExclusive(&g_interruption.lock); }
 };
 
-// A write to standard output that the handler, once it has stopped them, never sees begin.
+// A write to standard output, which begins only while the handler has not stopped them: the
+// handler's line is then the last thing shown, never followed by a piece of trace. Each side
+// sets its own flag, then looks at the other's.
 class ConsoleWrite {
 public:
     ConsoleWrite() {
-        while (InterlockedCompareExchange(&g_interruption.console_output, kOutputWriting,
-                                          kOutputIdle) != kOutputIdle) {
-            // Stopped: the handler is writing the last line and ends the process.
+        (void)InterlockedExchange(&g_interruption.console_writing, 1);
+        if (g_interruption.console_stopped != 0) {
+            (void)InterlockedExchange(&g_interruption.console_writing, 0);
+            // The handler is writing the last line and ends the process.
             Sleep(INFINITE);
         }
     }
     ConsoleWrite(const ConsoleWrite&) = delete;
     ConsoleWrite& operator=(const ConsoleWrite&) = delete;
-    ~ConsoleWrite() {
-        (void)InterlockedCompareExchange(&g_interruption.console_output, kOutputIdle,
-                                         kOutputWriting);
-    }
+    ~ConsoleWrite() { (void)InterlockedExchange(&g_interruption.console_writing, 0); }
 };
 
 int write_to(std::FILE* stream, const char* data, std::size_t size) {
@@ -234,16 +235,23 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     if (stream != stdout) {
         return write_to(stream, data, size);
     }
-    // What the C runtime keeps of the text is written out too before the handler may write.
-    const ConsoleWrite writing;
-    if (const int error_number = write_to(stream, data, size)) {
-        return error_number;
-    }
-    if (std::fflush(stream) != 0) {
-        return output_error();
-    }
-    if (size > 0) {
-        g_interruption.console_line_open = data[size - 1] != '\n' ? 1 : 0;
+    // A console shows text slowly: there it goes in pieces, so that the handler waits for one
+    // piece at most.
+    const std::size_t piece = g_interruption.output_on_console ? kConsolePieceBytes : size;
+    for (std::size_t done = 0; done < size || size == 0; done += piece) {
+        const std::size_t part = std::min(piece, size - done);
+        // What the C runtime keeps of the text is written out too before the handler may write.
+        const ConsoleWrite writing;
+        if (const int error_number = write_to(stream, data + done, part)) {
+            return error_number;
+        }
+        if (std::fflush(stream) != 0) {
+            return output_error();
+        }
+        if (part == 0) {
+            break;
+        }
+        g_interruption.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
     }
     return 0;
 }
@@ -595,14 +603,13 @@ void write_text(HANDLE handle, const char* text) {
     write_all(handle, text, std::strlen(text));
 }
 
-// Waits for a write to standard output that has begun, for a while, and lets no other begin.
+// Lets no write to standard output begin, and waits for one that has begun, for a while.
 void stop_console_output() {
+    (void)InterlockedExchange(&g_interruption.console_stopped, 1);
     const ULONGLONG started = GetTickCount64();
-    while (InterlockedCompareExchange(&g_interruption.console_output, kOutputStopped,
-                                      kOutputIdle) != kOutputIdle) {
+    while (g_interruption.console_writing != 0) {
         if (GetTickCount64() - started >= kLastWriteMs) {
             // Held up: some of it may have been shown, most likely part of a line.
-            (void)InterlockedExchange(&g_interruption.console_output, kOutputStopped);
             g_interruption.console_line_open = 1;
             return;
         }

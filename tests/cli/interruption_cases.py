@@ -282,6 +282,10 @@ def interrupt_at_prompt(args, folder, number):
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run while stdin stays open")
     run.process.stdin.close()
     expect_interrupted(run, status, number)
+    # Standard output is no terminal: the handler adds no line end to what the run showed.
+    shown = run.lines(read(os.path.join(args.fixtures, "banner.txt"))) + COUNT_PROMPT + \
+        METAL_PROMPT
+    expect(run.out == shown, "standard output ends %r" % bytes(run.out[-80:]))
     expect_earlier_model(folder)
 
 
