@@ -93,7 +93,7 @@ class Qbv:
     """One run of the program with its standard streams on pipes (or as given)."""
 
     def __init__(self, args, folder, preexec=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                 fault=None, launcher=(), stderr=subprocess.PIPE):
+                 fault=None, launcher=(), stderr=subprocess.PIPE, wine_debug=None):
         command = list(launcher) + list(args.emulator)
         if fault:
             expect(args.faulty, "this case needs the test build qbv_faulty (--faulty)")
@@ -103,6 +103,9 @@ class Qbv:
         env = dict(os.environ)
         if fault:
             env["QBV_FAIL"] = fault
+        if wine_debug:
+            # Wine's own trace of the calls the program makes, on its standard error.
+            env["WINEDEBUG"] = wine_debug
         self.windows = args.windows
         self.process = subprocess.Popen(
             command, cwd=folder, stdin=stdin, stdout=stdout, stderr=stderr,
@@ -376,10 +379,10 @@ def sweep_names(args, folder):
     os.chmod(os.path.join(folder, kept[1]), 0o444)
     os.mkdir(os.path.join(folder, folder_name))
     kept.append(folder_name)
-    if not args.windows:
-        # A hard link is another name of a file that is someone's: here the earlier model's.
-        os.link(model_path(folder), os.path.join(folder, ".001.xyz.qbv-hardAB"))
-        kept.append(".001.xyz.qbv-hardAB")
+    # A hard link is another name of a file that is someone's: here the earlier model's.
+    hard_link = ".001.xyz.qbv-00aabbcc" if args.windows else ".001.xyz.qbv-hardAB"
+    os.link(model_path(folder), os.path.join(folder, hard_link))
+    kept.append(hard_link)
     # A link with qbv's name is never followed: what it points to stays.
     kept.append("precious.xyz")
     write(os.path.join(folder, "precious.xyz"), OTHER)
@@ -394,8 +397,10 @@ def sweep_names(args, folder):
         left, sorted(kept)))
     for name in kept:
         path = os.path.join(folder, name)
-        if os.path.isfile(path) and not os.path.islink(path) and "hard" not in name:
+        if os.path.isfile(path) and not os.path.islink(path) and name != hard_link:
             expect(read(path) == OTHER, name + " was changed")
+    expect(read(os.path.join(folder, hard_link)) == EARLIER,
+           "the earlier model's other name no longer holds it")
     expect(os.path.islink(os.path.join(folder, link_name)), "the link was replaced")
 
 
@@ -1027,13 +1032,18 @@ def no_hidden_attribute(args, folder):
     only_the_model_in(folder)
 
 
-def held_open_elsewhere(args, folder, milliseconds, replaced):
+def held_open_elsewhere(args, folder, milliseconds, replaced, share_delete=False):
     """Another program holds 001.xyz open without delete sharing when the run replaces it:
-    for a few hundred milliseconds the replace waits for it; for longer the run is refused."""
-    run = Qbv(args, folder)
+    for a few hundred milliseconds the replace waits for it; for longer the run is refused.
+    While the file is held the run only looks at it: the unfinished model keeps its delete mark,
+    and the rename is tried once the file is let go, never before (Wine's trace of the file
+    calls counts both). A holder that shares deleting cannot be told by a look: each try lifts
+    the mark for a rename that fails and sets it again, and the refused run leaves nothing."""
+    run = Qbv(args, folder, wine_debug="-all,trace+file")
     run.type(b"4\n")
     run.wait_for(METAL_PROMPT)
-    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds],
+    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds] +
+                              (["delete"] if share_delete else []),
                               cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
     expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
     answered = time.monotonic()
@@ -1043,6 +1053,15 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
     # Refused while still held: the run gave up after its own wait, not when the file was let go.
     still_held = holder.poll() is None
     expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
+    renames, marks = file_calls(run)
+    if share_delete:
+        # Marked at its creation, then lifted and set again around each rename.
+        expect(renames > 1 and marks == 1 + 2 * renames,
+               "%d renames tried, the delete mark set or lifted %d times" % (renames, marks))
+    else:
+        expect(renames == (1 if replaced else 0), "%d renames tried" % renames)
+        # Marked once at its creation; lifted and set again only around a rename that fails.
+        expect(marks == (2 if replaced else 1), "the delete mark set or lifted %d times" % marks)
     if replaced:
         expect_ending(run, status, 0, b"")
         expect_sodium_model(args, model_path(folder))
@@ -1054,6 +1073,23 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
                "standard error: %r" % bytes(run.err))
         expect_earlier_model(folder)
     return "the run ended %.2f s after its last answer" % took
+
+
+# The classes of NtSetInformationFile that rename a file and that set or lift its delete mark.
+RENAME_CLASSES = (0x0a, 0x41)
+DISPOSITION_CLASSES = (0x0d, 0x40)
+WINE_TRACE = re.compile(rb"[0-9a-f]+:trace:")
+SET_INFORMATION = re.compile(rb":trace:file:NtSetInformationFile \([^)]*,0x([0-9a-f]+)\)$")
+
+
+def file_calls(run):
+    """Takes Wine's trace out of the run's standard error: (renames, delete marks) it shows."""
+    lines = bytes(run.err).split(b"\n")
+    trace = [line for line in lines if WINE_TRACE.match(line)]
+    run.err = bytearray(b"\n".join(line for line in lines if not WINE_TRACE.match(line)))
+    classes = [int(m.group(1), 16) for m in map(SET_INFORMATION.search, trace) if m]
+    return (sum(c in RENAME_CLASSES for c in classes),
+            sum(c in DISPOSITION_CLASSES for c in classes))
 
 
 # What the sweep leaves: everything that is not a killed run's model, whatever its name.
@@ -1663,6 +1699,8 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
+    "held_open_sharing_delete": Case(
+        lambda a, f: held_open_elsewhere(a, f, 3000, False, share_delete=True), *WINE),
     "sweep_spares_own_streams": Case(sweep_spares_own_streams, *BOTH),
     # Windows has no FIFOs: under Wine one shows as a plain file, and looking at it opens it.
     "sweep_spares_a_fifo_with_a_blocked_writer": Case(
