@@ -1585,6 +1585,46 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
     expect_earlier_model(folder)
 
 
+# A standard stream the program is started without, the answers, and how the run ends: its
+# status, its standard error (where it has one), and the dialogue whose reference model 001.xyz
+# then is (None: the earlier model stays).
+MISSING_HANDLE_ROWS = [
+    # The note on a likely slip has nowhere to go, and never goes into the model.
+    (2, b"46 Yes\n", 0, None, "46 n"),
+    (1, b"100000 y K\n", 1, b"qbv: cannot write to standard output: bad file descriptor\n",
+     "100000 y K"),
+    (0, b"46 n\n", 1, b"qbv: cannot read standard input: bad file descriptor\n", None),
+]
+
+
+def missing_standard_handles(args, folder):
+    """Started without a handle for one standard stream (a service, a scheduled task): the C
+    runtime keeps that stream's number, so no file the run opens takes it; a run that needs the
+    stream is refused for it, and 001.xyz is the reference model, or the earlier one, byte for
+    byte."""
+    expect(args.launch_without, "this case needs the launcher (--launch-without)")
+    for missing, answers, status, err, dialogue in MISSING_HANDLE_ROWS:
+        where = "without standard stream %d, %r" % (missing, answers)
+        run_folder = tempfile.mkdtemp(dir=folder)
+        write(model_path(run_folder), EARLIER)
+        paths = [os.path.join(run_folder, "..", os.path.basename(run_folder) + suffix)
+                 for suffix in (".in", ".out", ".err")]
+        write(paths[0], answers)
+        got = subprocess.run(
+            list(args.emulator) + [args.launch_without, "%d" % missing] + paths + [args.qbv],
+            cwd=run_folder, stdin=subprocess.DEVNULL, timeout=DEADLINE).returncode
+        expect(got == status, "%s: exit status %d, expected %d" % (where, got, status))
+        if err is not None:
+            expect(lf(read(paths[2])) == err, "%s: standard error %r" % (where, read(paths[2])))
+        if dialogue is None:
+            expect_earlier_model(run_folder)
+            continue
+        expect_reference_model(args, run_folder, dialogue)
+        if missing != 1:
+            expect(lf_sha256(read(paths[1])) == reference_sha256(args, dialogue, 3),
+                   "%s: not the console of %s" % (where, dialogue))
+
+
 class Case:
     """A case, the builds it runs on and what else it needs."""
 
@@ -1699,6 +1739,7 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
+    "missing_standard_handles": Case(missing_standard_handles, *WINE),
     "held_open_sharing_delete": Case(
         lambda a, f: held_open_elsewhere(a, f, 3000, False, share_delete=True), *WINE),
     "sweep_spares_own_streams": Case(sweep_spares_own_streams, *BOTH),
@@ -1728,6 +1769,8 @@ def main():
     parser.add_argument("--qbv")
     parser.add_argument("--faulty", default="", help="qbv_faulty, for the cases that need it")
     parser.add_argument("--hold", default="", help="the Windows helper that holds a file open")
+    parser.add_argument("--launch-without", default="",
+                        help="the Windows helper that starts a program without a standard handle")
     parser.add_argument("--strace", default="")
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
     parser.add_argument("--work")
@@ -1744,6 +1787,7 @@ def main():
     args.qbv = os.path.abspath(args.qbv)
     args.faulty = args.faulty and os.path.abspath(args.faulty)
     args.hold = args.hold and os.path.abspath(args.hold)
+    args.launch_without = args.launch_without and os.path.abspath(args.launch_without)
     args.windows = args.qbv.endswith(".exe")
     subprocess.run(["rm", "-rf", args.work], check=True)
     os.makedirs(args.work)
