@@ -1,5 +1,7 @@
 #include "failure/failure.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -39,50 +41,76 @@ bool is_control_byte(unsigned char byte) {
     return byte < 0x20 || byte == 0x7f;
 }
 
+// A form of UTF-8 sequence: the lead bytes that start it, the bits of the character in its lead
+// byte, its length and the smallest character it may carry (below that, a shorter form would).
+struct Utf8Form {
+    unsigned char first_lead;
+    unsigned char last_lead;
+    unsigned char lead_bits;
+    std::size_t length;  // [bytes]
+    char32_t smallest;
+};
+constexpr std::array<Utf8Form, 3> kUtf8Forms = {{
+    {0xc2, 0xdf, 0x1f, 2, 0x80},
+    {0xe0, 0xef, 0x0f, 3, 0x800},
+    {0xf0, 0xf4, 0x07, 4, 0x10000},
+}};
+// A continuation byte: its two top bits 10, then six bits of the character.
+constexpr unsigned kContinuationTop = 0xc0;
+constexpr unsigned kContinuationMark = 0x80;
+constexpr unsigned kContinuationBits = 6;
+constexpr unsigned kContinuationPayload = 0x3f;
+// The surrogates, halves of UTF-16 pairs and no characters, and the last character there is.
+constexpr char32_t kFirstSurrogate = 0xd800;
+constexpr char32_t kLastSurrogate = 0xdfff;
+constexpr char32_t kLastCharacter = 0x10ffff;
+
 // The length of the well-formed UTF-8 sequence at the start of text, its character in
 // code_point; 0 when it starts with no such sequence (a stray continuation byte, a sequence cut
-// short, an overlong form, a surrogate, a value past U+10FFFF).
+// short, an overlong form, a surrogate, a value past the last character).
 std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t smallest = 0;  // below this the same character has a shorter form
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        code_point = lead & 0x1fU;
-        smallest = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        code_point = lead & 0x0fU;
-        smallest = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        code_point = lead & 0x07U;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xc0U) != 0x80) {
+    for (const Utf8Form& form : kUtf8Forms) {
+        if (lead < form.first_lead || lead > form.last_lead) {
+            continue;
+        }
+        if (text.size() < form.length) {
             return 0;
         }
-        code_point = (code_point << 6) | (next & 0x3fU);
+        code_point = lead & form.lead_bits;
+        for (std::size_t i = 1; i < form.length; ++i) {
+            const auto next = static_cast<unsigned char>(text[i]);
+            if ((next & kContinuationTop) != kContinuationMark) {
+                return 0;
+            }
+            code_point = (code_point << kContinuationBits) | (next & kContinuationPayload);
+        }
+        const bool surrogate = code_point >= kFirstSurrogate && code_point <= kLastSurrogate;
+        return code_point < form.smallest || surrogate || code_point > kLastCharacter ? 0
+                                                                                      : form.length;
     }
-    const bool surrogate = code_point >= 0xd800 && code_point <= 0xdfff;
-    return code_point < smallest || surrogate || code_point > 0x10ffff ? 0 : length;
+    return 0;
 }
 
 // Characters that a terminal acts on or draws as nothing, so that a name holding one is not
-// what it shows: the C1 controls, and the marks, embeddings, overrides and isolates that turn
-// the direction of the text around it.
+// what it shows: the C1 controls; the Arabic letter mark and the left-to-right and right-to-left
+// marks; the embeddings, overrides and their end; the isolates and their end.
+struct CharacterRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr std::array<CharacterRange, 5> kUnseen = {{
+    {0x80, 0x9f},
+    {0x61c, 0x61c},
+    {0x200e, 0x200f},
+    {0x202a, 0x202e},
+    {0x2066, 0x2069},
+}};
+
 bool is_unseen(char32_t code_point) {
-    return (code_point >= 0x80 && code_point <= 0x9f) || code_point == 0x61c ||
-           code_point == 0x200e || code_point == 0x200f ||
-           (code_point >= 0x202a && code_point <= 0x202e) ||
-           (code_point >= 0x2066 && code_point <= 0x2069);
+    return std::any_of(kUnseen.begin(), kUnseen.end(), [code_point](const CharacterRange& range) {
+        return code_point >= range.first && code_point <= range.last;
+    });
 }
 
 }  // namespace
