@@ -145,6 +145,8 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         // Running out of memory is said without allocating.
         const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         const char* message = no_memory ? "out of memory" : e.what();
+        // The refusal is the run's last line: an interruption from now on adds none.
+        platform::refusal_follows();
         // Were standard error itself to fail, there would be nowhere left to say so.
         (void)std::fprintf(err, "qbv: %s\n", message);
         return 1;

@@ -1,5 +1,7 @@
 #include "failure/failure.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -25,16 +27,100 @@ Failure cannot(std::string_view doing, int error_number) {
     return Failure("cannot " + std::string(doing) + ": " + reason(error_number));
 }
 
-std::string escaped(std::string_view text, bool escape_non_ascii) {
+namespace {
+
+void show_as_hex(std::string& shown, unsigned char byte) {
     static constexpr char kHex[] = "0123456789abcdef";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xfU];
+}
+
+// The control bytes: those below the space, and delete, the last ASCII code.
+bool is_control_byte(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// A form of UTF-8 sequence: the lead bytes that start it, the bits of the character in its lead
+// byte, its length and the smallest character it may carry (below that, a shorter form would).
+struct Utf8Form {
+    unsigned char first_lead;
+    unsigned char last_lead;
+    unsigned char lead_bits;
+    std::size_t length;  // [bytes]
+    char32_t smallest;
+};
+constexpr std::array<Utf8Form, 3> kUtf8Forms = {{
+    {0xc2, 0xdf, 0x1f, 2, 0x80},
+    {0xe0, 0xef, 0x0f, 3, 0x800},
+    {0xf0, 0xf4, 0x07, 4, 0x10000},
+}};
+// A continuation byte: its two top bits 10, then six bits of the character.
+constexpr unsigned kContinuationTop = 0xc0;
+constexpr unsigned kContinuationMark = 0x80;
+constexpr unsigned kContinuationBits = 6;
+constexpr unsigned kContinuationPayload = 0x3f;
+// The surrogates, halves of UTF-16 pairs and no characters, and the last character there is.
+constexpr char32_t kFirstSurrogate = 0xd800;
+constexpr char32_t kLastSurrogate = 0xdfff;
+constexpr char32_t kLastCharacter = 0x10ffff;
+
+// The length of the well-formed UTF-8 sequence at the start of text, its character in
+// code_point; 0 when it starts with no such sequence (a stray continuation byte, a sequence cut
+// short, an overlong form, a surrogate, a value past the last character).
+std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    for (const Utf8Form& form : kUtf8Forms) {
+        if (lead < form.first_lead || lead > form.last_lead) {
+            continue;
+        }
+        if (text.size() < form.length) {
+            return 0;
+        }
+        code_point = lead & form.lead_bits;
+        for (std::size_t i = 1; i < form.length; ++i) {
+            const auto next = static_cast<unsigned char>(text[i]);
+            if ((next & kContinuationTop) != kContinuationMark) {
+                return 0;
+            }
+            code_point = (code_point << kContinuationBits) | (next & kContinuationPayload);
+        }
+        const bool surrogate = code_point >= kFirstSurrogate && code_point <= kLastSurrogate;
+        return code_point < form.smallest || surrogate || code_point > kLastCharacter ? 0
+                                                                                      : form.length;
+    }
+    return 0;
+}
+
+// Characters that a terminal acts on or draws as nothing, so that a name holding one is not
+// what it shows: the C1 controls; the Arabic letter mark and the left-to-right and right-to-left
+// marks; the embeddings, overrides and their end; the isolates and their end.
+struct CharacterRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr std::array<CharacterRange, 5> kUnseen = {{
+    {0x80, 0x9f},
+    {0x61c, 0x61c},
+    {0x200e, 0x200f},
+    {0x202a, 0x202e},
+    {0x2066, 0x2069},
+}};
+
+bool is_unseen(char32_t code_point) {
+    return std::any_of(kUnseen.begin(), kUnseen.end(), [code_point](const CharacterRange& range) {
+        return code_point >= range.first && code_point <= range.last;
+    });
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text, bool escape_non_ascii) {
     std::string shown;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        // The control bytes: those below the space, and delete, the last ASCII code.
-        if (byte < 0x20 || byte == 0x7f || (escape_non_ascii && byte > 0x7f)) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xfU];
+        if (is_control_byte(byte) || (escape_non_ascii && byte > 0x7f)) {
+            show_as_hex(shown, byte);
         } else {
             shown += c;
         }
@@ -43,7 +129,28 @@ std::string escaped(std::string_view text, bool escape_non_ascii) {
 }
 
 std::string quoted_path(std::string_view path) {
-    return "'" + escaped(path, false) + "'";
+    std::string shown = "'";
+    while (!path.empty()) {
+        const auto byte = static_cast<unsigned char>(path[0]);
+        std::size_t length = 1;
+        char32_t code_point = byte;
+        if (byte > 0x7f) {
+            length = utf8_sequence(path, code_point);
+        }
+        if (length == 0) {
+            // A byte that starts no character.
+            show_as_hex(shown, byte);
+            length = 1;
+        } else if (is_control_byte(byte) || is_unseen(code_point)) {
+            for (const char c : path.substr(0, length)) {
+                show_as_hex(shown, static_cast<unsigned char>(c));
+            }
+        } else {
+            shown.append(path.substr(0, length));
+        }
+        path.remove_prefix(length);
+    }
+    return shown + "'";
 }
 
 }  // namespace qbv

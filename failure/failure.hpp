@@ -25,7 +25,9 @@ Failure cannot(std::string_view doing, int error_number);
 // ASCII) as \xNN, every other byte as it is.
 std::string escaped(std::string_view text, bool escape_non_ascii);
 
-// A file name as a message shows it: whole, in single quotes, control bytes escaped.
+// A file name as a message shows it: whole, in single quotes, printable UTF-8 as it is, and as
+// \xNN every other byte: control bytes, C1 controls raw or in UTF-8, the characters that turn
+// the direction of text, and bytes that are no UTF-8.
 std::string quoted_path(std::string_view path);
 
 }  // namespace qbv

@@ -135,11 +135,15 @@ struct ConsoleWindow {
 
 ConsoleWindow console_window();
 
-// Discards what was typed ahead, then reads the console until Enter or end of input. Ctrl-C,
-// Ctrl-Break or closing the window during the wait end the process at once with status, the
-// finished run's own exit status. Only called when console_window() showed standard input on the
-// console; returns at once on POSIX.
-void wait_for_enter(int status);
+// Gets the console ready for the wait for Enter, before its prompt shows: from now on Ctrl-C,
+// Ctrl-Break or closing the window end the process at once with status, the finished run's own
+// exit status, after a line end; what was typed ahead is discarded. Only called when
+// console_window() showed standard input on the console; does nothing on POSIX.
+void prepare_wait_for_enter(int status);
+
+// Reads the console until Enter or end of input, after prepare_wait_for_enter() and the prompt;
+// returns at once on POSIX.
+void wait_for_enter();
 
 // Interruptions.
 
@@ -155,5 +159,11 @@ void catch_interruptions(const char* line);
 
 // The model is in place: an interruption from now on no longer changes how the run ends.
 void finish_run();
+
+// The run has failed, and its refusal, its last line, follows on standard error. On Windows,
+// where the console handler runs beside the run, an interruption from now on changes nothing, so
+// that exactly one of the two lines is written; one that has begun ends the process before this
+// returns. On POSIX the handler interrupts the run itself and still ends it.
+void refusal_follows();
 
 }  // namespace qbv::platform

@@ -649,6 +649,10 @@ ConsoleWindow console_window() {
     return {0, false, false, false};
 }
 
-void wait_for_enter(int /*status*/) {}
+void prepare_wait_for_enter(int /*status*/) {}
+
+void wait_for_enter() {}
+
+void refusal_follows() {}
 
 }  // namespace qbv::platform

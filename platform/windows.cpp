@@ -5,6 +5,7 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -173,14 +174,28 @@ namespace {
 
 // State the console handler shares with the run. The handler runs on a thread of its own: it
 // takes the lock, so that it ends the process only between the steps that keep a model safe,
-// never in the middle of one.
+// never in the middle of one. Nothing here has a destructor: the handler may still look at it
+// while the main thread's exit takes the C runtime down.
 struct Interruption {
     SRWLOCK lock = SRWLOCK_INIT;
-    bool finished = false;                // the model is in place: the run is left to finish
+    // The run's end is decided: the model is in place, or the run's refusal is being written.
+    // An interruption then changes nothing, and its line never follows the run's last one.
+    bool finished = false;
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
-    bool console_is_terminal = false;
-    std::string line;  // what the handler writes on standard error, with CR LF line ends
+    volatile LONG console_writing = 0;    // a write to standard output has begun, not ended
+    volatile LONG console_stopped = 0;    // the handler lets no more writes to it begin
+    bool output_on_console = false;       // standard output is the console (not a file, NUL)
+    const char* line = "";                // what the handler writes on standard error, LF line ends
 };
+
+// How long the handler lets a write to standard output that has begun complete before it writes
+// its own line regardless (a console paused by a selection, a pipe nobody reads). [ms]
+constexpr ULONGLONG kLastWriteMs = 1000;
+// The most text handed to the console in one write, so that the handler's wait stays short.
+// [bytes]
+constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
+// How often the handler looks whether that write has completed. [ms]
+constexpr DWORD kLastWritePollMs = 1;
 
 Interruption g_interruption;
 
@@ -192,17 +207,56 @@ public:
     ~Locked() { ReleaseSRWLockExclusive(&g_interruption.lock); }
 };
 
-}  // namespace
+// A write to standard output, which begins only while the handler has not stopped them: the
+// handler's line is then the last thing shown, never followed by a piece of trace. Each side
+// sets its own flag, then looks at the other's.
+class ConsoleWrite {
+public:
+    ConsoleWrite() {
+        (void)InterlockedExchange(&g_interruption.console_writing, 1);
+        if (g_interruption.console_stopped != 0) {
+            (void)InterlockedExchange(&g_interruption.console_writing, 0);
+            // The handler is writing the last line and ends the process.
+            Sleep(INFINITE);
+        }
+    }
+    ConsoleWrite(const ConsoleWrite&) = delete;
+    ConsoleWrite& operator=(const ConsoleWrite&) = delete;
+    ~ConsoleWrite() { (void)InterlockedExchange(&g_interruption.console_writing, 0); }
+};
 
-int write_out(std::FILE* stream, const char* data, std::size_t size) {
-    // A console event ends a blocked run from its own thread; the stream's text mode makes the
-    // CR LF line ends.
+int write_to(std::FILE* stream, const char* data, std::size_t size) {
+    // The stream's text mode makes the CR LF line ends.
     errno = 0;
     if (std::fwrite(data, 1, size, stream) != size) {
         return output_error();
     }
-    if (stream == stdout && size > 0) {
-        g_interruption.console_line_open = data[size - 1] != '\n' ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+int write_out(std::FILE* stream, const char* data, std::size_t size) {
+    if (stream != stdout) {
+        return write_to(stream, data, size);
+    }
+    // A console shows text slowly: there it goes in pieces, so that the handler waits for one
+    // piece at most.
+    const std::size_t piece = g_interruption.output_on_console ? kConsolePieceBytes : size;
+    for (std::size_t done = 0; done < size || size == 0; done += piece) {
+        const std::size_t part = std::min(piece, size - done);
+        // What the C runtime keeps of the text is written out too before the handler may write.
+        const ConsoleWrite writing;
+        if (const int error_number = write_to(stream, data + done, part)) {
+            return error_number;
+        }
+        if (std::fflush(stream) != 0) {
+            return output_error();
+        }
+        if (part == 0) {
+            break;
+        }
+        g_interruption.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
     }
     return 0;
 }
@@ -539,9 +593,33 @@ void remove_leftovers(const std::vector<Leftover>& leftovers) {
 
 namespace {
 
-void write_all(HANDLE handle, const char* text) {
+void write_all(HANDLE handle, const char* text, std::size_t size) {
     DWORD written = 0;
-    (void)WriteFile(handle, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
+}
+
+// text with a CR LF for each LF, as the C runtime's text mode would write it.
+void write_text(HANDLE handle, const char* text) {
+    for (const char* end = std::strchr(text, '\n'); end != nullptr;
+         text = end + 1, end = std::strchr(text, '\n')) {
+        write_all(handle, text, static_cast<std::size_t>(end - text));
+        write_all(handle, "\r\n", 2);
+    }
+    write_all(handle, text, std::strlen(text));
+}
+
+// Lets no write to standard output begin, and waits for one that has begun, for a while.
+void stop_console_output() {
+    (void)InterlockedExchange(&g_interruption.console_stopped, 1);
+    const ULONGLONG started = GetTickCount64();
+    while (g_interruption.console_writing != 0) {
+        if (GetTickCount64() - started >= kLastWriteMs) {
+            // Held up: some of it may have been shown, most likely part of a line.
+            g_interruption.console_line_open = 1;
+            return;
+        }
+        Sleep(kLastWritePollMs);
+    }
 }
 
 BOOL WINAPI on_console_event(DWORD /*event*/) {
@@ -551,39 +629,19 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
         return TRUE;
     }
     // The run is held at a safe point, or blocked in a read or write: its unfinished file is
-    // marked, and goes with the process. The C runtime's streams may be locked by the run, so
-    // the message goes to the handles themselves.
-    if (g_interruption.console_is_terminal && g_interruption.console_line_open != 0) {
-        write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n");
+    // marked, and goes with the process. The lock stays taken: the run can neither finish nor
+    // start its refusal now. The C runtime's streams may be locked by the run, so the message
+    // goes to the handles themselves.
+    stop_console_output();
+    if (g_interruption.output_on_console && g_interruption.console_line_open != 0) {
+        write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     }
-    write_all(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line.c_str());
+    write_text(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line);
     // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
     // holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
     ExitProcess(kStatusControlCExit);
 }
-
-}  // namespace
-
-void catch_interruptions(const char* line) {
-    g_interruption.finished = false;
-    // Written to the handle itself, past the C runtime's text mode.
-    for (const char* c = line; *c != '\0'; ++c) {
-        if (*c == '\n') {
-            g_interruption.line += '\r';
-        }
-        g_interruption.line += *c;
-    }
-    g_interruption.console_is_terminal = _isatty(_fileno(stdout)) != 0;
-    (void)SetConsoleCtrlHandler(on_console_event, TRUE);
-}
-
-void finish_run() {
-    const Locked locked;
-    g_interruption.finished = true;
-}
-
-namespace {
 
 // A handle that the console itself serves: a redirected stream (a file, a pipe, NUL) has no
 // console mode.
@@ -595,6 +653,25 @@ bool on_console(DWORD which) {
 }
 
 }  // namespace
+
+void catch_interruptions(const char* line) {
+    g_interruption.finished = false;
+    g_interruption.line = line;
+    // Not _isatty, which holds for NUL and any other character device too.
+    g_interruption.output_on_console = on_console(STD_OUTPUT_HANDLE);
+    (void)SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void finish_run() {
+    const Locked locked;
+    g_interruption.finished = true;
+}
+
+void refusal_follows() {
+    // Waits for a handler that has begun: it ends the process with its own line.
+    const Locked locked;
+    g_interruption.finished = true;
+}
 
 // A window that Windows created for the program alone (a double-click in Explorer) lists one
 // process, and closes the moment that process ends.
@@ -611,13 +688,30 @@ namespace {
 
 // The exit status of the run that waits for Enter, for the handler that ends the wait.
 volatile LONG g_pause_status = 0;
+// Set by whichever ends the wait first, the handler or the read: only that one ends the line.
+volatile LONG g_wait_ended = 0;
+
+bool end_the_wait_first() {
+    return InterlockedExchange(&g_wait_ended, 1) == 0;
+}
+
+// The next line on the screen (the shell's prompt, when the window stays) starts a line of its
+// own, not at the end of the prompt.
+void end_the_prompt_line() {
+    write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
+}
 
 // Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would: the run is over, and
 // its status is the one it ends with. Called before the run's own handler, which was installed
 // first.
 BOOL WINAPI end_the_wait(DWORD /*event*/) {
+    if (!end_the_wait_first()) {
+        // The read has ended the wait, and the main thread ends the process.
+        return TRUE;
+    }
     // At once, as the run's own handler ends a run at a prompt: every stream has been flushed
     // before the prompt, and the main thread is inside the console read.
+    end_the_prompt_line();
     const auto status = static_cast<UINT>(g_pause_status);
     (void)TerminateProcess(GetCurrentProcess(), status);
     ExitProcess(status);
@@ -625,23 +719,36 @@ BOOL WINAPI end_the_wait(DWORD /*event*/) {
 
 }  // namespace
 
-void wait_for_enter(int status) {
+void prepare_wait_for_enter(int status) {
     g_pause_status = status;
+    g_wait_ended = 0;
     (void)SetConsoleCtrlHandler(end_the_wait, TRUE);
+    // Keys pressed while the model was being built are not the answer to the prompt that
+    // follows; a key pressed once it shows is.
+    (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+void wait_for_enter() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    // Keys pressed while the model was being built are not the answer to this prompt.
-    (void)FlushConsoleInputBuffer(input);
-    // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
-    // read that fails or returns nothing (a closed console) ends the wait too.
+    // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included),
+    // which the console shows as a line end; a read that fails or returns nothing (Ctrl-C in the
+    // read, a closed console) ends the wait too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
-    while (ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
+    bool entered = false;
+    while (!entered &&
+           ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
            got > 0) {
         for (DWORD i = 0; i < got; ++i) {
-            if (line[i] == '\n' || line[i] == '\r') {
-                return;
-            }
+            entered = entered || line[i] == '\n' || line[i] == '\r';
         }
+    }
+    if (!end_the_wait_first()) {
+        // The handler ends the process, with the run's status.
+        Sleep(INFINITE);
+    }
+    if (!entered) {
+        end_the_prompt_line();
     }
 }
 

@@ -93,7 +93,7 @@ class Qbv:
     """One run of the program with its standard streams on pipes (or as given)."""
 
     def __init__(self, args, folder, preexec=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                 fault=None, launcher=(), stderr=subprocess.PIPE):
+                 fault=None, launcher=(), stderr=subprocess.PIPE, wine_debug=None):
         command = list(launcher) + list(args.emulator)
         if fault:
             expect(args.faulty, "this case needs the test build qbv_faulty (--faulty)")
@@ -103,6 +103,9 @@ class Qbv:
         env = dict(os.environ)
         if fault:
             env["QBV_FAIL"] = fault
+        if wine_debug:
+            # Wine's own trace of the calls the program makes, on its standard error.
+            env["WINEDEBUG"] = wine_debug
         self.windows = args.windows
         self.process = subprocess.Popen(
             command, cwd=folder, stdin=stdin, stdout=stdout, stderr=stderr,
@@ -282,7 +285,40 @@ def interrupt_at_prompt(args, folder, number):
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run while stdin stays open")
     run.process.stdin.close()
     expect_interrupted(run, status, number)
+    # Standard output is no terminal: the handler adds no line end to what the run showed.
+    shown = run.lines(read(os.path.join(args.fixtures, "banner.txt"))) + COUNT_PROMPT + \
+        METAL_PROMPT
+    expect(run.out == shown, "standard output ends %r" % bytes(run.out[-80:]))
     expect_earlier_model(folder)
+
+
+# Runs of the race between Ctrl-C at a prompt and the end of input that comes with it: enough
+# that a run ending with two last lines, or none, shows in every test run.
+RACE_RUNS = 40
+
+
+def interrupt_with_end_of_input(args, folder):
+    """Ctrl-C at the metal prompt and the end of input at once, run after run: each run ends
+    with exactly one last line, either the refusal for the missing answer (status 1) or the
+    interruption's, never both, never a byte more."""
+    refused = interrupted = 0
+    for attempt in range(RACE_RUNS):
+        run = Qbv(args, folder, preexec=no_core_files)
+        run.type(b"6\n")
+        run.wait_for(METAL_PROMPT)
+        run.process.send_signal(signal.SIGINT)
+        run.process.stdin.close()
+        status = run.wait_ended()
+        refusal = run.lines(b"qbv: " + METAL_REFUSAL + b", got end of input\n")
+        if status == 1:
+            expect(run.err == refusal, "run %d: status 1, standard error %r" % (
+                attempt, bytes(run.err)))
+            refused += 1
+        else:
+            expect_interrupted(run, status, signal.SIGINT)
+            interrupted += 1
+        expect_earlier_model(folder)
+    return "%d refused, %d interrupted" % (refused, interrupted)
 
 
 def killed(args, folder, number, at_prompt, fault=None):
@@ -343,10 +379,10 @@ def sweep_names(args, folder):
     os.chmod(os.path.join(folder, kept[1]), 0o444)
     os.mkdir(os.path.join(folder, folder_name))
     kept.append(folder_name)
-    if not args.windows:
-        # A hard link is another name of a file that is someone's: here the earlier model's.
-        os.link(model_path(folder), os.path.join(folder, ".001.xyz.qbv-hardAB"))
-        kept.append(".001.xyz.qbv-hardAB")
+    # A hard link is another name of a file that is someone's: here the earlier model's.
+    hard_link = ".001.xyz.qbv-00aabbcc" if args.windows else ".001.xyz.qbv-hardAB"
+    os.link(model_path(folder), os.path.join(folder, hard_link))
+    kept.append(hard_link)
     # A link with qbv's name is never followed: what it points to stays.
     kept.append("precious.xyz")
     write(os.path.join(folder, "precious.xyz"), OTHER)
@@ -361,8 +397,10 @@ def sweep_names(args, folder):
         left, sorted(kept)))
     for name in kept:
         path = os.path.join(folder, name)
-        if os.path.isfile(path) and not os.path.islink(path) and "hard" not in name:
+        if os.path.isfile(path) and not os.path.islink(path) and name != hard_link:
             expect(read(path) == OTHER, name + " was changed")
+    expect(read(os.path.join(folder, hard_link)) == EARLIER,
+           "the earlier model's other name no longer holds it")
     expect(os.path.islink(os.path.join(folder, link_name)), "the link was replaced")
 
 
@@ -994,13 +1032,18 @@ def no_hidden_attribute(args, folder):
     only_the_model_in(folder)
 
 
-def held_open_elsewhere(args, folder, milliseconds, replaced):
+def held_open_elsewhere(args, folder, milliseconds, replaced, share_delete=False):
     """Another program holds 001.xyz open without delete sharing when the run replaces it:
-    for a few hundred milliseconds the replace waits for it; for longer the run is refused."""
-    run = Qbv(args, folder)
+    for a few hundred milliseconds the replace waits for it; for longer the run is refused.
+    While the file is held the run only looks at it: the unfinished model keeps its delete mark,
+    and the rename is tried once the file is let go, never before (Wine's trace of the file
+    calls counts both). A holder that shares deleting cannot be told by a look: each try lifts
+    the mark for a rename that fails and sets it again, and the refused run leaves nothing."""
+    run = Qbv(args, folder, wine_debug="-all,trace+file")
     run.type(b"4\n")
     run.wait_for(METAL_PROMPT)
-    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds],
+    holder = subprocess.Popen(list(args.emulator) + [args.hold, "001.xyz", "%d" % milliseconds] +
+                              (["delete"] if share_delete else []),
                               cwd=folder, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
     expect(holder.stdout.readline() == b"held\r\n", "the helper does not hold 001.xyz")
     answered = time.monotonic()
@@ -1010,6 +1053,15 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
     # Refused while still held: the run gave up after its own wait, not when the file was let go.
     still_held = holder.poll() is None
     expect(holder.wait(timeout=DEADLINE) == 0, "the helper failed")
+    renames, marks = file_calls(run)
+    if share_delete:
+        # Marked at its creation, then lifted and set again around each rename.
+        expect(renames > 1 and marks == 1 + 2 * renames,
+               "%d renames tried, the delete mark set or lifted %d times" % (renames, marks))
+    else:
+        expect(renames == (1 if replaced else 0), "%d renames tried" % renames)
+        # Marked once at its creation; lifted and set again only around a rename that fails.
+        expect(marks == (2 if replaced else 1), "the delete mark set or lifted %d times" % marks)
     if replaced:
         expect_ending(run, status, 0, b"")
         expect_sodium_model(args, model_path(folder))
@@ -1021,6 +1073,23 @@ def held_open_elsewhere(args, folder, milliseconds, replaced):
                "standard error: %r" % bytes(run.err))
         expect_earlier_model(folder)
     return "the run ended %.2f s after its last answer" % took
+
+
+# The classes of NtSetInformationFile that rename a file and that set or lift its delete mark.
+RENAME_CLASSES = (0x0a, 0x41)
+DISPOSITION_CLASSES = (0x0d, 0x40)
+WINE_TRACE = re.compile(rb"[0-9a-f]+:trace:")
+SET_INFORMATION = re.compile(rb":trace:file:NtSetInformationFile \([^)]*,0x([0-9a-f]+)\)$")
+
+
+def file_calls(run):
+    """Takes Wine's trace out of the run's standard error: (renames, delete marks) it shows."""
+    lines = bytes(run.err).split(b"\n")
+    trace = [line for line in lines if WINE_TRACE.match(line)]
+    run.err = bytearray(b"\n".join(line for line in lines if not WINE_TRACE.match(line)))
+    classes = [int(m.group(1), 16) for m in map(SET_INFORMATION.search, trace) if m]
+    return (sum(c in RENAME_CLASSES for c in classes),
+            sum(c in DISPOSITION_CLASSES for c in classes))
 
 
 # What the sweep leaves: everything that is not a killed run's model, whatever its name.
@@ -1516,6 +1585,46 @@ def stopped_while_waiting_for_a_held_file(args, folder, number):
     expect_earlier_model(folder)
 
 
+# A standard stream the program is started without, the answers, and how the run ends: its
+# status, its standard error (where it has one), and the dialogue whose reference model 001.xyz
+# then is (None: the earlier model stays).
+MISSING_HANDLE_ROWS = [
+    # The note on a likely slip has nowhere to go, and never goes into the model.
+    (2, b"46 Yes\n", 0, None, "46 n"),
+    (1, b"100000 y K\n", 1, b"qbv: cannot write to standard output: bad file descriptor\n",
+     "100000 y K"),
+    (0, b"46 n\n", 1, b"qbv: cannot read standard input: bad file descriptor\n", None),
+]
+
+
+def missing_standard_handles(args, folder):
+    """Started without a handle for one standard stream (a service, a scheduled task): the C
+    runtime keeps that stream's number, so no file the run opens takes it; a run that needs the
+    stream is refused for it, and 001.xyz is the reference model, or the earlier one, byte for
+    byte."""
+    expect(args.launch_without, "this case needs the launcher (--launch-without)")
+    for missing, answers, status, err, dialogue in MISSING_HANDLE_ROWS:
+        where = "without standard stream %d, %r" % (missing, answers)
+        run_folder = tempfile.mkdtemp(dir=folder)
+        write(model_path(run_folder), EARLIER)
+        paths = [os.path.join(run_folder, "..", os.path.basename(run_folder) + suffix)
+                 for suffix in (".in", ".out", ".err")]
+        write(paths[0], answers)
+        got = subprocess.run(
+            list(args.emulator) + [args.launch_without, "%d" % missing] + paths + [args.qbv],
+            cwd=run_folder, stdin=subprocess.DEVNULL, timeout=DEADLINE).returncode
+        expect(got == status, "%s: exit status %d, expected %d" % (where, got, status))
+        if err is not None:
+            expect(lf(read(paths[2])) == err, "%s: standard error %r" % (where, read(paths[2])))
+        if dialogue is None:
+            expect_earlier_model(run_folder)
+            continue
+        expect_reference_model(args, run_folder, dialogue)
+        if missing != 1:
+            expect(lf_sha256(read(paths[1])) == reference_sha256(args, dialogue, 3),
+                   "%s: not the console of %s" % (where, dialogue))
+
+
 class Case:
     """A case, the builds it runs on and what else it needs."""
 
@@ -1589,6 +1698,7 @@ CASES = {
         lambda a, f, e=error: nameless_refused(a, f, e), "native", "strace", "unsanitized")
        for error in ["EOPNOTSUPP", "EISDIR", "EINVAL", "EACCES"]},
     "pending_interruption": Case(pending_interruption, *BOTH),
+    "interrupt_with_end_of_input": Case(interrupt_with_end_of_input, *BOTH),
     "write_blocked": Case(write_blocked, *NATIVE),
     "reader_goes_away": Case(reader_goes_away, *BOTH),
     "file_size_limit": Case(file_size_limit, *NATIVE),
@@ -1629,6 +1739,9 @@ CASES = {
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
+    "missing_standard_handles": Case(missing_standard_handles, *WINE),
+    "held_open_sharing_delete": Case(
+        lambda a, f: held_open_elsewhere(a, f, 3000, False, share_delete=True), *WINE),
     "sweep_spares_own_streams": Case(sweep_spares_own_streams, *BOTH),
     # Windows has no FIFOs: under Wine one shows as a plain file, and looking at it opens it.
     "sweep_spares_a_fifo_with_a_blocked_writer": Case(
@@ -1656,6 +1769,8 @@ def main():
     parser.add_argument("--qbv")
     parser.add_argument("--faulty", default="", help="qbv_faulty, for the cases that need it")
     parser.add_argument("--hold", default="", help="the Windows helper that holds a file open")
+    parser.add_argument("--launch-without", default="",
+                        help="the Windows helper that starts a program without a standard handle")
     parser.add_argument("--strace", default="")
     parser.add_argument("--emulator", default="", help="runner of a cross-built qbv, ;-separated")
     parser.add_argument("--work")
@@ -1672,6 +1787,7 @@ def main():
     args.qbv = os.path.abspath(args.qbv)
     args.faulty = args.faulty and os.path.abspath(args.faulty)
     args.hold = args.hold and os.path.abspath(args.hold)
+    args.launch_without = args.launch_without and os.path.abspath(args.launch_without)
     args.windows = args.qbv.endswith(".exe")
     subprocess.run(["rm", "-rf", args.work], check=True)
     os.makedirs(args.work)

@@ -2,7 +2,9 @@
 """Runs the real qbv as a console user would and checks how the run ends: on pipes and redirected
 files it ends at once with not one extra byte; started straight in a terminal (a tmux pane) it
 waits for Enter when it is the Windows program (under Wine, the console is then its own) and ends
-at once otherwise.
+at once otherwise. There the wait is ready the moment its prompt shows, what the terminal shows
+after it starts a line of its own, and Ctrl-C mid-trace ends the run with the interruption's line
+as its last.
 
     window_pause_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
         --case NAME
@@ -31,6 +33,17 @@ STILL_WAITING = 1.0  # seconds
 ENDS_AT_ONCE = 5.0  # seconds
 # The signals a terminal sends its foreground programs for Ctrl-C and for closing it.
 TERMINAL_SIGNALS = (signal.SIGINT, signal.SIGHUP)
+INTERRUPTED = b"qbv: interrupted"
+# How an interrupted run ends: by SIGINT itself, or on Windows with STATUS_CONTROL_C_EXIT, as
+# Wine's exit status (its low byte).
+INTERRUPTED_STATUS = {False: -signal.SIGINT, True: 0xC000013A & 0xFF}
+# What the recorder shows once the run has ended, as a shell's prompt would.
+NEXT_PROMPT = b"$ "
+STAYS = 600  # seconds the recorder's terminal stays, at most, once the run has ended
+# Runs in which a key is pressed the moment the close prompt shows.
+INSTANT_KEY_RUNS = 50
+# How often the pane is looked at while waiting for the close prompt to show. [s]
+INSTANT_POLL = 0.01
 
 
 def lines(args, text):
@@ -208,6 +221,105 @@ def keys_end_the_wait(args, folder):
             expect(got == status, "%s: exit status %d, expected %d" % (where, got, status))
 
 
+def recorded_pane(args, run_folder, status_path):
+    """A pane running qbv under the recorder, which keeps its status and then shows a prompt."""
+    command = " ".join(shlex.quote(word) for word in [
+        sys.executable, os.path.abspath(__file__), "--record", status_path, "--"] +
+        list(args.emulator) + [args.qbv])
+    return Pane(run_folder, command)
+
+
+def screen_lines(pane):
+    return [line.rstrip() for line in pane.text().decode(errors="replace").splitlines()]
+
+
+def ended(status_path):
+    return os.path.exists(status_path) and read(status_path).strip()
+
+
+def prompt_after_the_wait(args, folder):
+    """Ctrl-C, and Enter, at the Windows program's close prompt: what the terminal shows next
+    starts a line of its own, below the close prompt."""
+    for key in ("C-c", "Enter"):
+        for answers, status, run_folder, _ in in_a_terminal(args, folder):
+            where = "%s after %r" % (key, answers)
+            status_path = run_folder + ".status"
+            pane = recorded_pane(args, run_folder, status_path)
+            try:
+                pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
+                pane.type(answers.decode().strip())
+                pane.wait_for("close prompt", lambda: PROMPT in pane.text())
+                pane.tmux("send-keys", key)
+                pane.wait_for("the next prompt", lambda: ended(status_path) and
+                              NEXT_PROMPT.strip() in pane.text().split(PROMPT)[-1])
+                shown = screen_lines(pane)
+            finally:
+                pane.close()
+            close_line = [i for i, line in enumerate(shown) if PROMPT.decode() in line]
+            expect(len(close_line) == 1, where + ": the close prompt shows %d times" %
+                   len(close_line))
+            at = close_line[0]
+            expect(shown[at] == PROMPT.decode() and shown[at + 1:at + 2] == ["$"],
+                   "%s: the screen ends %r" % (where, shown[at - 1:]))
+            got = int(read(status_path))
+            expect(got == status, "%s: exit status %d, expected %d" % (where, got, status))
+
+
+def key_the_moment_the_prompt_shows(args, folder):
+    """A key pressed the very moment the close prompt shows ends the wait, run after run: the
+    wait is ready before its prompt is written. The keys take turns: Ctrl-C, Enter, closing the
+    window."""
+    keys = ("C-c", "Enter", "close")
+    for attempt in range(INSTANT_KEY_RUNS):
+        key = keys[attempt % len(keys)]
+        run_folder = tempfile.mkdtemp(dir=folder)
+        status_path = run_folder + ".status"
+        where = "run %d, %s" % (attempt, key)
+        pane = recorded_pane(args, run_folder, status_path)
+        try:
+            pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
+            pane.type("4 y Na")
+            deadline_wait(lambda: PROMPT in pane.text(), where + ": close prompt", DEADLINE,
+                          poll=INSTANT_POLL)
+            if key == "close":
+                pane.tmux("kill-server")
+            else:
+                pane.tmux("send-keys", key)
+            deadline_wait(lambda: ended(status_path), "end of the wait, " + where,
+                          ENDS_AT_ONCE, poll=0.05)
+        finally:
+            pane.close()
+        got = int(read(status_path))
+        expect(got == 0, "%s: exit status %d, expected 0" % (where, got))
+    return "%d runs" % INSTANT_KEY_RUNS
+
+
+def interrupted_mid_trace(args, folder):
+    """Ctrl-C while the trace scrolls: the interruption's line starts a line of its own and is
+    the run's last output, with no piece of trace after it."""
+    run_folder = tempfile.mkdtemp(dir=folder)
+    status_path = run_folder + ".status"
+    pane = recorded_pane(args, run_folder, status_path)
+    try:
+        pane.wait_for("count prompt", lambda: COUNT_PROMPT.encode() in pane.text())
+        pane.type("100000 y K")
+        pane.wait_for("trace", lambda: pane.text().count(b"chi=") > 100)
+        pane.tmux("send-keys", "C-c")
+        pane.wait_for("the next prompt", lambda: ended(status_path) and
+                      NEXT_PROMPT.strip() in pane.text().split(INTERRUPTED)[-1])
+        shown = [line for line in screen_lines(pane) if line]
+    finally:
+        pane.close()
+    message = [i for i, line in enumerate(shown) if INTERRUPTED.decode() in line]
+    expect(len(message) == 1, "the interruption shows %d times" % len(message))
+    at = message[0]
+    expect(shown[at:] == [INTERRUPTED.decode(), "$"], "the screen ends %r" % shown[at - 1:])
+    expect(shown[at - 1].startswith("yC"), "before the interruption: %r" % shown[at - 1])
+    got = int(read(status_path))
+    expect(got == INTERRUPTED_STATUS[args.windows], "exit status %d" % got)
+    expect(not os.listdir(run_folder), "left in the folder: %s" % os.listdir(run_folder))
+
+
 def record(status_path, command):
     """Runs command in the terminal it was started in and writes its exit status to status_path
     when it ends, also when the terminal is closed: the recorder itself ignores what the terminal
@@ -221,6 +333,14 @@ def record(status_path, command):
     status = subprocess.run(command, preexec_fn=as_started).returncode
     write(status_path + ".part", b"%d\n" % status)
     os.rename(status_path + ".part", status_path)
+    # What a shell shows next, where the terminal is still there to show it: it must start a
+    # line of its own. It stays until the terminal is closed.
+    try:
+        os.write(sys.stdout.fileno(), NEXT_PROMPT)
+    except OSError:
+        return 0
+    as_started()
+    time.sleep(STAYS)
     return 0
 
 
@@ -228,6 +348,9 @@ CASES = {
     "streams_never_pause": streams_never_pause,
     "straight_in_a_terminal": straight_in_a_terminal,
     "keys_end_the_wait": keys_end_the_wait,
+    "prompt_after_the_wait": prompt_after_the_wait,
+    "key_the_moment_the_prompt_shows": key_the_moment_the_prompt_shows,
+    "interrupted_mid_trace": interrupted_mid_trace,
 }
 
 
