@@ -54,7 +54,8 @@ def blank_line_among(folder):
     with open(os.path.join(folder, "001.xyz"), "rb") as f:
         lines = f.read().splitlines(keepends=True)
     with open(os.path.join(folder, "001.xyz"), "wb") as f:
-        f.write(b"".join(lines[:2]) + lines[0][len(lines[0].rstrip(b"\r\n")):] + b"".join(lines[2:]))
+        end = lines[0][len(lines[0].rstrip(b"\r\n")):]
+        f.write(b"".join(lines[:2]) + end + b"".join(lines[2:]))
 
 
 def folder_named(name):

@@ -6,14 +6,17 @@ and checks the claims around them:
     document_commands.py --kind source --install-from BUILD_DIR --work DIR
 
 With --install-from, the build is first installed (cmake --install --prefix) into a new folder
-in the temporary folder, whose name is about as long as a user's prefix (~/.local); its guide
-and manual page must then name only paths under it that the install made.
+in the temporary folder, whose name is about as long as a user's prefix (~/.local) and has a
+space in it; its guide and manual page must then name only paths under it that the install
+made, quoted where they are pasted.
 
 A command is a line of a block indented by four spaces in the guide, and a line indented deeper
 than the text in the manual page's EXAMPLES, which is rendered 80, 100 and 132 columns wide (the
 zip's is text already). Each document's commands run in order in a scratch folder of their own,
 a typed dialogue answering 6, y and K; the model.xyz they make must read in Open Babel as
-18-crown-6 with a neutral K. Linux commands run in sh; the zip's under Wine's cmd, its lines
+18-crown-6 with a neutral K. Every line of each document, in every section, must fit: the
+guide's and the zip's text 80 columns, the manual page the width it is rendered at. Linux
+commands run in sh; the zip's under Wine's cmd, its lines
 marked (PowerShell) are named and not run (there is no PowerShell here).
 
 Where the package is not installed in its own place, the test puts it there for the commands:
@@ -32,6 +35,7 @@ import tempfile
 
 
 WIDTHS = (80, 100, 132)  # columns the manual page is rendered at
+TEXT_WIDTH = 80  # columns of the plain-text documents, as a terminal or Notepad shows them
 # Lines of a guide's indented blocks that show what the program prints, not what one types.
 NOT_COMMANDS = {"Press Enter to close this window."}
 ANSWERS = b"6 y K\n"
@@ -42,7 +46,6 @@ NEUTRAL_K_CHARGE_LINE = "0  2"
 DEADLINE = 300  # seconds any one command may take
 # Programs of other makers that the documents name, which run here as Linux programs only.
 OTHER_PROGRAMS = ("obabel", "xtb")
-ABSOLUTE_PATH = re.compile(r"(?<![\w.~+-])/[\w.+-]+(?:/[\w.+-]+)*")
 
 
 class Fault(Exception):
@@ -55,6 +58,14 @@ def read_text(path):
     if path.endswith(".gz"):
         data = gzip.decompress(data)
     return data.decode("utf-8-sig").replace("\r\n", "\n")
+
+
+def check_width(where, text, width):
+    """Every line of a document, in every section, fits the columns it is read in."""
+    for number, line in enumerate(text.split("\n"), 1):
+        if len(line.rstrip()) > width:
+            raise Fault("%s: line %d is %d columns wide, more than %d: %r" % (
+                where, number, len(line.rstrip()), width, line.strip()))
 
 
 def guide_commands(text):
@@ -227,8 +238,8 @@ def check_names(kind, root, document, text, foreign):
     if kind == "source":
         # Every path under the prefix that the source install's documents name is one that the
         # install made.
-        named = {name.rstrip(".") for name in ABSOLUTE_PATH.findall(text)
-                 if name.startswith(root + "/")}
+        named = {name.rstrip(".") for name in
+                 re.findall(re.escape(root) + r"(?:/[\w.+-]+)+", text)}
         if not named:
             raise Fault("%s names no installed file" % document)
         for name in sorted(named):
@@ -273,22 +284,25 @@ def check(args):
     page_path = os.path.join(args.root, page_name)
     guide = read_text(guide_path)
     check_names(args.kind, args.root, guide_name, guide, foreign)
+    check_width(guide_name, guide, TEXT_WIDTH)
     runner = Runner(args, "guide")
     commands = guide_commands(guide)
     runner.run_all(guide_name, commands)
-    print("%s: its %d commands ran as pasted and made a model.xyz that Open Babel reads as %s%s" % (
-        guide_name, len(commands), CROWN_WITH_K, not_run(runner)))
+    print("%s: every line fits %d columns; its %d commands ran as pasted and made a model.xyz "
+          "that Open Babel reads as %s%s" % (guide_name, TEXT_WIDTH, len(commands), CROWN_WITH_K,
+                                             not_run(runner)))
     if args.kind == "zip":
-        pages = [("as shipped", read_text(page_path), 80)]
+        pages = [("as shipped", read_text(page_path), TEXT_WIDTH)]
     else:
         pages = [("at %d columns" % width, render(page_path, width), width) for width in WIDTHS]
     for how, page, width in pages:
         check_names(args.kind, args.root, page_name, page, foreign)
+        check_width("%s %s" % (page_name, how), page, width)
         runner = Runner(args, "page%d" % width)
         commands = examples_commands(page, width)
         runner.run_all("%s %s" % (page_name, how), commands)
-        print("%s %s: its %d EXAMPLES ran as pasted, and model.xyz reads as %s%s" % (
-            page_name, how, len(commands), CROWN_WITH_K, not_run(runner)))
+        print("%s %s: every line fits; its %d EXAMPLES ran as pasted, and model.xyz reads as "
+              "%s%s" % (page_name, how, len(commands), CROWN_WITH_K, not_run(runner)))
     check_claims(args)
 
 
@@ -340,7 +354,9 @@ def main():
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
     if ARGS.install_from:
-        ARGS.root = tempfile.mkdtemp(prefix="qbv.")
+        # A prefix with a space in it, as a user may choose: every path the documents paste
+        # must be quoted.
+        ARGS.root = tempfile.mkdtemp(prefix="my qbv.")
     ARGS.root = os.path.abspath(ARGS.root)
     try:
         if ARGS.install_from:
