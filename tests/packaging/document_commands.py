@@ -278,6 +278,55 @@ def check_claims(args):
         args.kind, "replaced by root and stays read-only" if as_root else "refused"))
 
 
+def quoted_messages(page):
+    """The lines that the manual page's DIAGNOSTICS quote, each rejoined from the lines it is
+    wrapped to: a line indented deeper than the one before continues it."""
+    section = re.search(r"^DIAGNOSTICS\n(.*?)^\S", page, re.S | re.M)
+    if not section:
+        raise Fault("the manual page has no DIAGNOSTICS")
+    messages, indent = [], None
+    for line in section.group(1).split("\n"):
+        depth = len(line) - len(line.lstrip())
+        if line.strip().startswith("qbv: "):
+            messages.append(line.strip())
+            indent = depth
+        elif indent is not None and line.strip() and depth > indent:
+            messages[-1] += " " + line.strip()
+        else:
+            indent = None
+    return messages
+
+
+# Answers that make the program refuse or note, whose every line on standard error the manual
+# page must quote as it is.
+PROVOKED = [
+    b"0\n",
+    b"6\n",
+    b"6 y Sodium\n",
+    b"6 Yes\n",
+    b"18-crown-6\n",
+    b"6 y K+\n",
+    "\ufeff6 y K\n".encode("utf-16-le"),
+]
+
+
+def check_messages(args, where, page):
+    quoted = set(quoted_messages(page))
+    folder = tempfile.mkdtemp(dir=args.work, prefix="messages.")
+    program = {"deb": "usr/bin/qbv", "zip": "qbv.exe"}.get(args.kind, "bin/qbv")
+    qbv = ([] if args.kind != "zip" else ["wine"]) + [os.path.join(args.root, program)]
+    for answers in PROVOKED:
+        result = subprocess.run(qbv, cwd=folder, input=answers, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
+        said = result.stderr.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
+        for line in said:
+            if line.startswith("qbv: ") and line not in quoted:
+                raise Fault("%s: DIAGNOSTICS does not quote %r, which the program says for %r"
+                            % (where, line, answers))
+    print("%s: DIAGNOSTICS quotes the program's own lines for %d answers, wrapped lines rejoined"
+          % (where, len(PROVOKED)))
+
+
 def check(args):
     guide_name, page_name, foreign = DOCUMENTS[args.kind]
     guide_path = os.path.join(args.root, guide_name)
@@ -301,6 +350,8 @@ def check(args):
         runner = Runner(args, "page%d" % width)
         commands = examples_commands(page, width)
         runner.run_all("%s %s" % (page_name, how), commands)
+        if width == TEXT_WIDTH:
+            check_messages(args, "%s %s" % (page_name, how), page)
         print("%s %s: every line fits; its %d EXAMPLES ran as pasted, and model.xyz reads as "
               "%s%s" % (page_name, how, len(commands), CROWN_WITH_K, not_run(runner)))
     check_claims(args)
