@@ -182,11 +182,22 @@ class Runner:
             self.run_in_sh(where, pasted)
             return
         environment = dict(os.environ, WINEPATH=windows_folder(), OMP_NUM_THREADS="1")
-        if pasted.startswith("cd "):
+        going = re.fullmatch(r"cd /d (.+)", pasted.strip())
+        if going:
             # Every command is a cmd of its own here: the folder it goes to is the next ones'.
-            self.folder = winepath("-u", pasted[3:].strip())
+            # It must take cmd there from the test's folder, which is on another drive (Z:).
+            self.folder = winepath("-u", going.group(1))
             os.makedirs(self.folder, exist_ok=True)
+            result = subprocess.run(["wine", "cmd", "/c", pasted + " && cd"],
+                                    cwd=self.args.work, env=environment, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
+            self.finish(result, where, command)
+            if result.stdout.decode().strip().lower() != going.group(1).lower():
+                raise Fault("%s: %r from drive Z: went to %r" % (
+                    where, command, result.stdout.decode().strip()))
             return
+        if pasted.startswith("cd "):
+            raise Fault("%s: %r changes no drive: cmd needs cd /d" % (where, command))
         result = subprocess.run(["wine", "cmd", "/c", pasted], cwd=self.folder, input=ANSWERS,
                                 env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 timeout=DEADLINE, check=False)
