@@ -11,7 +11,7 @@ option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a 
 # package from docs/guide.txt and docs/qbv.1, the licence and what changed (Debian's changelog in
 # the .deb, docs/changes.txt elsewhere). The developers' README.md stays in the source tree.
 if(WIN32)
-    set(qbv_guide_variant windows)
+    set(qbv_guide_variant zip)
 elseif(QBV_DEBIAN_PACKAGE)
     set(qbv_guide_variant debian)
 else()
@@ -51,6 +51,16 @@ if(WIN32)
     install(TARGETS qbv RUNTIME DESTINATION .)
     install(PROGRAMS packaging/standard-xyz.cmd DESTINATION .)
     install(FILES ${qbv_made_documents} DESTINATION .)
+    # The installer's own texts, which say where it put qbv and how to run and remove it:
+    # scripts/package puts them in the place of the zip's in the .msi.
+    set(qbv_installer_options -DVARIANT=installer -DVERSION=${PROJECT_VERSION}
+        -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR} -DCRLF=ON)
+    qbv_user_document(installer/README.txt docs/guide.txt ${qbv_installer_options})
+    qbv_user_document(installer/CHANGES.txt docs/changes.txt ${qbv_installer_options})
+    if(QBV_GROFF)
+        qbv_user_document(installer/qbv.txt docs/qbv.1 ${qbv_installer_options}
+            -DGROFF=${QBV_GROFF})
+    endif()
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
     # time stamp), the licence as the package's copyright file, the script among the examples.

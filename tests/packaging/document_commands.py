@@ -134,7 +134,7 @@ class Runner:
 
     def run_all(self, where, commands):
         for command in commands:
-            if self.args.kind == "zip":
+            if self.args.kind in WINDOWS_KINDS:
                 self.run_in_cmd(where, command)
             else:
                 self.run_in_sh(where, command)
@@ -167,15 +167,14 @@ class Runner:
         self.finish(result, where, command)
 
     def run_in_cmd(self, where, command):
-        shell = re.search(r"\s+\((cmd|PowerShell|installed)\)$", command)
+        shell = re.search(r"\s+\((cmd|PowerShell)\)$", command)
         if shell and shell.group(1) == "PowerShell":
             self.not_run.append(command)
             return
         pasted = command[:shell.start()] if shell else command
-        if pasted.split()[0] == "msiexec" or (shell and shell.group(1) == "installed"):
-            # The installer's commands, and those of what it installs, need the .msi, not the zip:
-            # the packages stage installs and removes it with these very commands, and runs the
-            # installed lines in the installed guide.
+        if pasted.split()[0] == "msiexec":
+            # The installer's commands need the .msi, not its files: the packages stage installs
+            # and removes it with these very commands.
             self.installer.append(command)
             return
         if pasted.split()[0] in OTHER_PROGRAMS:
@@ -186,22 +185,36 @@ class Runner:
         if going:
             # Every command is a cmd of its own here: the folder it goes to is the next ones'.
             # It must take cmd there from the test's folder, which is on another drive (Z:).
-            self.folder = winepath("-u", going.group(1))
+            named = self.typed("echo " + going.group(1), self.args.work, environment, b"")
+            target = named.stdout.decode().strip().strip('"')
+            self.folder = winepath("-u", target)
             os.makedirs(self.folder, exist_ok=True)
-            result = subprocess.run(["wine", "cmd", "/c", pasted + " && cd"],
-                                    cwd=self.args.work, env=environment, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
+            result = self.typed(pasted + "\r\ncd", self.args.work, environment, b"")
             self.finish(result, where, command)
-            if result.stdout.decode().strip().lower() != going.group(1).lower():
-                raise Fault("%s: %r from drive Z: went to %r" % (
-                    where, command, result.stdout.decode().strip()))
+            arrived = result.stdout.decode().strip()
+            if arrived.lower() != target.lower():
+                raise Fault("%s: %r from drive Z: went to %r, not %r" % (
+                    where, command, arrived, target))
             return
         if pasted.startswith("cd "):
             raise Fault("%s: %r changes no drive: cmd needs cd /d" % (where, command))
-        result = subprocess.run(["wine", "cmd", "/c", pasted], cwd=self.folder, input=ANSWERS,
-                                env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=DEADLINE, check=False)
+        if '"' in pasted:
+            result = self.typed(pasted, self.folder, environment, ANSWERS)
+        else:
+            result = subprocess.run(["wine", "cmd", "/c", pasted], cwd=self.folder,
+                                    input=ANSWERS, env=environment, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
         self.finish(result, where, command)
+
+    def typed(self, lines, folder, environment, answers):
+        """Lines as a user pastes them at cmd's prompt ("cmd /c" would get their quotes
+        escaped): a batch file of them, whose %VARIABLES% cmd expands as at the prompt."""
+        batch = os.path.join(self.args.work, "typed.cmd")
+        with open(batch, "wb") as f:
+            f.write(b"@echo off\r\n" + lines.encode() + b"\r\n")
+        return subprocess.run(["wine", "cmd", "/c", winepath("-w", batch)], cwd=folder,
+                              input=answers, env=environment, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
 
 
 def winepath(option, path):
@@ -210,7 +223,18 @@ def winepath(option, path):
 
 
 def windows_folder():
+    """The folder of qbv.exe as Windows names it: where the zip's guide unpacks it, or where the
+    installer put it (the folder the test is given)."""
+    if ARGS.kind == "msi":
+        return winepath("-w", ARGS.root)
     return "C:\\Tools\\" + os.path.basename(os.path.normpath(ARGS.root))
+
+
+def package_program(args):
+    """The package's qbv, as this machine runs it."""
+    if args.kind in WINDOWS_KINDS:
+        return ["wine", os.path.join(args.root, "qbv.exe")]
+    return [os.path.join(args.root, "usr/bin/qbv" if args.kind == "deb" else "bin/qbv")]
 
 
 def check_model(where, model):
@@ -238,8 +262,13 @@ DOCUMENTS = {
     "source": ("share/doc/qbv/README", "share/man/man1/qbv.1",
                r"/usr/share|~/qbv-|\.exe|C:\\|changelog\.gz|copyright|tarball|unpack"),
     "zip": ("README.txt", "qbv.txt",
-            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"),
+            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"
+            r"|\.msi|msiexec|Start-menu entry|LOCALAPPDATA"),
+    "msi": ("README.txt", "qbv.txt",
+            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"
+            r"|C:\\Tools|C:\\Users\\me|\bzip\b|unzip|Double-click"),
 }
+WINDOWS_KINDS = ("zip", "msi")
 
 
 def check_names(kind, root, document, text, foreign):
@@ -262,8 +291,7 @@ def check_claims(args):
     """What the documents say of 001.xyz under a redirection, and of a read-only 001.xyz (which
     root replaces), on the package's own program."""
     folder = tempfile.mkdtemp(dir=args.work, prefix="claims.")
-    program = {"deb": "usr/bin/qbv", "zip": "qbv.exe"}.get(args.kind, "bin/qbv")
-    qbv = ([] if args.kind != "zip" else ["wine"]) + [os.path.join(args.root, program)]
+    qbv = package_program(args)
     model = os.path.join(folder, "001.xyz")
 
     def run(stdout):
@@ -279,7 +307,7 @@ def check_claims(args):
     os.chmod(model, 0o444)
     result = run(subprocess.DEVNULL)
     replaced = os.path.getsize(model) > 0
-    as_root = os.geteuid() == 0 and args.kind != "zip"
+    as_root = os.geteuid() == 0 and args.kind not in WINDOWS_KINDS
     if (result.returncode == 0) != as_root or replaced != as_root or \
             os.stat(model).st_mode & 0o777 != 0o444:
         raise Fault("claims: a read-only 001.xyz %s (status %d, %s) %s" % (
@@ -324,8 +352,7 @@ PROVOKED = [
 def check_messages(args, where, page):
     quoted = set(quoted_messages(page))
     folder = tempfile.mkdtemp(dir=args.work, prefix="messages.")
-    program = {"deb": "usr/bin/qbv", "zip": "qbv.exe"}.get(args.kind, "bin/qbv")
-    qbv = ([] if args.kind != "zip" else ["wine"]) + [os.path.join(args.root, program)]
+    qbv = package_program(args)
     for answers in PROVOKED:
         result = subprocess.run(qbv, cwd=folder, input=answers, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
@@ -351,7 +378,7 @@ def check(args):
     print("%s: every line fits %d columns; its %d commands ran as pasted and made a model.xyz "
           "that Open Babel reads as %s%s" % (guide_name, TEXT_WIDTH, len(commands), CROWN_WITH_K,
                                              not_run(runner)))
-    if args.kind == "zip":
+    if args.kind in WINDOWS_KINDS:
         pages = [("as shipped", read_text(page_path), TEXT_WIDTH)]
     else:
         pages = [("at %d columns" % width, render(page_path, width), width) for width in WIDTHS]
