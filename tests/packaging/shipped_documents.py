@@ -4,7 +4,8 @@
     shipped_documents.py --kind zip|msi|deb|tarball --root FOLDER
 
 each document is there, is plain text (no Markdown, no control characters) in the encoding and
-line ends it claims (CR LF in the zip and the installer, LF elsewhere), and every file it names is in the package.
+line ends it claims (CR LF in the zip and the installer, LF elsewhere), and every file it names
+is in the package.
 Prints one line per document; exits 1 at the first fault."""
 
 import argparse
