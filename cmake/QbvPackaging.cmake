@@ -11,7 +11,7 @@ option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a 
 # package from docs/guide.txt and docs/qbv.1, the licence and what changed (Debian's changelog in
 # the .deb, docs/changes.txt elsewhere). The developers' README.md stays in the source tree.
 if(WIN32)
-    set(qbv_guide_variant windows)
+    set(qbv_guide_variant zip)
 elseif(QBV_DEBIAN_PACKAGE)
     set(qbv_guide_variant debian)
 else()
@@ -19,16 +19,26 @@ else()
 endif()
 set(qbv_documents "${CMAKE_CURRENT_BINARY_DIR}/documents")
 set(qbv_made_documents "")
+# The commit the package is built from, which its guide and the .deb's description name for its
+# user: found when CMake configures (for CPack) and at every build, the file rewritten only when
+# the commit changes.
+set(qbv_commit_file "${CMAKE_CURRENT_BINARY_DIR}/commit.txt")
+set(qbv_commit_command ${CMAKE_COMMAND} "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+    "-DOUTPUT=${qbv_commit_file}" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/commit.cmake")
+execute_process(COMMAND ${qbv_commit_command} COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS "${qbv_commit_file}" qbv_commit LIMIT_COUNT 1)
+add_custom_target(qbv_commit COMMAND ${qbv_commit_command} BYPRODUCTS "${qbv_commit_file}"
+    VERBATIM)
 # Makes ${qbv_documents}/<output> from a source file with cmake/user_document.cmake and the given
 # options (-D...), whenever the source or the script changes.
 function(qbv_user_document output source)
     add_custom_command(OUTPUT "${qbv_documents}/${output}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${qbv_documents}"
         COMMAND ${CMAKE_COMMAND} "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${source}"
-            "-DOUTPUT=${qbv_documents}/${output}" ${ARGN}
+            "-DOUTPUT=${qbv_documents}/${output}" "-DCOMMIT_FILE=${qbv_commit_file}" ${ARGN}
             -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/user_document.cmake"
         DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${source}"
-            "${CMAKE_CURRENT_SOURCE_DIR}/cmake/user_document.cmake"
+            "${CMAKE_CURRENT_SOURCE_DIR}/cmake/user_document.cmake" "${qbv_commit_file}"
         VERBATIM)
     set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
 endfunction()
@@ -51,6 +61,16 @@ if(WIN32)
     install(TARGETS qbv RUNTIME DESTINATION .)
     install(PROGRAMS packaging/standard-xyz.cmd DESTINATION .)
     install(FILES ${qbv_made_documents} DESTINATION .)
+    # The installer's own texts, which say where it put qbv and how to run and remove it:
+    # scripts/package puts them in the place of the zip's in the .msi.
+    set(qbv_installer_options -DVARIANT=installer -DVERSION=${PROJECT_VERSION}
+        -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR} -DCRLF=ON)
+    qbv_user_document(installer/README.txt docs/guide.txt ${qbv_installer_options})
+    qbv_user_document(installer/CHANGES.txt docs/changes.txt ${qbv_installer_options})
+    if(QBV_GROFF)
+        qbv_user_document(installer/qbv.txt docs/qbv.1 ${qbv_installer_options}
+            -DGROFF=${QBV_GROFF})
+    endif()
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
     # time stamp), the licence as the package's copyright file, the script among the examples.
@@ -77,10 +97,12 @@ else()
         set(QBV_VERSION ${PROJECT_VERSION})
         set(QBV_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
         set(QBV_MANDIR [[${CMAKE_INSTALL_MANDIR}]])
-        set(QBV_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])")
+        set(QBV_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])
+        set(QBV_COMMIT_FILE [[${qbv_commit_file}]])")
     install(SCRIPT cmake/install_user_documents.cmake)
 endif()
 add_custom_target(qbv_user_documents ALL DEPENDS ${qbv_made_documents})
+add_dependencies(qbv_user_documents qbv_commit)
 
 set(CPACK_PACKAGE_NAME qbv)
 set(CPACK_PACKAGE_VENDOR "The qbv authors")
@@ -95,7 +117,8 @@ The oxygens sit on a regular polygon 2.8 A apart, joined pairwise by
 two-carbon bridges with C-O bonds of 1.5 A, and each carbon carries two
 hydrogens, above and below the ring plane. The header-less file goes straight
 into the coordinate block of a quantum-chemistry input, or into a viewer once
-an atom count and a title line are added.")
+an atom count and a title line are added.
+Built from the commit ${qbv_commit} of its sources.")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/dist")
 set(CPACK_STRIP_FILES ON)

@@ -33,6 +33,7 @@ else()
         list(GET pair 1 output)
         execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${QBV_SOURCE_DIR}/${source}"
                 "-DOUTPUT=${made}/${output}" -DVARIANT=source "-DVERSION=${QBV_VERSION}" ${paths}
+                "-DCOMMIT_FILE=${QBV_COMMIT_FILE}"
                 -P "${QBV_SOURCE_DIR}/cmake/user_document.cmake"
             RESULT_VARIABLE status)
         if(NOT status EQUAL 0)

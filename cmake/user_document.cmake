@@ -2,13 +2,16 @@
 # install time:
 #
 #   cmake -DSOURCE=<file> -DOUTPUT=<file> [-DVARIANT=<name> -DVERSION=<x.y> -DPROCESSOR=<cpu>]
-#         [-DGROFF=<groff>] [-DGZIP=<gzip>] [-DCRLF=ON] [-DQBV_...=<path>...] -P user_document.cmake
+#         [-DCOMMIT_FILE=<file>] [-DGROFF=<groff>] [-DGZIP=<gzip>] [-DCRLF=ON] [-DQBV_...=<path>...]
+#         -P user_document.cmake
 #
-# With VARIANT, SOURCE holds lines for some packages only: a line "[windows]" or
-# "[debian tarball source]" (in a manual page the comment '.\" [windows]') starts lines that
-# belong to the variants it names, and "[end]" returns to what all share; @PROJECT_VERSION@
-# becomes VERSION, @PROCESSOR@ PROCESSOR (the tarball's name holds it), and each @QBV_...@ the
-# path given for it (the installed files of a source install). With GROFF, the result is a manual page, rendered as plain UTF-8 text (with a
+# With VARIANT, SOURCE holds lines for some packages only: a line "[windows]" (the zip's and the
+# installer's; "[zip]" or "[installer]" for one of them) or "[debian tarball source]" (in a
+# manual page the comment '.\" [windows]') starts lines that belong to the variants it names,
+# and "[end]" returns to what all share; @PROJECT_VERSION@ becomes VERSION, @PROCESSOR@
+# PROCESSOR (the tarball's name holds it), @QBV_COMMIT@ the line of COMMIT_FILE (written by
+# cmake/commit.cmake), and each other @QBV_...@ the path given for it (the installed files of a
+# source install). With GROFF, the result is a manual page, rendered as plain UTF-8 text (with a
 # byte-order mark, by which Notepad of any age knows it). CRLF ends every line with CR LF, as
 # Windows text files do. With GZIP, OUTPUT is compressed with gzip -9n (no name, no time stamp),
 # as Debian wants its manual pages and changelogs.
@@ -24,6 +27,12 @@ endforeach()
 file(READ "${SOURCE}" text)
 
 if(DEFINED VARIANT)
+    # The zip and the installer are both Windows packages: each keeps the lines for "windows"
+    # as well as its own.
+    set(names ${VARIANT})
+    if(VARIANT STREQUAL "zip" OR VARIANT STREQUAL "installer")
+        list(APPEND names windows)
+    endif()
     set(rest "${text}")
     set(text "")
     set(keep ON)
@@ -42,17 +51,21 @@ if(DEFINED VARIANT)
                 set(keep ON)
             else()
                 string(REPLACE " " ";" variants "${CMAKE_MATCH_2}")
-                if(VARIANT IN_LIST variants)
-                    set(keep ON)
-                else()
-                    set(keep OFF)
-                endif()
+                set(keep OFF)
+                foreach(name IN LISTS names)
+                    if(name IN_LIST variants)
+                        set(keep ON)
+                    endif()
+                endforeach()
             endif()
         elseif(keep)
             string(APPEND text "${line}\n")
         endif()
     endwhile()
     set(PROJECT_VERSION "${VERSION}")
+    if(DEFINED COMMIT_FILE)
+        file(STRINGS "${COMMIT_FILE}" QBV_COMMIT LIMIT_COUNT 1)
+    endif()
     string(CONFIGURE "${text}" text @ONLY)
     if(text MATCHES "@[A-Z_]+@")
         message(FATAL_ERROR "${SOURCE} (${VARIANT}) names ${CMAKE_MATCH_0}, which has no value")

@@ -6,14 +6,17 @@ and checks the claims around them:
     document_commands.py --kind source --install-from BUILD_DIR --work DIR
 
 With --install-from, the build is first installed (cmake --install --prefix) into a new folder
-in the temporary folder, whose name is about as long as a user's prefix (~/.local); its guide
-and manual page must then name only paths under it that the install made.
+in the temporary folder, whose name is about as long as a user's prefix (~/.local) and has a
+space in it; its guide and manual page must then name only paths under it that the install
+made, quoted where they are pasted.
 
 A command is a line of a block indented by four spaces in the guide, and a line indented deeper
 than the text in the manual page's EXAMPLES, which is rendered 80, 100 and 132 columns wide (the
 zip's is text already). Each document's commands run in order in a scratch folder of their own,
 a typed dialogue answering 6, y and K; the model.xyz they make must read in Open Babel as
-18-crown-6 with a neutral K. Linux commands run in sh; the zip's under Wine's cmd, its lines
+18-crown-6 with a neutral K. Every line of each document, in every section, must fit: the
+guide's and the zip's text 80 columns, the manual page the width it is rendered at. Linux
+commands run in sh; the zip's under Wine's cmd, its lines
 marked (PowerShell) are named and not run (there is no PowerShell here).
 
 Where the package is not installed in its own place, the test puts it there for the commands:
@@ -32,6 +35,7 @@ import tempfile
 
 
 WIDTHS = (80, 100, 132)  # columns the manual page is rendered at
+TEXT_WIDTH = 80  # columns of the plain-text documents, as a terminal or Notepad shows them
 # Lines of a guide's indented blocks that show what the program prints, not what one types.
 NOT_COMMANDS = {"Press Enter to close this window."}
 ANSWERS = b"6 y K\n"
@@ -42,7 +46,6 @@ NEUTRAL_K_CHARGE_LINE = "0  2"
 DEADLINE = 300  # seconds any one command may take
 # Programs of other makers that the documents name, which run here as Linux programs only.
 OTHER_PROGRAMS = ("obabel", "xtb")
-ABSOLUTE_PATH = re.compile(r"(?<![\w.~+-])/[\w.+-]+(?:/[\w.+-]+)*")
 
 
 class Fault(Exception):
@@ -55,6 +58,14 @@ def read_text(path):
     if path.endswith(".gz"):
         data = gzip.decompress(data)
     return data.decode("utf-8-sig").replace("\r\n", "\n")
+
+
+def check_width(where, text, width):
+    """Every line of a document, in every section, fits the columns it is read in."""
+    for number, line in enumerate(text.split("\n"), 1):
+        if len(line.rstrip()) > width:
+            raise Fault("%s: line %d is %d columns wide, more than %d: %r" % (
+                where, number, len(line.rstrip()), width, line.strip()))
 
 
 def guide_commands(text):
@@ -123,7 +134,7 @@ class Runner:
 
     def run_all(self, where, commands):
         for command in commands:
-            if self.args.kind == "zip":
+            if self.args.kind in WINDOWS_KINDS:
                 self.run_in_cmd(where, command)
             else:
                 self.run_in_sh(where, command)
@@ -156,30 +167,54 @@ class Runner:
         self.finish(result, where, command)
 
     def run_in_cmd(self, where, command):
-        shell = re.search(r"\s+\((cmd|PowerShell|installed)\)$", command)
+        shell = re.search(r"\s+\((cmd|PowerShell)\)$", command)
         if shell and shell.group(1) == "PowerShell":
             self.not_run.append(command)
             return
         pasted = command[:shell.start()] if shell else command
-        if pasted.split()[0] == "msiexec" or (shell and shell.group(1) == "installed"):
-            # The installer's commands, and those of what it installs, need the .msi, not the zip:
-            # the packages stage installs and removes it with these very commands, and runs the
-            # installed lines in the installed guide.
+        if pasted.split()[0] == "msiexec":
+            # The installer's commands need the .msi, not its files: the packages stage installs
+            # and removes it with these very commands.
             self.installer.append(command)
             return
         if pasted.split()[0] in OTHER_PROGRAMS:
             self.run_in_sh(where, pasted)
             return
         environment = dict(os.environ, WINEPATH=windows_folder(), OMP_NUM_THREADS="1")
-        if pasted.startswith("cd "):
+        going = re.fullmatch(r"cd /d (.+)", pasted.strip())
+        if going:
             # Every command is a cmd of its own here: the folder it goes to is the next ones'.
-            self.folder = winepath("-u", pasted[3:].strip())
+            # It must take cmd there from the test's folder, which is on another drive (Z:).
+            named = self.typed("echo " + going.group(1), self.args.work, environment, b"")
+            target = named.stdout.decode().strip().strip('"')
+            self.folder = winepath("-u", target)
             os.makedirs(self.folder, exist_ok=True)
+            result = self.typed(pasted + "\r\ncd", self.args.work, environment, b"")
+            self.finish(result, where, command)
+            arrived = result.stdout.decode().strip()
+            if arrived.lower() != target.lower():
+                raise Fault("%s: %r from drive Z: went to %r, not %r" % (
+                    where, command, arrived, target))
             return
-        result = subprocess.run(["wine", "cmd", "/c", pasted], cwd=self.folder, input=ANSWERS,
-                                env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=DEADLINE, check=False)
+        if pasted.startswith("cd "):
+            raise Fault("%s: %r changes no drive: cmd needs cd /d" % (where, command))
+        if '"' in pasted:
+            result = self.typed(pasted, self.folder, environment, ANSWERS)
+        else:
+            result = subprocess.run(["wine", "cmd", "/c", pasted], cwd=self.folder,
+                                    input=ANSWERS, env=environment, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
         self.finish(result, where, command)
+
+    def typed(self, lines, folder, environment, answers):
+        """Lines as a user pastes them at cmd's prompt ("cmd /c" would get their quotes
+        escaped): a batch file of them, whose %VARIABLES% cmd expands as at the prompt."""
+        batch = os.path.join(self.args.work, "typed.cmd")
+        with open(batch, "wb") as f:
+            f.write(b"@echo off\r\n" + lines.encode() + b"\r\n")
+        return subprocess.run(["wine", "cmd", "/c", winepath("-w", batch)], cwd=folder,
+                              input=answers, env=environment, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
 
 
 def winepath(option, path):
@@ -188,7 +223,18 @@ def winepath(option, path):
 
 
 def windows_folder():
+    """The folder of qbv.exe as Windows names it: where the zip's guide unpacks it, or where the
+    installer put it (the folder the test is given)."""
+    if ARGS.kind == "msi":
+        return winepath("-w", ARGS.root)
     return "C:\\Tools\\" + os.path.basename(os.path.normpath(ARGS.root))
+
+
+def package_program(args):
+    """The package's qbv, as this machine runs it."""
+    if args.kind in WINDOWS_KINDS:
+        return ["wine", os.path.join(args.root, "qbv.exe")]
+    return [os.path.join(args.root, "usr/bin/qbv" if args.kind == "deb" else "bin/qbv")]
 
 
 def check_model(where, model):
@@ -216,8 +262,13 @@ DOCUMENTS = {
     "source": ("share/doc/qbv/README", "share/man/man1/qbv.1",
                r"/usr/share|~/qbv-|\.exe|C:\\|changelog\.gz|copyright|tarball|unpack"),
     "zip": ("README.txt", "qbv.txt",
-            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"),
+            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"
+            r"|\.msi|msiexec|Start-menu entry|LOCALAPPDATA"),
+    "msi": ("README.txt", "qbv.txt",
+            r"/usr/|~/|\.sh\b|printf|Ctrl-D|128|\$ |\[ -f|/dev/null|stays a link|SIG[A-Z]"
+            r"|C:\\Tools|C:\\Users\\me|\bzip\b|unzip|Double-click"),
 }
+WINDOWS_KINDS = ("zip", "msi")
 
 
 def check_names(kind, root, document, text, foreign):
@@ -227,8 +278,8 @@ def check_names(kind, root, document, text, foreign):
     if kind == "source":
         # Every path under the prefix that the source install's documents name is one that the
         # install made.
-        named = {name.rstrip(".") for name in ABSOLUTE_PATH.findall(text)
-                 if name.startswith(root + "/")}
+        named = {name.rstrip(".") for name in
+                 re.findall(re.escape(root) + r"(?:/[\w.+-]+)+", text)}
         if not named:
             raise Fault("%s names no installed file" % document)
         for name in sorted(named):
@@ -240,8 +291,7 @@ def check_claims(args):
     """What the documents say of 001.xyz under a redirection, and of a read-only 001.xyz (which
     root replaces), on the package's own program."""
     folder = tempfile.mkdtemp(dir=args.work, prefix="claims.")
-    program = {"deb": "usr/bin/qbv", "zip": "qbv.exe"}.get(args.kind, "bin/qbv")
-    qbv = ([] if args.kind != "zip" else ["wine"]) + [os.path.join(args.root, program)]
+    qbv = package_program(args)
     model = os.path.join(folder, "001.xyz")
 
     def run(stdout):
@@ -257,7 +307,7 @@ def check_claims(args):
     os.chmod(model, 0o444)
     result = run(subprocess.DEVNULL)
     replaced = os.path.getsize(model) > 0
-    as_root = os.geteuid() == 0 and args.kind != "zip"
+    as_root = os.geteuid() == 0 and args.kind not in WINDOWS_KINDS
     if (result.returncode == 0) != as_root or replaced != as_root or \
             os.stat(model).st_mode & 0o777 != 0o444:
         raise Fault("claims: a read-only 001.xyz %s (status %d, %s) %s" % (
@@ -267,28 +317,81 @@ def check_claims(args):
         args.kind, "replaced by root and stays read-only" if as_root else "refused"))
 
 
+def quoted_messages(page):
+    """The lines that the manual page's DIAGNOSTICS quote, each rejoined from the lines it is
+    wrapped to: a line indented deeper than the one before continues it."""
+    section = re.search(r"^DIAGNOSTICS\n(.*?)^\S", page, re.S | re.M)
+    if not section:
+        raise Fault("the manual page has no DIAGNOSTICS")
+    messages, indent = [], None
+    for line in section.group(1).split("\n"):
+        depth = len(line) - len(line.lstrip())
+        if line.strip().startswith("qbv: "):
+            messages.append(line.strip())
+            indent = depth
+        elif indent is not None and line.strip() and depth > indent:
+            messages[-1] += " " + line.strip()
+        else:
+            indent = None
+    return messages
+
+
+# Answers that make the program refuse or note, whose every line on standard error the manual
+# page must quote as it is.
+PROVOKED = [
+    b"0\n",
+    b"6\n",
+    b"6 y Sodium\n",
+    b"6 Yes\n",
+    b"18-crown-6\n",
+    b"6 y K+\n",
+    "\ufeff6 y K\n".encode("utf-16-le"),
+]
+
+
+def check_messages(args, where, page):
+    quoted = set(quoted_messages(page))
+    folder = tempfile.mkdtemp(dir=args.work, prefix="messages.")
+    qbv = package_program(args)
+    for answers in PROVOKED:
+        result = subprocess.run(qbv, cwd=folder, input=answers, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
+        said = result.stderr.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
+        for line in said:
+            if line.startswith("qbv: ") and line not in quoted:
+                raise Fault("%s: DIAGNOSTICS does not quote %r, which the program says for %r"
+                            % (where, line, answers))
+    print("%s: DIAGNOSTICS quotes the program's own lines for %d answers, wrapped lines rejoined"
+          % (where, len(PROVOKED)))
+
+
 def check(args):
     guide_name, page_name, foreign = DOCUMENTS[args.kind]
     guide_path = os.path.join(args.root, guide_name)
     page_path = os.path.join(args.root, page_name)
     guide = read_text(guide_path)
     check_names(args.kind, args.root, guide_name, guide, foreign)
+    check_width(guide_name, guide, TEXT_WIDTH)
     runner = Runner(args, "guide")
     commands = guide_commands(guide)
     runner.run_all(guide_name, commands)
-    print("%s: its %d commands ran as pasted and made a model.xyz that Open Babel reads as %s%s" % (
-        guide_name, len(commands), CROWN_WITH_K, not_run(runner)))
-    if args.kind == "zip":
-        pages = [("as shipped", read_text(page_path), 80)]
+    print("%s: every line fits %d columns; its %d commands ran as pasted and made a model.xyz "
+          "that Open Babel reads as %s%s" % (guide_name, TEXT_WIDTH, len(commands), CROWN_WITH_K,
+                                             not_run(runner)))
+    if args.kind in WINDOWS_KINDS:
+        pages = [("as shipped", read_text(page_path), TEXT_WIDTH)]
     else:
         pages = [("at %d columns" % width, render(page_path, width), width) for width in WIDTHS]
     for how, page, width in pages:
         check_names(args.kind, args.root, page_name, page, foreign)
+        check_width("%s %s" % (page_name, how), page, width)
         runner = Runner(args, "page%d" % width)
         commands = examples_commands(page, width)
         runner.run_all("%s %s" % (page_name, how), commands)
-        print("%s %s: its %d EXAMPLES ran as pasted, and model.xyz reads as %s%s" % (
-            page_name, how, len(commands), CROWN_WITH_K, not_run(runner)))
+        if width == TEXT_WIDTH:
+            check_messages(args, "%s %s" % (page_name, how), page)
+        print("%s %s: every line fits; its %d EXAMPLES ran as pasted, and model.xyz reads as "
+              "%s%s" % (page_name, how, len(commands), CROWN_WITH_K, not_run(runner)))
     check_claims(args)
 
 
@@ -340,7 +443,9 @@ def main():
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
     if ARGS.install_from:
-        ARGS.root = tempfile.mkdtemp(prefix="qbv.")
+        # A prefix with a space in it, as a user may choose: every path the documents paste
+        # must be quoted.
+        ARGS.root = tempfile.mkdtemp(prefix="my qbv.")
     ARGS.root = os.path.abspath(ARGS.root)
     try:
         if ARGS.install_from:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the documents a package carries for its users, unpacked in a folder:
 
-    shipped_documents.py --kind zip|deb|tarball --root FOLDER
+    shipped_documents.py --kind zip|msi|deb|tarball --root FOLDER
 
 each document is there, is plain text (no Markdown, no control characters) in the encoding and
-line ends it claims (CR LF in the zip, LF elsewhere), and every file it names is in the package.
+line ends it claims (CR LF in the zip and the installer, LF elsewhere), and every file it names
+is in the package.
 Prints one line per document; exits 1 at the first fault."""
 
 import argparse
@@ -38,6 +39,8 @@ DOCUMENTS = {
         ("share/man/man1/qbv.1", "ascii"),
     ],
 }
+# The installer holds what the zip does (its texts its own), as the .msi's files.
+DOCUMENTS["msi"] = DOCUMENTS["zip"]
 # Files of the package a document may name: by their ending, or as a path into the package.
 NAMED_FILE = re.compile(
     r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
@@ -109,7 +112,7 @@ def check(kind, root):
             raise Fault("%s: not in the package" % document)
         try:
             data, text = text_of(path, encoding)
-            check_line_ends(data, crlf=(kind == "zip"))
+            check_line_ends(data, crlf=(kind in ("zip", "msi")))
             # Scripts and the manual page's source have syntax of their own.
             if not re.search(r"\.(1|1\.gz|sh|cmd)$", document):
                 markdown = MARKDOWN.search(text)
@@ -126,7 +129,7 @@ def check(kind, root):
             raise Fault("%s: %s" % (document, fault))
         print("%s: %s text, %s line ends, every file it names is in the package" % (
             document, "UTF-8" if encoding.startswith("utf") else "ASCII",
-            "CR LF" if kind == "zip" else "LF"))
+            "CR LF" if kind in ("zip", "msi") else "LF"))
 
 
 def main():
