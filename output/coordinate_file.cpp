@@ -48,6 +48,8 @@ char* start_record(TextSink& sink, std::string_view symbol) {
     return out + symbol.size();
 }
 
+}  // namespace
+
 void write_record(TextSink& sink, const AtomRecord& record) {
     char* out = start_record(sink, record.symbol);
     out = put(out, kSeparator);
@@ -58,8 +60,6 @@ void write_record(TextSink& sink, const AtomRecord& record) {
     out = format_fixed(out, record.position.z);
     sink.commit(put(out, kLineEnd));
 }
-
-}  // namespace
 
 CoordinateFile::CoordinateFile(std::string path) : file_(std::move(path)), sink_(file_.stream()) {}
 
