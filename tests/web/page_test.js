@@ -17,6 +17,7 @@ const qbv = path.resolve(qbvPath);
 function consoleRun(answers) {
     const folder = fs.mkdtempSync(path.join(work, 'console-'));
     const run = spawnSync(qbv, [], {cwd: folder, input: answers, maxBuffer: 1 << 30});
+    if (run.error) throw run.error;
     const file = path.join(folder, '001.xyz');
     const records = fs.existsSync(file) ? fs.readFileSync(file) : null;
     fs.rmSync(folder, {recursive: true});
@@ -36,9 +37,9 @@ function expect(ok, what) {
 const shownMessages = (page) =>
     page.$$eval('#messages p', (ps) => ps.map((p) => p.textContent + '\n').join(''));
 
-// Each reference dialogue, and a few more up to the page's limit, typed into the form, give the
-// console program's 001.xyz, byte for byte, and the reference model's; a dialogue above the limit
-// is offered no file. One of them again with Windows line ends.
+// Each reference dialogue up to the page's limit, and a few more at the limit, typed into the form,
+// give the console program's 001.xyz, byte for byte, and the reference model's; a larger one is
+// offered no file. One of them again with Windows line ends.
 async function referenceDownloads(page, downloads) {
     const limit = await page.$eval('body', (b) => Number(b.dataset.downloadLimit));
     const rows = fs.readFileSync(extra, 'utf8').split('\n')
