@@ -97,7 +97,7 @@ Outcome g_outcome;
 
 // The console program's run on in: banner, questions, notes on err, then every record.
 // Returns false, building nothing, for a model of more than max_atoms atoms.
-bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, bool with_mol,
+bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, std::size_t max_mol_atoms,
            std::size_t max_atoms) {
     qbv::TextSink console(console_text.stream());
     try {
@@ -115,7 +115,7 @@ bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, bool with_
         }
         MemoryStream records_text;
         std::optional<qbv::web::MolBuilder> mol;
-        if (with_mol) {
+        if (g_outcome.atoms <= max_mol_atoms) {
             mol.emplace(crown);
         }
         {
@@ -141,10 +141,11 @@ bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, bool with_
 extern "C" {
 
 // Runs the dialogue on answers (the text typed at the console, NUL-terminated), building the MOL
-// file too when with_mol is not 0. Returns the console program's exit status: 0 for a model, 1
-// for a refusal, whose "qbv: " line ends the messages as it ends the console's standard error;
-// or 2 for accepted answers whose model has more than max_atoms atoms, left unbuilt.
-EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, int with_mol, double max_atoms) {
+// file too for a model of at most max_mol_atoms atoms. Returns the console program's exit status: 0
+// for a model, 1 for a refusal, whose "qbv: " line ends the messages as it ends the console's
+// standard error; or 2 for accepted answers whose model has more than max_atoms atoms, left
+// unbuilt.
+EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, double max_mol_atoms, double max_atoms) {
     g_outcome = Outcome{};
     int status = 0;
     MemoryStream console;
@@ -154,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, int with_mol, double max
         if (in == nullptr) {
             throw std::bad_alloc();
         }
-        if (!build(in, console, messages.stream(), with_mol != 0,
+        if (!build(in, console, messages.stream(), static_cast<std::size_t>(max_mol_atoms),
                    static_cast<std::size_t>(max_atoms))) {
             status = 2;
         }

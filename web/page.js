@@ -106,7 +106,8 @@
         offer('download-001', offered ? r.records : null, 'chemical/x-xyz');
         offer('download-model', offered ? r.model : null, 'chemical/x-xyz');
         offer('download-mol', offered ? r.mol : null, 'chemical/x-mdl-molfile');
-        const drawn = r.status === 0 && r.atoms <= ATOMS_PER_OXYGEN * DRAW_LIMIT + 1;
+        const drawn = r.status === 0 && r.mol.length > 0 &&
+            r.atoms <= ATOMS_PER_OXYGEN * DRAW_LIMIT + 1;
         if (drawn) {
             draw(new TextDecoder().decode(r.mol));
         } else if (viewer) {
@@ -142,7 +143,9 @@
         form.setAttribute('aria-busy', 'true');
         delete document.body.dataset.built;
         const maxAtoms = ATOMS_PER_OXYGEN * BUILD_LIMIT + 1;
-        worker.postMessage({job, answers, maxAtoms, withMol: true,
+        // The MOL file is made only for a molecule drawn or offered.
+        const maxMolAtoms = ATOMS_PER_OXYGEN * Math.max(DRAW_LIMIT, DOWNLOAD_LIMIT) + 1;
+        worker.postMessage({job, answers, maxAtoms, maxMolAtoms,
             crlf: $('line-ends').value === 'crlf'});
     });
     $('line-ends').addEventListener('change', () => {

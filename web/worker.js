@@ -41,7 +41,7 @@ self.onmessage = async (event) => {
     const size = m.lengthBytesUTF8(request.answers) + 1;
     const text = m._malloc(size);
     m.stringToUTF8(request.answers, text, size);
-    const status = m._qbv_build(text, request.withMol ? 1 : 0, request.maxAtoms);
+    const status = m._qbv_build(text, request.maxMolAtoms, request.maxAtoms);
     m._free(text);
     const builtMs = performance.now() - started;
     const bytes = (name) => {

@@ -12,7 +12,7 @@ async function loadCore(corePath) {
         const size = core.lengthBytesUTF8(answers) + 1;
         const text = core._malloc(size);
         core.stringToUTF8(answers, text, size);
-        const status = core._qbv_build(text, withMol ? 1 : 0, maxAtoms);
+        const status = core._qbv_build(text, withMol ? maxAtoms : 0, maxAtoms);
         core._free(text);
         return {
             status,
