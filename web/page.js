@@ -87,6 +87,8 @@
         if (r.job !== job) return;
         if (r.progress !== undefined) {
             progress.value = r.progress;
+            document.body.dataset.progressReports =
+                String(Number(document.body.dataset.progressReports || 0) + 1);
             return;
         }
         progress.value = 1;
@@ -142,6 +144,7 @@
         state.textContent = 'Building…';
         form.setAttribute('aria-busy', 'true');
         delete document.body.dataset.built;
+        document.body.dataset.progressReports = '0';
         const maxAtoms = ATOMS_PER_OXYGEN * BUILD_LIMIT + 1;
         // The MOL file is made only for a molecule drawn or offered.
         const maxMolAtoms = ATOMS_PER_OXYGEN * Math.max(DRAW_LIMIT, DOWNLOAD_LIMIT) + 1;

@@ -111,6 +111,46 @@ async function messages(page) {
     expect(label === 'Enter Number of oxygen:', 'the count field is labelled with the prompt');
 }
 
+// Each limit of the page, at its value and one past it: what is drawn, what is offered, what is
+// built, and the progress a large ring reports as it is built.
+async function limits(page) {
+    const limit = await page.$eval('body', (b) => ({...b.dataset}));
+    const cases = [
+        [limit.downloadLimit, true, true, true],
+        [String(Number(limit.downloadLimit) + 1), true, false, true],
+        [limit.drawLimit, true, false, true],
+        [String(Number(limit.drawLimit) + 1), false, false, true],
+        [limit.buildLimit, false, false, true],
+        [String(Number(limit.buildLimit) + 1), false, false, false],
+    ];
+    for (const [count, drawn, offered, built] of cases) {
+        await build(page, count, 'K', 600000);
+        const shown = await page.$eval('body', (b) => ({...b.dataset,
+            offered: document.getElementById('download-mol').hasAttribute('href'),
+            state: document.getElementById('state').textContent}));
+        expect((shown.drawn === 'yes') === drawn, `${count} oxygens: drawn ${drawn}`);
+        expect(shown.offered === offered, `${count} oxygens: files offered ${offered}`);
+        expect(shown.state.startsWith('Built') === built, `${count} oxygens: built ${built}`);
+        if (!drawn && built) {
+            expect(shown.state.includes(`at most ${limit.drawLimit} oxygens`),
+                `${count} oxygens: says the page draws up to ${limit.drawLimit}`);
+        }
+        if (!offered && built) {
+            expect(shown.state.includes(`at most ${limit.downloadLimit}`),
+                `${count} oxygens: says the files stop at ${limit.downloadLimit}`);
+        }
+        if (!built) {
+            expect(shown.state.includes(`at most ${limit.buildLimit} oxygens`),
+                `${count} oxygens: says the page builds up to ${limit.buildLimit}`);
+        }
+        // One report of progress for every 65536 atoms built.
+        const atoms = built ? 7 * Number(count) + 1 : 0;
+        expect(Number(shown.progressReports) === Math.floor(atoms / 65536),
+            `${count} oxygens: ${shown.progressReports} reports of progress`);
+        console.log(`${count} oxygens: ${shown.state}`);
+    }
+}
+
 // Pixels of a screenshot of the viewer near an element's colour, shaded by the lighting.
 function pixelsOf(png, rgb) {
     let n = 0;
@@ -185,7 +225,7 @@ async function main() {
     const browser = await launch(modules);
     try {
         const page = await openPage(browser, pagePath, downloads);
-        const checks = {referenceDownloads, messages, draws, molFiles};
+        const checks = {referenceDownloads, messages, limits, draws, molFiles};
         await checks[check](page, downloads);
     } finally {
         await browser.close();
