@@ -15,6 +15,7 @@
 
 #include "app/questions.hpp"
 #include "app/version.hpp"
+#include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
 #include "output/text_sink.hpp"
@@ -123,6 +124,10 @@ bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, std::size_
             qbv::walk(crown, PageWriter{records, console, mol ? &*mol : nullptr,
                                         static_cast<double>(qbv::atom_count(crown))});
             records.flush();
+            // Memory that runs out part-way leaves a model cut short: a failure, not a model.
+            if (records.failed()) {
+                throw qbv::cannot("write", "001.xyz", records.error());
+            }
         }
         g_outcome.records = records_text.text();
         if (mol) {
@@ -133,6 +138,9 @@ bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, std::size_
         throw;
     }
     console.flush();
+    if (console.failed()) {
+        throw qbv::cannot("write to standard output", console.error());
+    }
     return true;
 }
 
