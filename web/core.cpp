@@ -93,6 +93,7 @@ struct Outcome {
     std::string records;
     std::string mol;
     std::size_t atoms = 0;  // of the model the answers describe, built or not
+    float count = 0.0F;     // the count as read, 0 after a refusal of it
 };
 Outcome g_outcome;
 
@@ -109,6 +110,7 @@ bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, std::size_
             crown.metal = questions.symbol();
             console.text(crown.metal);
         }
+        g_outcome.count = crown.count;
         g_outcome.atoms = qbv::atom_count(crown);
         if (g_outcome.atoms > max_atoms) {
             console.flush();
@@ -171,6 +173,7 @@ EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, double max_mol_atoms, do
         g_outcome.records.clear();
         g_outcome.mol.clear();
         g_outcome.atoms = 0;
+        g_outcome.count = 0.0F;
         const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         (void)std::fprintf(messages.stream(), "qbv: %s\n", no_memory ? "out of memory" : e.what());
         status = 1;
@@ -209,6 +212,10 @@ EMSCRIPTEN_KEEPALIVE std::size_t qbv_mol_size() {
     return g_outcome.mol.size();
 }
 
+// The count of oxygens the last answers gave, as read in single precision; 0 after a refusal.
+EMSCRIPTEN_KEEPALIVE double qbv_count() {
+    return static_cast<double>(g_outcome.count);
+}
 // Atoms of the model the last answers described, 0 after a refusal.
 EMSCRIPTEN_KEEPALIVE double qbv_atoms() {
     return static_cast<double>(g_outcome.atoms);

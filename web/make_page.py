@@ -26,6 +26,7 @@ def main():
     parser.add_argument('--draw-limit', required=True)
     parser.add_argument('--download-limit', required=True)
     parser.add_argument('--build-limit', required=True)
+    parser.add_argument('--fractional-download-limit', required=True)
     parser.add_argument('--licence', action='append', default=[],
                         help='TITLE=FILE, shipped in the page')
     parser.add_argument('--output', required=True)
@@ -45,6 +46,7 @@ def main():
         'DRAW_LIMIT': args.draw_limit,
         'DOWNLOAD_LIMIT': args.download_limit,
         'BUILD_LIMIT': args.build_limit,
+        'FRACTIONAL_DOWNLOAD_LIMIT': args.fractional_download_limit,
         'LICENCES': html.escape('\n\n'.join(licences)),
     }
     with open(args.template, encoding='utf-8') as f:

@@ -8,6 +8,9 @@
     const DRAW_LIMIT = Number(document.body.dataset.drawLimit);  // [oxygens]
     const DOWNLOAD_LIMIT = Number(document.body.dataset.downloadLimit);  // [oxygens]
     const BUILD_LIMIT = Number(document.body.dataset.buildLimit);  // [oxygens]
+    // The files limit of a count that is no whole number: only a sample of those is compared.
+    const FRACTIONAL_DOWNLOAD_LIMIT =
+        Number(document.body.dataset.fractionalDownloadLimit);  // [oxygens]
     // Console lines shown on the page; the rest of a large ring's trace is counted. [lines]
     const SHOWN_CONSOLE_LINES = 2000;
     // Atoms of a model: seven per whole oxygen, one more with a metal. [atoms]
@@ -104,7 +107,9 @@
         } else {
             state.textContent = '';
         }
-        const offered = r.status === 0 && r.atoms <= ATOMS_PER_OXYGEN * DOWNLOAD_LIMIT + 1;
+        const whole = Number.isInteger(r.count);
+        const filesLimit = whole ? DOWNLOAD_LIMIT : FRACTIONAL_DOWNLOAD_LIMIT;
+        const offered = r.status === 0 && Math.floor(r.count) <= filesLimit;
         offer('download-001', offered ? r.records : null, 'chemical/x-xyz');
         offer('download-model', offered ? r.model : null, 'chemical/x-xyz');
         offer('download-mol', offered ? r.mol : null, 'chemical/x-mdl-molfile');
@@ -120,9 +125,9 @@
             state.textContent += ` The page draws rings of at most ${DRAW_LIMIT} oxygens.`;
         }
         if (r.status === 0 && !offered) {
-            state.textContent += ` Its files are offered for rings of at most ${DOWNLOAD_LIMIT} ` +
-                'oxygens, whose records are shown to be the console program\'s; the console ' +
-                'program writes this one.';
+            state.textContent += ` Its files are offered for rings of at most ${filesLimit} ` +
+                `oxygens${whole ? '' : ' of a count that is no whole number'}, whose records ` +
+                'are shown to be the console program\'s; the console program writes this one.';
         }
         document.body.dataset.built = String(job);
         document.body.dataset.builtMs = String(r.builtMs);

@@ -62,6 +62,7 @@ self.onmessage = async (event) => {
         job: request.job,
         status,
         atoms,
+        count: m._qbv_count(),
         builtMs,
         memoryBytes: m.HEAPU8.length,
         console: decoder.decode(bytes('console')),

@@ -42,16 +42,21 @@ const shownMessages = (page) =>
 // offered no file. One of them again with Windows line ends.
 async function referenceDownloads(page, downloads) {
     const limit = await page.$eval('body', (b) => Number(b.dataset.downloadLimit));
+    const fractionalLimit =
+        await page.$eval('body', (b) => Number(b.dataset.fractionalDownloadLimit));
     const rows = fs.readFileSync(extra, 'utf8').split('\n')
         .filter((line) => line !== '' && !line.startsWith('#')).map((line) => line.split('\t'));
-    rows.push([`${limit} y K`], [`${limit}.5 n`], [`${limit + 1} n`]);
+    // 2628.5 oxygens give one record a last digit apart from the console's.
+    rows.push([`${limit} y K`], [`${limit + 1} n`], [`${fractionalLimit}.75 y Na`],
+        [`${fractionalLimit + 1}.25 n`], ['2628.5 n']);
     for (const [dialogue, lines, fileSha] of rows) {
         const [count, answer, symbol = ''] = dialogue.split(' ');
         expect(answer === 'n' || answer.startsWith('y'), `${dialogue}: a form can type it`);
         await build(page, count, answer === 'n' ? '' : symbol, 600000);
-        if (Math.floor(Number(count)) > limit) {
+        const whole = Number.isInteger(Number(count));
+        if (Math.floor(Number(count)) > (whole ? limit : fractionalLimit)) {
             const offered = await page.$eval('#download-001', (a) => a.hasAttribute('href'));
-            expect(!offered, `${dialogue}: above the limit of ${limit}, no file is offered`);
+            expect(!offered, `${dialogue}: above the limit, no file is offered`);
             console.log(`${dialogue}: above the limit, offered none`);
             continue;
         }
