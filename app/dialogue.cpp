@@ -68,8 +68,20 @@ constexpr std::size_t kShortestChars = 32;
 // The value a count was read as, in the shortest form that reads back as the same double.
 std::string shortest(float count) {
     char text[kShortestChars];
+#if defined(__EMSCRIPTEN__)
+    // The page's C++ library converts no double with to_chars: the fewest significant digits
+    // that read back as the same double, which give the same text for every count refused so.
+    const double value = count;
+    for (int digits = 1;; ++digits) {
+        (void)std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            return text;
+        }
+    }
+#else
     const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(count));
     return {text, result.ptr};
+#endif
 }
 
 }  // namespace

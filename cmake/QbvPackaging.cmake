@@ -42,6 +42,10 @@ function(qbv_user_document output source)
         VERBATIM)
     set(qbv_made_documents ${qbv_made_documents} "${qbv_documents}/${output}" PARENT_SCOPE)
 endfunction()
+# The page, qbv.html, made by the web preset: in the packages scripts/package makes, which name
+# it in the environment's QBV_WEB_PAGE.
+set(qbv_web_page "$ENV{QBV_WEB_PAGE}")
+
 set(qbv_guide_options -DVARIANT=${qbv_guide_variant} -DVERSION=${PROJECT_VERSION}
     -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR})
 
@@ -71,6 +75,9 @@ if(WIN32)
         qbv_user_document(installer/qbv.txt docs/qbv.1 ${qbv_installer_options}
             -DGROFF=${QBV_GROFF})
     endif()
+    if(qbv_web_page)
+        install(FILES "${qbv_web_page}" DESTINATION .)
+    endif()
 elseif(QBV_DEBIAN_PACKAGE)
     # Debian's layout: the manual page and the changelog compressed with gzip -9n (no name, no
     # time stamp), the licence as the package's copyright file, the script among the examples.
@@ -83,6 +90,9 @@ elseif(QBV_DEBIAN_PACKAGE)
     install(FILES "${qbv_documents}/changelog.gz" "${qbv_documents}/README" packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    if(qbv_web_page)
+        install(FILES "${qbv_web_page}" DESTINATION ${CMAKE_INSTALL_DATADIR}/qbv)
+    endif()
 else()
     # The tarball's guide and manual page, which name the folder it unpacks to; a source install
     # (cmake --install --prefix P) makes its own as it installs, naming the paths under P.
@@ -92,6 +102,9 @@ else()
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES LICENSE "${qbv_documents}/CHANGES" DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(PROGRAMS examples/standard-xyz.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    if(qbv_web_page)
+        install(FILES "${qbv_web_page}" DESTINATION ${CMAKE_INSTALL_DATADIR}/qbv)
+    endif()
     install(CODE "set(QBV_DOCUMENTS [[${qbv_documents}]])
         set(QBV_SOURCE_DIR [[${CMAKE_CURRENT_SOURCE_DIR}]])
         set(QBV_VERSION ${PROJECT_VERSION})

@@ -74,12 +74,12 @@ put_numbers(char* out, const Point3& position, PlaneText& text) {
     return put(out, kLineEnd);
 }
 
+}  // namespace
+
 void write_record(TextSink& sink, const AtomRecord& record) {
     PlaneText unused;
     sink.commit(put_numbers(start_record(sink, record.symbol), record.position, unused));
 }
-
-}  // namespace
 
 CoordinateFile::CoordinateFile(std::string path) : file_(std::move(path)), sink_(file_.stream()) {}
 

@@ -34,6 +34,9 @@ struct PlaneText {
     NumberText y;
 };
 
+// Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form, to sink.
+void write_record(TextSink& sink, const AtomRecord& record);
+
 // The file being written, in text mode so that a Windows build ends its lines with CR LF. It
 // takes the place of an earlier file of the same name only when close() succeeds: a run that
 // stops part-way leaves the earlier model as it was and no half-written one anywhere.
