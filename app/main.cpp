@@ -4,9 +4,18 @@
 
 #include "app/run.hpp"
 #include "app/window_pause.hpp"
+#include "failure/failure.hpp"
 #include "platform/platform.hpp"
 
 int main() {
+    // A standard stream the program was started without is the null device, before any file is
+    // opened that could take its place and receive the console's text or a message.
+    if (const int error_number = qbv::platform::open_missing_standard_streams()) {
+        (void)std::fprintf(
+            stderr, "qbv: %s\n",
+            qbv::cannot("open the null device for a closed standard stream", error_number).what());
+        return 1;
+    }
     // Ctrl-C, or any other signal that would end the program, before the new model is in place
     // ends the run at once, leaving the earlier model and nothing of the new one.
     qbv::platform::catch_interruptions("qbv: interrupted\n");

@@ -15,6 +15,12 @@ namespace qbv::platform {
 
 // Standard streams.
 
+// Opens each standard descriptor that the program was started without (0, 1 or 2 closed) on the
+// null device, before anything else is opened: a file opened later would otherwise take that
+// number, and what is read from or written to the stream would come from or go into it. 0, or
+// the reason the null device cannot be opened. Called first thing in main.
+int open_missing_standard_streams();
+
 bool is_terminal(std::FILE* stream);
 
 // True when stream is open on the file at path (the same file, not merely the same name: links are

@@ -302,6 +302,20 @@ bool is_a_standard_stream(const struct stat& found) {
 
 }  // namespace
 
+int open_missing_standard_streams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number, which open gives, is the closed one itself: those below it
+        // are open by now.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0) {
+            return error_or_io();
+        }
+    }
+    return 0;
+}
+
 bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }

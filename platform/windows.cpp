@@ -129,6 +129,10 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 
 }  // namespace
 
+int open_missing_standard_streams() {
+    return 0;
+}
+
 bool is_terminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }

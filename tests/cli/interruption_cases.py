@@ -890,6 +890,71 @@ def ignored_interrupt_stays_ignored(args, folder):
     expect_reference_model(args, folder, "100000 y K")
 
 
+# What a run does with each standard stream closed at its start: the answers, what was typed and
+# what the run ends with (status, standard error and the model it leaves).
+UPPER_YES_NOTE = (b"qbv: the answer 'Yes' means no metal: only an answer that starts with a "
+                  b"lower-case y asks for one\n")
+CLOSED_STREAM_DIALOGUES = {
+    "note": (b"46 Yes\n", 0, UPPER_YES_NOTE, "46 n"),
+    "refusal": (b"4 y Sodium\n", 1, b"qbv: the metal symbol must be 1 to 3 printable ASCII "
+                b"characters, got 'Sodium'\n", None),
+    "complete": (b"4 y Na\n", 0, b"", "4 y Na"),
+}
+STANDARD_STREAMS = {"stdin": 0, "stdout": 1, "stderr": 2}
+
+
+def closed_standard_stream(args, folder, stream, dialogue):
+    """A standard stream closed when qbv starts is the null device for the run: no file it opens
+    takes its number, so that neither a note nor the console's text lands in the model, and a
+    closed standard input is an end of input. 001.xyz is then the whole model byte for byte, or
+    the earlier one, and nothing else is left."""
+    number = STANDARD_STREAMS[stream]
+    typed, status, err, model = CLOSED_STREAM_DIALOGUES[dialogue]
+    if number == 0:
+        status, model = 1, None
+        err = b"qbv: " + COUNT_REFUSAL + b", got end of input\n"
+    run = Qbv(args, folder, preexec=lambda: os.close(number))
+    run.type(typed)
+    ended = run.finish()
+    expect(ended == status, "exit status %d, expected %d; standard error %r" % (
+        ended, status, bytes(run.err)))
+    if number != 2:
+        expect(run.err == err, "standard error: %r" % bytes(run.err))
+    if model == "4 y Na":
+        expect(read(model_path(folder)) == sodium_model(args),
+               "001.xyz is not the published model of 4 y Na byte for byte")
+        only_the_model_in(folder)
+    elif model:
+        expect_reference_model(args, folder, model)
+    else:
+        expect_earlier_model(folder)
+
+
+def null_device_refused(args, folder):
+    """Where the null device cannot be opened for a closed standard output, the run does not go
+    on without it: it says so and leaves the earlier model."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, preexec=lambda: os.close(1),
+              launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", "/dev/null",
+                        "-e", "trace=openat", "-e", "inject=openat:error=EACCES"])
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    run.err = bytearray(re.sub(rb".*strace: Requested path .*\n", b"", bytes(run.err)))
+    expect_ending(run, status, 1, b"qbv: cannot open the null device for a closed standard "
+                  b"stream: permission denied\n")
+    expect_earlier_model(folder)
+
+
+def closed_standard_stream_cases():
+    cases = {"closed_stdin": Case(
+        lambda a, f: closed_standard_stream(a, f, "stdin", "complete"), *NATIVE)}
+    for stream in ("stdout", "stderr"):
+        for dialogue in CLOSED_STREAM_DIALOGUES:
+            cases["closed_%s_%s" % (stream, dialogue)] = Case(
+                lambda a, f, s=stream, d=dialogue: closed_standard_stream(a, f, s, d), *NATIVE)
+    return cases
+
+
 def small_stack(args, folder):
     """A 128 KiB stack is plenty: no buffer of the run lives there."""
     run = Qbv(args, folder, preexec=limited(resource.RLIMIT_STACK, 128 * 1024))
@@ -1612,6 +1677,8 @@ CASES = {
     "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
     # The sanitizers' runtime needs more stack than the program does.
     "small_stack": Case(small_stack, "native", "unsanitized"),
+    **closed_standard_stream_cases(),
+    "null_device_refused": Case(null_device_refused, "native", "strace", "unsanitized"),
     "end_of_input_on_a_terminal_at_count": Case(
         lambda a, f: end_of_input_on_a_terminal(a, f, b"", b"Enter Number of oxygen:\r\nqbv: "
                                                 + COUNT_REFUSAL + b", got end of input\r\n"),
