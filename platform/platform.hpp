@@ -17,8 +17,9 @@ namespace qbv::platform {
 
 // Opens each standard descriptor that the program was started without (0, 1 or 2 closed) on the
 // null device, before anything else is opened: a file opened later would otherwise take that
-// number, and what is read from or written to the stream would come from or go into it. 0, or
-// the reason the null device cannot be opened. Called first thing in main.
+// number, and what is read from or written to the stream would come from or go into it. The
+// stream still fails as a closed one does (EBADF). 0, or the reason the null device cannot be
+// opened. Called first thing in main.
 int open_missing_standard_streams();
 
 bool is_terminal(std::FILE* stream);

@@ -308,8 +308,10 @@ int open_missing_standard_streams() {
             continue;
         }
         // The lowest free number, which open gives, is the closed one itself: those below it
-        // are open by now.
-        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0) {
+        // are open by now. Opened the other way round (standard input for writing, the others
+        // for reading), so that the stream still fails as a closed one does, with EBADF, and
+        // the run says so where it would have.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) {
             return error_or_io();
         }
     }

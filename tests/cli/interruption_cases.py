@@ -904,15 +904,18 @@ STANDARD_STREAMS = {"stdin": 0, "stdout": 1, "stderr": 2}
 
 
 def closed_standard_stream(args, folder, stream, dialogue):
-    """A standard stream closed when qbv starts is the null device for the run: no file it opens
-    takes its number, so that neither a note nor the console's text lands in the model, and a
-    closed standard input is an end of input. 001.xyz is then the whole model byte for byte, or
-    the earlier one, and nothing else is left."""
+    """A standard stream closed when qbv starts is the null device for the run, opened so that
+    using it still fails as a closed stream does: no file qbv opens takes its number, so that
+    neither a note nor the console's text lands in the model. Reading a closed standard input and
+    writing a closed standard output are refused as before; 001.xyz is then the whole model byte
+    for byte, or the earlier one, and nothing else is left."""
     number = STANDARD_STREAMS[stream]
     typed, status, err, model = CLOSED_STREAM_DIALOGUES[dialogue]
     if number == 0:
         status, model = 1, None
-        err = b"qbv: " + COUNT_REFUSAL + b", got end of input\n"
+        err = b"qbv: cannot read standard input: bad file descriptor\n"
+    elif number == 1 and status == 0:
+        status, err = 1, err + b"qbv: cannot write to standard output: bad file descriptor\n"
     run = Qbv(args, folder, preexec=lambda: os.close(number))
     run.type(typed)
     ended = run.finish()
