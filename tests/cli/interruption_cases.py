@@ -958,6 +958,20 @@ def closed_standard_stream_cases():
     return cases
 
 
+def ignored_signal_while_named(args, folder, number):
+    """A signal ignored from the start that comes while the model is named and renamed (strace
+    sends it as the link is made) is no interruption: the run completes."""
+    run = Qbv(args, folder, preexec=lambda: signal.signal(number, signal.SIG_IGN),
+              launcher=strace_injecting(args, folder, "linkat",
+                                        "signal=" + signal.Signals(number).name))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect(signal.Signals(number).name in open(os.path.join(folder, "..", "strace.txt")).read(),
+           "no signal was delivered at the link")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def small_stack(args, folder):
     """A 128 KiB stack is plenty: no buffer of the run lives there."""
     run = Qbv(args, folder, preexec=limited(resource.RLIMIT_STACK, 128 * 1024))
@@ -969,13 +983,32 @@ def small_stack(args, folder):
 class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def __init__(self, args, folder):
+    def __init__(self, args, folder, stdout=None, fault=None, controlling=False):
         self.controller, terminal = pty.openpty()
-        self.process = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder,
-                                        stdin=terminal, stdout=terminal, stderr=terminal,
-                                        close_fds=True)
+        self.name = os.ttyname(terminal)
+        env = dict(os.environ)
+        if fault:
+            env["QBV_FAIL"] = fault
+        self.process = subprocess.Popen(list(args.emulator) + [args.faulty if fault else args.qbv],
+                                        cwd=folder, stdin=terminal, env=env,
+                                        stdout=terminal if stdout is None else stdout,
+                                        stderr=terminal, close_fds=True,
+                                        preexec_fn=self.take_terminal if controlling else None)
         os.close(terminal)
         self.seen = b""
+
+    @staticmethod
+    def take_terminal():
+        """The terminal becomes the run's own, as a shell's job has it: keys typed there (Ctrl-C)
+        signal it."""
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def pause(self):
+        """Stops the terminal's output, as Ctrl-S does: every write to it waits."""
+        terminal = os.open(self.name, os.O_RDWR | os.O_NOCTTY)
+        termios.tcflow(terminal, termios.TCOOFF)
+        os.close(terminal)
 
     def type(self, text):
         os.write(self.controller, text)
@@ -1045,6 +1078,85 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     if before:
         expect(seen[:message - 2].endswith(before), "after %r, expected %r" % (
             seen[message - 80:message], before))
+    expect_earlier_model(folder)
+
+
+def console_that_never_takes_the_message(args, folder, console, fault):
+    """Standard error a full pipe nobody reads, or the terminal paused (Ctrl-S): the handler's
+    message cannot be written, and it is given up after about a second. The run still ends at
+    once, by the signal it received, the earlier model kept and no hidden file left."""
+    if console == "full_error_pipe":
+        reader, writer = os.pipe()
+        fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+        os.write(writer, b"-" * 4096)
+        run = Qbv(args, folder, stderr=writer, fault=fault, preexec=no_core_files)
+        os.close(writer)
+        run.type(b"6\n")
+        run.wait_for(METAL_PROMPT)
+        process = run.process
+    else:
+        run = OnATerminal(args, folder, fault=fault)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        run.type(b"6\n")
+        run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+        run.pause()
+        process = run.process
+    if fault:
+        expect(len(left_in(folder)) == 1, "no hidden file while the run waits: %s" %
+               left_in(folder))
+    sent = time.monotonic()
+    process.send_signal(signal.SIGTERM)
+    try:
+        status = process.wait(timeout=PROMPT_END[where(args)])
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise CaseFailed("the run waits in the write of its message")
+    took = time.monotonic() - sent
+    if console == "full_error_pipe":
+        run.finish()
+        os.close(reader)
+    else:
+        os.close(run.controller)
+    expect(status == -signal.SIGTERM, "exit status %d, expected %d" % (status, -signal.SIGTERM))
+    expect_earlier_model(folder)
+    return "ended %.2f s after the signal" % took
+
+
+def typed_interrupt(args, folder, where_console):
+    """Ctrl-C typed at the terminal: the terminal shows ^C, and the message then starts a line of
+    its own and is the last thing shown, at the metal question, mid-trace, and with the console
+    sent to a file (nothing of qbv's on the terminal but the message)."""
+    console = None
+    if where_console == "in_a_file":
+        console = open(os.path.join(folder, "..", "console.txt"), "wb")
+    run = OnATerminal(args, folder, stdout=console, controlling=True)
+    if console:
+        console.close()
+        run.type(b"6\n")
+        deadline_wait(lambda: read(console.name).endswith(METAL_PROMPT), "metal prompt",
+                      DEADLINE)
+    else:
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        if where_console == "mid_trace":
+            run.type(b"100000 y K\n")
+            run.read_until(lambda: len(run.seen) > TRACE_BEFORE_SIGNAL, "megabyte of trace")
+        else:
+            run.type(b"6\n")
+            run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+    run.type(b"\x03")
+    status = run.finish()
+    seen = run.seen
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    if where_console == "in_a_file":
+        expect(seen == b"6\r\n^C\r\nqbv: interrupted\r\n", "the terminal shows %r" % seen)
+    elif where_console == "at_the_metal_question":
+        expect(seen.endswith(METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n"),
+               "the terminal ends with %r" % seen[-120:])
+    else:
+        echo = seen.rfind(b"^C")
+        expect(echo > 0 and seen.endswith(b"\r\nqbv: interrupted\r\n") and
+               seen.find(b"qbv: interrupted") > echo,
+               "the terminal ends with %r" % seen[-120:])
     expect_earlier_model(folder)
 
 
@@ -1604,7 +1716,8 @@ def signal_cases():
     for name, where_int in [("int", BOTH), ("term", NATIVE), ("hup", NATIVE), ("quit", NATIVE),
                             ("alrm", NATIVE), ("usr1", NATIVE), ("usr2", NATIVE),
                             ("xcpu", NATIVE), ("vtalrm", NATIVE), ("prof", NATIVE),
-                            ("poll", NATIVE), ("pwr", NATIVE), ("stkflt", NATIVE)]:
+                            ("poll", NATIVE), ("pwr", NATIVE), ("stkflt", NATIVE),
+                            ("sys", NATIVE), ("rtmin", NATIVE), ("rtmax", NATIVE)]:
         number = getattr(signal, "SIG" + name.upper())
         cases["interrupt_mid_run_" + name] = Case(
             lambda a, f, n=number: interrupt_mid_run(a, f, n), *where_int)
@@ -1678,6 +1791,15 @@ CASES = {
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
     "permissions": Case(permissions, *NATIVE),
     "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
+    **{"ignored_%s_while_named" % name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()): ignored_signal_while_named(a, f, n),
+        "native", "strace", "unsanitized") for name in ("int", "hup", "term")},
+    **{"message_given_up_on_a_%s%s" % (console, "_named" if fault else ""): Case(
+        lambda a, f, c=console, x=fault: console_that_never_takes_the_message(a, f, c, x),
+        *NATIVE) for console in ("full_error_pipe", "paused_terminal")
+       for fault in (None, "create:95")},
+    **{"typed_interrupt_" + place: Case(lambda a, f, p=place: typed_interrupt(a, f, p), *NATIVE)
+       for place in ("at_the_metal_question", "mid_trace", "in_a_file")},
     # The sanitizers' runtime needs more stack than the program does.
     "small_stack": Case(small_stack, "native", "unsanitized"),
     **closed_standard_stream_cases(),
