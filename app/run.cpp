@@ -62,6 +62,12 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw Failure("standard output is " + quoted_path(path) +
                       " itself; send the console text elsewhere");
     }
+    if (platform::reads_from(in, path)) {
+        // The model would be written into what the answers are read from: into the pipe that
+        // qbv alone reads, for ever, or over the answers themselves.
+        throw Failure("standard input is " + quoted_path(path) +
+                      " itself; give the answers from elsewhere");
+    }
     TextSink console(console_stream);
     try {
         build_model(in, console, err, path);

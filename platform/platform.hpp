@@ -28,6 +28,11 @@ bool is_terminal(std::FILE* stream);
 // followed). False when either is no file on a disk, or path does not exist.
 bool same_file(std::FILE* stream, const std::string& path);
 
+// True when input reads from what path leads to: the same file, or the same pipe (a FIFO at
+// path, or a link to the pipe itself such as /proc/self/fd/0), links followed. False for a
+// device (a terminal, the null device), and when path does not exist.
+bool reads_from(std::FILE* input, const std::string& path);
+
 // The error of an output call on a C stream that has just failed: errno, EIO when it gave none.
 // (Windows' C runtime says EINVAL for a pipe whose reader has gone; that is a broken pipe, EPIPE.)
 int output_error();

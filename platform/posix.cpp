@@ -347,6 +347,14 @@ bool same_file(std::FILE* stream, const std::string& path) {
            ::stat(path.c_str(), &named_file) == 0 && same_inode(open_file, named_file);
 }
 
+bool reads_from(std::FILE* input, const std::string& path) {
+    struct stat read_file {};
+    struct stat named_file {};
+    return fstat(fileno(input), &read_file) == 0 &&
+           (S_ISREG(read_file.st_mode) || S_ISFIFO(read_file.st_mode)) &&
+           ::stat(path.c_str(), &named_file) == 0 && same_inode(read_file, named_file);
+}
+
 int output_error() {
     return error_or_io();
 }

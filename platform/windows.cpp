@@ -157,6 +157,11 @@ bool same_file(std::FILE* stream, const std::string& path) {
     return known && same_identity(open_file, named_file);
 }
 
+// No name in a folder leads to a pipe on Windows: only the same file counts.
+bool reads_from(std::FILE* input, const std::string& path) {
+    return same_file(input, path);
+}
+
 int output_error() {
     const int error_number = error_or_io();
     const DWORD system_error = GetLastError();

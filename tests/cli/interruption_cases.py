@@ -1669,6 +1669,48 @@ def link_to_standard_output(args, folder):
     only_the_model_in(folder)
 
 
+def model_is_standard_input(args, folder, how):
+    """001.xyz that leads to what qbv reads its answers from (a FIFO fed to standard input, a
+    link to /proc/self/fd/0 with standard input a pipe, a link to the answers file) is refused
+    at once, before the first question: qbv would write the model into the pipe it alone reads,
+    for ever, or over the answers. What 001.xyz is stays as it was."""
+    os.remove(model_path(folder))
+    answers = b"5000 y K\n"
+    stdin = subprocess.PIPE
+    if how == "fifo":
+        os.mkfifo(model_path(folder))
+        stdin = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+        feeder = os.open(model_path(folder), os.O_WRONLY)
+        os.set_blocking(stdin, True)
+        os.write(feeder, answers)
+        os.close(feeder)
+    elif how == "link_to_its_descriptor":
+        os.symlink("/proc/self/fd/0", model_path(folder))
+    else:
+        write(os.path.join(folder, "answers.txt"), answers)
+        os.symlink("answers.txt", model_path(folder))
+        stdin = os.open(os.path.join(folder, "answers.txt"), os.O_RDONLY)
+    run = Qbv(args, folder, stdin=stdin)
+    if stdin == subprocess.PIPE:
+        run.type(answers)
+    else:
+        os.close(stdin)
+    status = run.wait_ended(REFUSAL_TIME[where(args)] * 5, "refusal of standard input")
+    expect_ending(run, status, 1, b"qbv: standard input is '001.xyz' itself; give the answers "
+                  b"from elsewhere\n")
+    expect(run.out == b"", "the run asked its questions: %r" % bytes(run.out[:200]))
+    if how == "fifo":
+        expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+        only_the_model_in(folder)
+    elif how == "link_to_its_descriptor":
+        expect_links(folder, {"001.xyz": "/proc/self/fd/0"})
+        only_the_model_in(folder)
+    else:
+        expect_links(folder, {"001.xyz": "answers.txt"})
+        expect(read(os.path.join(folder, "answers.txt")) == answers, "the answers were changed")
+        only_the_model_in(folder, "answers.txt")
+
+
 def stopped_while_waiting_for_a_held_file(args, folder, number):
     """While the replace waits for a 001.xyz that another program holds, the unfinished model
     stays marked for deletion: Ctrl-C ends the wait and the run as interrupted, and a kill ends
@@ -1835,6 +1877,9 @@ CASES = {
     "fifo_with_a_reader": Case(fifo_with_a_reader, *NATIVE),
     "fifo_at_prompt": Case(fifo_at_prompt, *NATIVE),
     "link_to_standard_output": Case(link_to_standard_output, *NATIVE),
+    **{"model_is_standard_input_" + how: Case(
+        lambda a, f, h=how: model_is_standard_input(a, f, h), *NATIVE)
+       for how in ("fifo", "link_to_its_descriptor", "link_to_the_answers")},
     "interrupted_while_waiting_for_a_held_file": Case(
         lambda a, f: stopped_while_waiting_for_a_held_file(a, f, signal.SIGINT), *WINE),
     "killed_while_waiting_for_a_held_file": Case(

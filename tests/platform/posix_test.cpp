@@ -461,6 +461,41 @@ TEST(SameFile, ThroughLinksAndNeverForDevices) {
     std::fclose(null);
 }
 
+// Standard input reads from the model's own place when both are one file, or one pipe (a FIFO,
+// or a link to the pipe's own descriptor), links followed; never when it is a device.
+TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
+    ScratchDir dir;
+    test::write_bytes(dir / "answers.txt", "4 y Na\n");
+    fs::create_symlink("answers.txt", dir / "to-answers.xyz");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), dir / "to-pipe.xyz");
+    fs::create_symlink("/dev/null", dir / "to-null.xyz");
+    const int fifo_end = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo_end, 0);
+    std::FILE* answers = std::fopen((dir / "answers.txt").c_str(), "r");
+    std::FILE* fifo = fdopen(fifo_end, "r");
+    std::FILE* pipe = fdopen(ends[0], "r");
+    std::FILE* null = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(answers != nullptr && fifo != nullptr && pipe != nullptr && null != nullptr);
+    const struct {
+        std::FILE* input;
+        fs::path path;
+        bool same;
+    } cases[] = {{answers, dir / "answers.txt", true}, {answers, dir / "to-answers.xyz", true},
+                 {answers, dir / "fifo", false},       {fifo, dir / "fifo", true},
+                 {pipe, dir / "to-pipe.xyz", true},    {pipe, dir / "fifo", false},
+                 {null, dir / "to-null.xyz", false},   {answers, dir / "none.xyz", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(reads_from(c.input, c.path.string()), c.same) << c.path;
+    }
+    for (std::FILE* stream : {answers, fifo, pipe, null}) {
+        std::fclose(stream);
+    }
+    (void)::close(ends[1]);
+}
+
 // A terminal on POSIX stays open after the program, whoever started it: no console is ever the
 // program's own, so no run waits at its end, whatever its streams are.
 TEST(ConsoleWindow, IsNeverTheProgramsOwn) {
