@@ -12,9 +12,8 @@ namespace {
 
 using platform::FileKind;
 
-// Where path leads now, or the Failure that says why qbv does not go there.
-platform::Resolution look_at(const std::string& path) {
-    platform::Resolution where;
+// Where path leads now, held in where, or the Failure that says why qbv does not go there.
+void look_at(const std::string& path, platform::Resolution& where) {
     if (const int error_number = platform::resolve(path, where)) {
         if (error_number == ENXIO) {
             throw Failure("cannot create " + quoted_path(path) + ": it leads to " +
@@ -36,7 +35,6 @@ platform::Resolution look_at(const std::string& path) {
         case platform::SharedRefusal::none:
             break;
     }
-    return where;
 }
 
 // Whether a file that is already there may be replaced, as a plain create would allow it: not a
@@ -46,7 +44,7 @@ void check_replaceable(const std::string& path, const platform::Resolution& wher
         throw cannot("create", path, EISDIR);
     }
     if (where.kind == FileKind::regular) {
-        if (const int error_number = platform::check_writable(where.target)) {
+        if (const int error_number = platform::check_writable(where)) {
             throw cannot("create", path, error_number);
         }
     }
@@ -59,7 +57,18 @@ bool is_written_straight(FileKind kind) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
-    const platform::Resolution where = look_at(path_);
+    // Let go again should the constructor throw, as the destructor would.
+    struct Held {
+        platform::Resolution& where;
+        bool kept = false;
+        ~Held() {
+            if (!kept) {
+                platform::let_go(where);
+            }
+        }
+    } held{where_};
+    const platform::Resolution& where = where_;
+    look_at(path_, where_);
     if (is_written_straight(where.kind)) {
         // A device, a pipe or a socket: there is nothing to replace, only to write to.
         if (const int error_number = platform::open_straight(path_, straight_)) {
@@ -69,13 +78,14 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
             }
             throw cannot("create", path_, error_number);
         }
+        held.kept = true;
         return;
     }
     check_replaceable(path_, where);
-    place_ = where.place;
-    if (const int error_number = platform::create_unfinished(where.target, file_)) {
+    if (const int error_number = platform::create_unfinished(where, file_)) {
         throw cannot("create a temporary file beside", path_, error_number);
     }
+    held.kept = true;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -83,6 +93,7 @@ ReplacementFile::~ReplacementFile() {
         (void)std::fclose(straight_);
     }
     platform::discard(file_);
+    platform::let_go(where_);
 }
 
 void ReplacementFile::commit() {
@@ -99,26 +110,33 @@ void ReplacementFile::commit() {
     }
     // What is replaced is decided now, not when the file was opened: the name may have become a
     // folder, a read-only file, a pipe, or a link (or no longer one) while the run waited for
-    // its answers.
-    const platform::Resolution where = look_at(path_);
+    // its answers. The steps then act in the folder held from the start, which the walk now must
+    // find at the same place.
+    platform::Resolution now;
+    struct LetGo {
+        platform::Resolution& where;
+        ~LetGo() { platform::let_go(where); }
+    } const let_go_now{now};
+    look_at(path_, now);
+    const platform::Resolution& where = now;
     if (is_written_straight(where.kind)) {
         throw Failure(quoted_path(path_) + " became " +
                       (where.kind == FileKind::pipe ? "a pipe" : "a device") +
                       " while qbv was running, and was left as it is");
     }
     check_replaceable(path_, where);
-    if (!where.place.empty() && where.place != place_) {
+    if (!where.place.empty() && where.place != where_.place) {
         throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
     }
-    const std::vector<platform::Leftover> leftovers = platform::find_leftovers(where.target);
+    const std::vector<platform::Leftover> leftovers = platform::find_leftovers(where_);
     for (const auto step : {platform::give_mode, platform::put_in_place}) {
         // cppcheck-suppress useStlAlgorithm ; the failing step's own error is the message
-        if (const int error_number = step(file_, where.target)) {
+        if (const int error_number = step(file_, where_)) {
             throw cannot("replace", path_, error_number);
         }
     }
     platform::release(file_);
-    platform::remove_leftovers(leftovers);
+    platform::remove_leftovers(where_, leftovers);
 }
 
 }  // namespace qbv

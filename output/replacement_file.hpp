@@ -36,8 +36,8 @@ public:
     void commit();
 
 private:
-    std::string path_;   // as given, for messages
-    std::string place_;  // where the model lands, as path led when opened
+    std::string path_;            // as given, for messages
+    platform::Resolution where_;  // where the model lands, as path led when opened: held
     platform::UnfinishedFile file_;
     std::FILE* straight_ = nullptr;  // a device or pipe, written straight
 };

@@ -64,16 +64,26 @@ struct Resolution {
     SharedRefusal refusal = SharedRefusal::none;
     std::string refused;        // the link or file so refused, as named on the way
     std::string shared_folder;  // the shared folder it lies in
+    // The folder that holds the target, held from the walk on (POSIX: a descriptor), and the
+    // target's own name in it: every later step acts there, and never looks the path up again.
+    // -1 where the walk did not reach it (a folder on the way is missing), and on Windows.
+    std::intptr_t folder = -1;
+    std::string name;
 };
 
-// Follows the chain of symbolic links starting at path, one by one as the system does (at most
-// 40, the system's own limit, then ELOOP), applying the shared-folder rules on the way. ENXIO when
-// the chain ends in something that is no file name (a link of /proc such as "pipe:[...]") while a
-// plain open would find a file. On Windows a link is taken as the file it is: the target is path.
+// Walks path one name at a time as the system does, following each symbolic link met, folders'
+// links too (at most 40, the system's own limit, then ELOOP), and applying the shared-folder rules
+// to every one of them, and ends holding the folder of the target. ENXIO when the chain ends in
+// something that is no file name (a link of /proc such as "pipe:[...]") while a plain open would
+// find a file. What resolution held before is let go first. On Windows a link is taken as the
+// file it is: the target is path.
 int resolve(const std::string& path, Resolution& resolution);
 
-// 0 when the file at name may be written by this process, else the reason (EACCES, EROFS...).
-int check_writable(const std::string& name);
+// The folder of a resolution no longer held.
+void let_go(Resolution& resolution);
+
+// 0 when the target of where may be written by this process, else the reason (EACCES, EROFS...).
+int check_writable(const Resolution& where);
 
 // Opens a device or a pipe at path for writing straight to it, in text mode, without waiting for
 // a reader: ENXIO for a pipe that nobody reads.
@@ -94,18 +104,19 @@ struct UnfinishedFile {
     std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
     std::string name;             // its hidden name, empty while it has none (or none yet)
     std::intptr_t holder = -1;    // descriptor or handle that keeps it held, and alive
+    std::intptr_t folder = -1;    // POSIX: the folder it is made in, held; -1 on Windows
 };
 
-// Creates the unfinished file for the target name (links already resolved) in its folder.
-int create_unfinished(const std::string& target, UnfinishedFile& file);
+// Creates the unfinished file for the target of where in the folder that where holds.
+int create_unfinished(const Resolution& where, UnfinishedFile& file);
 
 // The steps that finish the file, in this order; each returns 0 or the reason it failed, and
 // after a failure only discard() is left.
-int close_stream(UnfinishedFile& file);                          // all contents written out
-int give_mode(UnfinishedFile& file, const std::string& target);  // the target's permissions
-// Gives the file a hidden name where it has none and renames it over target, with no
+int close_stream(UnfinishedFile& file);                        // all contents written out
+int give_mode(UnfinishedFile& file, const Resolution& where);  // the target's permissions
+// Gives the file a hidden name where it has none and renames it over the target, with no
 // interruption between the two: once this returns 0 the run has finished (finish_run()).
-int put_in_place(UnfinishedFile& file, const std::string& target);
+int put_in_place(UnfinishedFile& file, const Resolution& where);
 void release(UnfinishedFile& file);  // no longer held
 
 // Throws the unfinished file away, whatever state it is in: nothing of it remains.
@@ -115,7 +126,7 @@ void discard(UnfinishedFile& file);
 // it was killed between naming and renaming its model (or on a file system without nameless
 // files).
 struct Leftover {
-    std::string name;
+    std::string name;          // POSIX: its name in the folder; Windows: the name with its folder
     std::uint64_t volume = 0;  // the file system it is on
     std::uint64_t id = 0;      // the file itself, on that file system
 };
@@ -124,12 +135,12 @@ struct Leftover {
 // second name of the earlier model still shows as one: only files with qbv's own hidden name,
 // regular (no link followed, nothing else opened), of this user, with a single link, and not
 // one of this process's standard streams.
-std::vector<Leftover> find_leftovers(const std::string& target);
+std::vector<Leftover> find_leftovers(const Resolution& where);
 
-// Removes, once the new model is in place, each leftover found whose name still leads to the
-// very file seen, still of a single link, that no live run holds (POSIX: its lock; Windows: it
-// can be opened with no sharing).
-void remove_leftovers(const std::vector<Leftover>& leftovers);
+// Removes, once the new model is in place, each leftover found beside the target of where whose
+// name still leads to the very file seen, still of a single link, that no live run holds (POSIX:
+// its lock; Windows: it can be opened with no sharing).
+void remove_leftovers(const Resolution& where, const std::vector<Leftover>& leftovers);
 
 // The console window.
 

@@ -233,7 +233,10 @@ int resolve(const std::string& path, Resolution& resolution) {
     return 0;
 }
 
-int check_writable(const std::string& name) {
+void let_go(Resolution& /*resolution*/) {}
+
+int check_writable(const Resolution& where) {
+    const std::string& name = where.target;
     // Mode 2 of _access: may be written.
     return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
@@ -285,7 +288,8 @@ HANDLE create_marked(const std::string& target, std::string& name, int& error_nu
 
 }  // namespace
 
-int create_unfinished(const std::string& target, UnfinishedFile& file) {
+int create_unfinished(const Resolution& where, UnfinishedFile& file) {
+    const std::string& target = where.target;
     if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
@@ -320,7 +324,7 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
+int give_mode(UnfinishedFile& /*file*/, const Resolution& /*where*/) {
     // A new file on Windows carries no permissions of its own: those of its folder apply.
     return injected_failure(Call::mode);
 }
@@ -364,7 +368,8 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
 
 }  // namespace
 
-int put_in_place(UnfinishedFile& file, const std::string& target) {
+int put_in_place(UnfinishedFile& file, const Resolution& where) {
+    const std::string& target = where.target;
     if (const int injected = injected_failure(Call::link)) {
         return injected;
     }
@@ -493,7 +498,8 @@ bool is_a_standard_stream(HANDLE handle) {
 
 }  // namespace
 
-std::vector<Leftover> find_leftovers(const std::string& target) {
+std::vector<Leftover> find_leftovers(const Resolution& where) {
+    const std::string& target = where.target;
     std::vector<Leftover> found;
     const std::string stem = hidden_stem(target);
     WIN32_FIND_DATAA entry{};
@@ -524,7 +530,7 @@ std::vector<Leftover> find_leftovers(const std::string& target) {
     return found;
 }
 
-void remove_leftovers(const std::vector<Leftover>& leftovers) {
+void remove_leftovers(const Resolution& /*where*/, const std::vector<Leftover>& leftovers) {
     for (const Leftover& leftover : leftovers) {
         // With no sharing: a file that a live run, or any program, has open is not opened. It
         // is judged and deleted through this one handle.

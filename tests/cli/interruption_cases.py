@@ -493,14 +493,14 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
 
 
 def nameless_refused(args, folder, error):
-    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the first open
-    of the folder itself) in one of the ways a kernel or file system says so: the model is made
-    under a hidden name instead, and replaces the earlier one, nothing left; any other refusal of
-    that open is the run's refusal."""
+    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
+    of the folder itself, after the one that holds it) in one of the ways a kernel or file system
+    says so: the model is made under a hidden name instead, and replaces the earlier one, nothing
+    left; any other refusal of that open is the run's refusal."""
     trace = os.path.join(folder, "..", "strace.txt")
     run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", ".",
                                       "-e", "trace=openat",
-                                      "-e", "inject=openat:error=%s:when=1" % error])
+                                      "-e", "inject=openat:error=%s:when=2" % error])
     run.type(b"4 y Na\n")
     status = run.finish()
     # strace says where each path it watches resolves to, on the run's standard error.

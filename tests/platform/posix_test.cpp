@@ -37,6 +37,21 @@ uid_t uid_of(const char* user) {
     return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
+// Where a model for path lands, as a run finds it: its folder held for the holder's lifetime.
+struct Held {
+    explicit Held(const std::string& path) { EXPECT_EQ(resolve(path, where), 0) << path; }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { let_go(where); }
+    Resolution where;
+};
+
+// Another run's sweep beside target, from its look before the rename to its removals after.
+void sweep_beside(const std::string& target) {
+    const Held other(target);
+    remove_leftovers(other.where, find_leftovers(other.where));
+}
+
 // What the sweep leaves and what it takes. It takes only files with qbv's own mark that are
 // regular, this user's, of a single link and held by nobody: every other name, however alike,
 // and every other kind of file with qbv's own name, stays byte for byte (and a link's target
@@ -82,10 +97,11 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    const Held place((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(place.where);
     test::write_bytes(dir / "new.xyz", "the new model\n");
     fs::rename(dir / "new.xyz", dir / "001.xyz");
-    remove_leftovers(found);
+    remove_leftovers(place.where, found);
     (void)::close(held);
 
     std::sort(kept.begin(), kept.end());
@@ -103,18 +119,19 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
+        const Held held(target);
         inject_failure(Call::create, create_fault);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(target, file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         inject_failure(Call::create, 0);
         EXPECT_EQ(file.name.empty(), create_fault == 0);
         ASSERT_GE(std::fputs("O\n", file.stream), 0);
-        remove_leftovers(find_leftovers(target));
+        sweep_beside(target);
         EXPECT_EQ(close_stream(file), 0);
-        remove_leftovers(find_leftovers(target));
-        EXPECT_EQ(give_mode(file, target), 0);
-        remove_leftovers(find_leftovers(target));
-        EXPECT_EQ(put_in_place(file, target), 0);
+        sweep_beside(target);
+        EXPECT_EQ(give_mode(file, held.where), 0);
+        sweep_beside(target);
+        EXPECT_EQ(put_in_place(file, held.where), 0);
         release(file);
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
@@ -122,7 +139,8 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
 }
 
 TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
-    EXPECT_TRUE(find_leftovers("/no-such-folder/001.xyz").empty());
+    const Held held("/no-such-folder/001.xyz");
+    EXPECT_TRUE(find_leftovers(held.where).empty());
 }
 
 // A leftover is removed only while its name still leads to the file that was seen: one put in
@@ -130,12 +148,13 @@ TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
 TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
     ScratchDir dir;
     test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
-    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    const Held held((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(held.where);
     ASSERT_EQ(found.size(), 1U);
     // Written beside and renamed over it, so that it cannot be given the number of the one seen.
     test::write_bytes(dir / "new", kOthers);
     fs::rename(dir / "new", dir / ".001.xyz.qbv-abcdef");
-    remove_leftovers(found);
+    remove_leftovers(held.where, found);
     EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-abcdef"), kOthers);
 }
 
@@ -145,9 +164,10 @@ TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
 TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
+        const Held held((dir / "001.xyz").string());
         inject_failure(Call::create, create_fault);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished((dir / "001.xyz").string(), file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         inject_failure(Call::create, 0);
         // A second open of the same file, as another run's sweep makes it.
         const int other =
@@ -357,11 +377,12 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
         ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
+        const Held held(target);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(target, file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         ASSERT_EQ(close_stream(file), 0);
-        ASSERT_EQ(give_mode(file, target), 0);
-        ASSERT_EQ(put_in_place(file, target), 0);
+        ASSERT_EQ(give_mode(file, held.where), 0);
+        ASSERT_EQ(put_in_place(file, held.where), 0);
         release(file);
         struct stat made {};
         ASSERT_EQ(::stat(target.c_str(), &made), 0);
@@ -389,10 +410,11 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
             umount2("/proc", MNT_DETACH) != 0) {
             std::_Exit(kNoNamespace);
         }
+        const Held held(target);
         UnfinishedFile file;
-        const bool named = create_unfinished(target, file) == 0 && !file.name.empty();
+        const bool named = create_unfinished(held.where, file) == 0 && !file.name.empty();
         const bool placed = named && std::fputs("O\n", file.stream) >= 0 &&
-                            close_stream(file) == 0 && put_in_place(file, target) == 0;
+                            close_stream(file) == 0 && put_in_place(file, held.where) == 0;
         release(file);
         std::_Exit(placed ? 0 : 1);
     }
@@ -413,11 +435,12 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::create, EOPNOTSUPP);
+    const Held held(target);
     UnfinishedFile file;
-    if (create_unfinished(target, file) != 0 || file.name.empty()) {
+    if (create_unfinished(held.where, file) != 0 || file.name.empty()) {
         std::_Exit(3);
     }
-    if (in_place && (close_stream(file) != 0 || put_in_place(file, target) != 0)) {
+    if (in_place && (close_stream(file) != 0 || put_in_place(file, held.where) != 0)) {
         std::_Exit(4);
     }
     (void)raise(SIGTERM);
