@@ -1300,7 +1300,7 @@ SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root
 # file, a FIFO.
 SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
                    "owners_link": ("link", 1), "third_users_file": ("file", 2),
-                   "third_users_fifo": ("fifo", 2)}
+                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1)}
 
 
 def dropped_to(user):
@@ -1323,7 +1323,9 @@ def shared_folder(args, folder, mode, runner, fixture):
     users = [pwd.getpwnam(name) for name in SHARED_USERS[runner]]
     runner, owner = users[0], users[1]
     kind, planter = SHARED_FIXTURES[fixture][0], users[SHARED_FIXTURES[fixture][1]]
-    refused = mode & stat.S_ISVTX and planter not in (runner, owner)
+    # Over a file there, only its owner, the folder's owner and root may rename.
+    refused = mode & stat.S_ISVTX and (planter not in (runner, owner) or (
+        kind == "file" and planter != runner and runner.pw_uid not in (0, owner.pw_uid)))
     shared = os.path.join(os.path.dirname(folder), "shared")
     outside = os.path.join(os.path.dirname(folder), "outside")
     config = os.path.join(outside, "config")
@@ -1380,6 +1382,39 @@ def shared_folder(args, folder, mode, runner, fixture):
     only_the_model_in(shared)
 
 
+def shared_folder_link_among_the_folders(args, folder, runner):
+    """001.xyz -> sub/real.xyz in a sticky folder all may write to, where sub is a third user's
+    link to a fourth user's folder: the link among the folders is judged as the last one is,
+    root held to it too, and the fourth user's file stays as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no folder or file of other users to make"
+    runner = pwd.getpwnam(runner)
+    owner, third, fourth = (pwd.getpwnam(name) for name in ("daemon", "sys", "bin"))
+    shared = os.path.join(os.path.dirname(folder), "shared")
+    elsewhere = os.path.join(os.path.dirname(folder), "fourth")
+    for path, user, mode in [(shared, owner, 0o1777), (elsewhere, fourth, 0o777)]:
+        os.mkdir(path)
+        os.chown(path, user.pw_uid, user.pw_gid)
+        os.chmod(path, mode)
+    real = os.path.join(elsewhere, "real.xyz")
+    write(real, OTHER)
+    os.chown(real, fourth.pw_uid, fourth.pw_gid)
+    os.chmod(real, 0o666)
+    os.symlink("../fourth", os.path.join(shared, "sub"))
+    os.lchown(os.path.join(shared, "sub"), third.pw_uid, third.pw_gid)
+    os.symlink("sub/real.xyz", model_path(shared))
+    os.lchown(model_path(shared), runner.pw_uid, runner.pw_gid)
+    run = Qbv(args, shared, preexec=dropped_to(runner))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot create '001.xyz': the symbolic link 'sub' "
+                  b"in the shared folder '.' belongs to another user; qbv follows a link there "
+                  b"only when it is yours or the folder owner's\n")
+    expect(read(real) == OTHER and os.stat(real).st_uid == fourth.pw_uid,
+           "the fourth user's file was changed")
+    expect(sorted(os.listdir(shared)) == ["001.xyz", "sub"], "left in the shared folder")
+    expect(os.listdir(elsewhere) == ["real.xyz"], "left beside the fourth user's file")
+
+
 def shared_folder_cases():
     cases = {}
     for mode in (0o1777, 0o1770, 0o777):
@@ -1390,6 +1425,10 @@ def shared_folder_cases():
                 cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
                     lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
                     "native", "other_user")
+    for runner in SHARED_USERS:
+        cases["shared_folder_link_among_the_folders_as_" + runner] = Case(
+            lambda a, f, r=runner: shared_folder_link_among_the_folders(a, f, r), "native",
+            "other_user")
     return cases
 
 

@@ -259,12 +259,16 @@ TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory_symlink(".", dir / "to-folder");
     const struct {
         fs::path path;
         FileKind kind;
     } cases[] = {{dir / "file", FileKind::regular},
                  {dir.path(), FileKind::directory},
                  {dir / "fifo", FileKind::pipe},
+                 {dir / ".", FileKind::directory},
+                 {dir / "to-folder" / "", FileKind::directory},
+                 {dir / "to-folder" / "file", FileKind::regular},
                  {"/dev/null", FileKind::other},
                  {dir / "none", FileKind::absent}};
     for (const auto& c : cases) {
@@ -341,6 +345,55 @@ TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
             EXPECT_EQ(fs::path(where.shared_folder), dir / "");
         }
     }
+}
+
+// A link among the folders on the way is judged as the last one is: in a shared folder, a third
+// user's link to a folder is not followed, root held to it too; the runner's own is.
+TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give links to other users";
+    }
+    for (const uid_t link_owner : {uid_of("nobody"), static_cast<uid_t>(0)}) {
+        ScratchDir scratch;
+        const fs::path dir = scratch / "shared";
+        fs::create_directory(dir);
+        fs::create_directory(scratch / "elsewhere");
+        test::write_bytes(scratch / "elsewhere" / "real.xyz", kOthers);
+        ASSERT_EQ(::chown(dir.c_str(), uid_of("daemon"), 0), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+        fs::create_symlink(fs::path("..") / "elsewhere", dir / "sub");
+        ASSERT_EQ(::lchown((dir / "sub").c_str(), link_owner, 0), 0);
+        fs::create_symlink(fs::path("sub") / "real.xyz", dir / "001.xyz");
+        const Held held((dir / "001.xyz").string());
+        EXPECT_EQ(held.where.refusal, link_owner == 0 ? SharedRefusal::none : SharedRefusal::link);
+        if (link_owner != 0) {
+            EXPECT_EQ(fs::path(held.where.refused), dir / "sub");
+            EXPECT_EQ(fs::path(held.where.shared_folder), dir / "");
+        } else {
+            EXPECT_EQ(held.where.name, "real.xyz");
+            EXPECT_EQ(held.where.kind, FileKind::regular);
+        }
+    }
+}
+
+// Every step after the walk acts in the folder it holds, not on the path again: a folder moved
+// away meanwhile still receives the model, and nothing appears where its name was.
+TEST(Resolve, LaterStepsActInTheFolderHeld) {
+    ScratchDir dir;
+    fs::create_directory(dir / "models");
+    test::write_bytes(dir / "models" / "001.xyz", "earlier\n");
+    const Held held((dir / "models" / "001.xyz").string());
+    fs::rename(dir / "models", dir / "moved");
+    UnfinishedFile file;
+    ASSERT_EQ(create_unfinished(held.where, file), 0);
+    ASSERT_GE(std::fputs("O\n", file.stream), 0);
+    ASSERT_EQ(close_stream(file), 0);
+    ASSERT_EQ(give_mode(file, held.where), 0);
+    ASSERT_EQ(put_in_place(file, held.where), 0);
+    release(file);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
+    EXPECT_EQ(names_in(dir / "moved"), std::vector<std::string>{"001.xyz"});
+    EXPECT_EQ(read_bytes(dir / "moved" / "001.xyz"), "O\n");
 }
 
 // A pipe that nobody reads is refused at once rather than waited on; one with a reader is
