@@ -50,11 +50,31 @@ void check_replaceable(const std::string& path, const platform::Resolution& wher
     }
 }
 
+// The folder qbv cannot make files in, and the reason, or "" when it can.
+std::string folder_refusal(const platform::Resolution& where) {
+    const int error_number = platform::check_folder_writable(where);
+    return error_number == 0
+               ? std::string()
+               : "the folder " + quoted_path(where.folder_name) + " does not let qbv make files (" +
+                     reason(error_number) + "); run qbv in a folder you may write to";
+}
+
 bool is_written_straight(FileKind kind) {
     return kind == FileKind::pipe || kind == FileKind::other;
 }
 
 }  // namespace
+
+std::string unwritable_folder(const std::string& path) {
+    platform::Resolution where;
+    std::string refusal;
+    if (platform::resolve(path, where) == 0 && where.kind != FileKind::pipe &&
+        where.kind != FileKind::other) {
+        refusal = folder_refusal(where);
+    }
+    platform::let_go(where);
+    return refusal;
+}
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     // Let go again should the constructor throw, as the destructor would.
@@ -82,6 +102,9 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
         return;
     }
     check_replaceable(path_, where);
+    if (const std::string refusal = folder_refusal(where); !refusal.empty()) {
+        throw Failure("cannot create " + quoted_path(path_) + ": " + refusal);
+    }
     if (const int error_number = platform::create_unfinished(where, file_)) {
         throw cannot("create a temporary file beside", path_, error_number);
     }

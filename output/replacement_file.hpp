@@ -10,6 +10,10 @@
 
 namespace qbv {
 
+// Why the model for path could not be made, when the folder it lands in is one this process may
+// not make files in: the folder and the reason. "" when it may, or path is written straight.
+std::string unwritable_folder(const std::string& path);
+
 class ReplacementFile {
 public:
     // Prepares to replace the file at path. When path is a symbolic link, the file it leads to

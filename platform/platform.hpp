@@ -69,6 +69,7 @@ struct Resolution {
     // -1 where the walk did not reach it (a folder on the way is missing), and on Windows.
     std::intptr_t folder = -1;
     std::string name;
+    std::string folder_name;  // that folder as named on the way ("." for the current one)
 };
 
 // Walks path one name at a time as the system does, following each symbolic link met, folders'
@@ -84,6 +85,10 @@ void let_go(Resolution& resolution);
 
 // 0 when the target of where may be written by this process, else the reason (EACCES, EROFS...).
 int check_writable(const Resolution& where);
+
+// 0 when this process may make files in the folder that where holds, else the reason (EACCES,
+// EROFS...). Always 0 on Windows, and where the walk did not reach the folder.
+int check_folder_writable(const Resolution& where);
 
 // Opens a device or a pipe at path for writing straight to it, in text mode, without waiting for
 // a reader: ENXIO for a pipe that nobody reads.

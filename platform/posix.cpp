@@ -472,6 +472,7 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
         }
     }
     resolution.name = part;
+    resolution.folder_name = walked.empty() ? std::string(".") : walked;
     resolution.folder = folder.release();
     return 0;
 }
@@ -616,6 +617,11 @@ void let_go(Resolution& resolution) {
         (void)::close(static_cast<int>(resolution.folder));
         resolution.folder = -1;
     }
+}
+
+int check_folder_writable(const Resolution& where) {
+    return where.folder < 0 || faccessat(static_cast<int>(where.folder), ".", W_OK, 0) == 0 ? 0
+                                                                                            : errno;
 }
 
 int check_writable(const Resolution& where) {

@@ -235,6 +235,10 @@ int resolve(const std::string& path, Resolution& resolution) {
 
 void let_go(Resolution& /*resolution*/) {}
 
+int check_folder_writable(const Resolution& /*where*/) {
+    return 0;
+}
+
 int check_writable(const Resolution& where) {
     const std::string& name = where.target;
     // Mode 2 of _access: may be written.

@@ -799,6 +799,35 @@ def read_only_at_prompt(args, folder):
                               drop_root=True)
 
 
+UNWRITABLE_FOLDER = (b"the folder '.' does not let qbv make files (permission denied); run qbv "
+                     b"in a folder you may write to")
+
+
+def unwritable_folder(args, folder, on_a_terminal):
+    """In a folder qbv may not make files in, the refusal names the folder and the reason; at a
+    terminal a note says so before the first question, so that nothing is typed in vain."""
+    if os.getuid() != 0:
+        return "not run as root: no other user to run qbv as"
+    drop = as_nobody(folder)
+    os.chmod(folder, 0o555)
+    refusal = b"qbv: cannot create '001.xyz': " + UNWRITABLE_FOLDER
+    if on_a_terminal:
+        run = OnATerminal(args, folder, user=drop)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        expect(run.seen.startswith(b"qbv: " + UNWRITABLE_FOLDER + b"\r\n"),
+               "the terminal starts with %r" % run.seen[:200])
+        run.type(b"4 y Na\n")
+        status = run.finish()
+        expect(run.seen.endswith(refusal + b"\r\n"), "the terminal ends with %r" % run.seen[-200:])
+        expect(status == 1, "exit status %d, expected 1" % status)
+    else:
+        run = Qbv(args, folder, preexec=drop)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 1, refusal + b"\n")
+    os.chmod(folder, 0o755)
+    expect_earlier_model(folder)
+
+
 def read_only_from_the_start(args, folder):
     """A model its owner protected is not replaced, for a user other than root."""
     os.chmod(model_path(folder), 0o444)
@@ -983,7 +1012,7 @@ def small_stack(args, folder):
 class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def __init__(self, args, folder, stdout=None, fault=None, controlling=False):
+    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None):
         self.controller, terminal = pty.openpty()
         self.name = os.ttyname(terminal)
         env = dict(os.environ)
@@ -993,7 +1022,7 @@ class OnATerminal:
                                         cwd=folder, stdin=terminal, env=env,
                                         stdout=terminal if stdout is None else stdout,
                                         stderr=terminal, close_fds=True,
-                                        preexec_fn=self.take_terminal if controlling else None)
+                                        preexec_fn=self.take_terminal if controlling else user)
         os.close(terminal)
         self.seen = b""
 
@@ -1867,6 +1896,9 @@ CASES = {
     "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
     "read_only_at_prompt": Case(read_only_at_prompt, *BOTH, "other_user"),
     "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE, "other_user"),
+    "unwritable_folder": Case(lambda a, f: unwritable_folder(a, f, False), *NATIVE, "other_user"),
+    "unwritable_folder_on_a_terminal": Case(lambda a, f: unwritable_folder(a, f, True), *NATIVE,
+                                            "other_user"),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
