@@ -482,6 +482,51 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
 }
 
+// Without /proc a leftover cannot be reopened from a place: it is opened by its entry, once that
+// shows a regular file of this user with one link, and removed as with /proc. A held one, a
+// second name of another file and a pipe stay. The child unmounts /proc in a mount namespace of
+// its own, which takes root.
+TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to unmount /proc in a mount namespace of its own";
+    }
+    constexpr int kNoNamespace = 77;  // the child's status where namespaces are not allowed
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
+    test::write_bytes(dir / ".001.xyz.qbv-held01", kOthers);
+    fs::create_hard_link(dir / "001.xyz", dir / ".001.xyz.qbv-hard01");
+    ASSERT_EQ(::mkfifo((dir / ".001.xyz.qbv-fifo01").c_str(), 0600), 0);
+    const int held = ::open((dir / ".001.xyz.qbv-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            umount2("/proc", MNT_DETACH) != 0) {
+            std::_Exit(kNoNamespace);
+        }
+        // The lock is this process's own too, inherited: let go here, it stays with the parent.
+        (void)::close(held);
+        sweep_beside((dir / "001.xyz").string());
+        std::_Exit(::access("/proc/self", F_OK) != 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    (void)::close(held);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) {
+        GTEST_SKIP() << "mount namespaces are not allowed here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{".001.xyz.qbv-fifo01", ".001.xyz.qbv-hard01",
+                                        ".001.xyz.qbv-held01", "001.xyz"}));
+    EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-held01"), kOthers);
+}
+
 // The handler of an interruption, in a child process: before the model is in place it removes
 // the unfinished file's hidden name, says so on standard error and ends the process by the
 // signal itself; once the model is in place it lets the run go on.
