@@ -492,6 +492,28 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
     expect_earlier_model(folder)
 
 
+def model_close_refused(args, folder, error, message):
+    """The close of the finished model refused by the system (strace fails that one close,
+    found by a first run that only traces): the run says so, the earlier model stays and nothing
+    is left."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    looked = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-y", "-o", trace,
+                                         "-e", "trace=close"])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    closes = [line for line in open(trace) if re.search(r"\bclose\(", line)]
+    nameless = re.compile(r"close\(\d+<%s/#\d+>\(deleted\)\)" % re.escape(
+        os.path.realpath(folder)))
+    model = [i for i, line in enumerate(closes) if nameless.search(line)]
+    expect(model, "no close of the unfinished model in " + "".join(closes))
+    write(model_path(folder), EARLIER)
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "close", "error=%s:when=%d" % (error, model[0] + 1)))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: " + message + b"\n")
+    expect_earlier_model(folder)
+
+
 def nameless_refused(args, folder, error):
     """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
     of the folder itself, after the one that holds it) in one of the ways a kernel or file system
@@ -1866,6 +1888,11 @@ CASES = {
         lambda a, f: system_call_fails(a, f, RENAMES, "EIO",
                                        b"cannot replace '001.xyz': input/output error"),
         "native", "strace", "unsanitized"),
+    **{"close_refused_by_the_system_" + error.lower(): Case(
+        lambda a, f, e=error, m=message: model_close_refused(a, f, e, m),
+        "native", "strace", "unsanitized")
+       for error, message in [("EIO", b"cannot write '001.xyz': input/output error"),
+                              ("EDQUOT", b"cannot write '001.xyz': disk quota exceeded")]},
     "mode_refused_by_the_system": Case(
         lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
                                        b"cannot replace '001.xyz': operation not permitted"),
