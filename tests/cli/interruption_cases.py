@@ -1487,8 +1487,9 @@ def shared_folder_cases():
 
 SLOW_CALL = 1000000  # how long strace holds each slowed call at its start [us]
 # What each slowed call is numbered on the machines that run the suite.
-CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 316]},
-                "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276]}}
+CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 316],
+                           "flock": [73]},
+                "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276], "flock": [32]}}
 
 
 def strace_child(tracer, program):
@@ -1559,6 +1560,39 @@ def slowed_call(args, folder, call, number):
     else:
         expect_interrupted(run, status, number)
         expect_earlier_model(folder)
+
+
+def sweep_lock_slowed(args, folder):
+    """A leftover replaced by another file of the same name while the sweep waits for its lock
+    (strace holds the sweep's flock, the run's second): the sweep looks again once it has the
+    lock, and the file put in its place stays."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    name = os.path.join(folder, ".001.xyz.qbv-Ab3dE9")
+    write(name, OTHER)
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "flock", "delay_enter=%d:when=2" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+
+    def sweep_waits_for_its_lock():
+        # The sweep's lock is tried without waiting (LOCK_EX | LOCK_NB); the run's own is not.
+        try:
+            fields = read("/proc/%d/syscall" % pid).split()
+        except (FileNotFoundError, ProcessLookupError):
+            return run.process.poll() is not None
+        return (len(fields) > 2 and fields[0].isdigit() and
+                int(fields[0]) in CALL_NUMBERS[machine]["flock"] and
+                int(fields[2], 16) == fcntl.LOCK_EX | fcntl.LOCK_NB)
+    deadline_wait(sweep_waits_for_its_lock, "the sweep's lock under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its sweep: %r" % bytes(run.err))
+    write(os.path.join(folder, "new"), EARLIER)
+    os.rename(os.path.join(folder, "new"), name)
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    expect(os.path.exists(name) and read(name) == EARLIER,
+           "the file put in the leftover's place was removed")
+    only_the_model_in(folder, os.path.basename(name))
 
 
 def slowed_call_cases():
@@ -1968,6 +2002,7 @@ CASES = {
     "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
     **shared_folder_cases(),
     **slowed_call_cases(),
+    "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
     "stalled_console_reader": Case(stalled_console_reader, *BOTH),
     "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),
