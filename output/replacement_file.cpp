@@ -77,16 +77,16 @@ std::string unwritable_folder(const std::string& path) {
 }
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
-    // Let go again should the constructor throw, as the destructor would.
-    struct Held {
-        platform::Resolution& where;
-        bool kept = false;
-        ~Held() {
-            if (!kept) {
-                platform::let_go(where);
-            }
-        }
-    } held{where_};
+    try {
+        open();
+    } catch (...) {
+        // A constructor that throws has no destructor to let the folder go.
+        platform::let_go(where_);
+        throw;
+    }
+}
+
+void ReplacementFile::open() {
     const platform::Resolution& where = where_;
     look_at(path_, where_);
     if (is_written_straight(where.kind)) {
@@ -98,7 +98,6 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
             }
             throw cannot("create", path_, error_number);
         }
-        held.kept = true;
         return;
     }
     check_replaceable(path_, where);
@@ -108,7 +107,6 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     if (const int error_number = platform::create_unfinished(where, file_)) {
         throw cannot("create a temporary file beside", path_, error_number);
     }
-    held.kept = true;
 }
 
 ReplacementFile::~ReplacementFile() {

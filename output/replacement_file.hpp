@@ -40,6 +40,8 @@ public:
     void commit();
 
 private:
+    void open();  // what the constructor does, the folder held from it on
+
     std::string path_;            // as given, for messages
     platform::Resolution where_;  // where the model lands, as path led when opened: held
     platform::UnfinishedFile file_;

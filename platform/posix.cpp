@@ -523,7 +523,8 @@ int resolve(const std::string& path, Resolution& resolution) {
             if (!last) {
                 // A folder on the way is missing: nothing can be made there, which the creation
                 // of the file says.
-                resolution.target = walked + part + rest;
+                resolution.target = walked;
+                resolution.target.append(part).append(rest);
                 return 0;
             }
             if (checked_through_proc) {
@@ -590,7 +591,7 @@ int resolve(const std::string& path, Resolution& resolution) {
                 }
                 walked = "/";
             }
-            rest = text + rest;
+            rest.insert(0, text);
             continue;
         }
         if (last) {
