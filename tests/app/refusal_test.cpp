@@ -152,7 +152,7 @@ TEST(Refusal, ConsoleThatIsTheModelFileItself) {
 TEST(Refusal, AnswersThatAreTheModelFileItself) {
     ScratchDir dir;
     write_bytes(dir / "001.xyz", "4 y Na\n");
-    std::FILE* answers = std::fopen((dir / "001.xyz").c_str(), "r");
+    std::FILE* answers = std::fopen((dir / "001.xyz").string().c_str(), "r");
     ASSERT_NE(answers, nullptr);
     std::FILE* console = std::tmpfile();
     std::FILE* err = std::tmpfile();
