@@ -91,7 +91,7 @@ void ReplacementFile::open() {
     look_at(path_, where_);
     if (is_written_straight(where.kind)) {
         // A device, a pipe or a socket: there is nothing to replace, only to write to.
-        if (const int error_number = platform::open_straight(path_, straight_)) {
+        if (const int error_number = platform::open_straight(where, straight_)) {
             if (error_number == ENXIO && where.kind == FileKind::pipe) {
                 throw Failure("cannot write " + quoted_path(path_) +
                               ": it is a pipe that nobody reads; start its reader first");

@@ -92,7 +92,9 @@ int check_folder_writable(const Resolution& where);
 
 // Opens a device or a pipe at path for writing straight to it, in text mode, without waiting for
 // a reader: ENXIO for a pipe that nobody reads.
-int open_straight(const std::string& path, std::FILE*& stream);
+// On POSIX it is opened by its name in the folder that where holds, never following a link put
+// there since; a device that the walk met as a link of /proc (/dev/stdout) by that link.
+int open_straight(const Resolution& where, std::FILE*& stream);
 
 // Closes a stream, all it holds written out: 0, or the error of the write or the close.
 int close_stream(std::FILE*& stream);

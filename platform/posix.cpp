@@ -629,12 +629,15 @@ int check_writable(const Resolution& where) {
     return faccessat(static_cast<int>(where.folder), where.name.c_str(), W_OK, 0) == 0 ? 0 : errno;
 }
 
-int open_straight(const std::string& path, std::FILE*& stream) {
+int open_straight(const Resolution& where, std::FILE*& stream) {
     errno = 0;
     stream = nullptr;
     // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;
     // then writing as usual, waiting for the reader to take each piece.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int kFlags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = where.folder >= 0 ? openat(static_cast<int>(where.folder), where.name.c_str(),
+                                              kFlags | O_NOFOLLOW)
+                                     : ::open(where.target.c_str(), kFlags);
     if (fd < 0) {
         return error_or_io();
     }

@@ -245,7 +245,8 @@ int check_writable(const Resolution& where) {
     return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
 
-int open_straight(const std::string& path, std::FILE*& stream) {
+int open_straight(const Resolution& where, std::FILE*& stream) {
+    const std::string& path = where.target;
     errno = 0;
     stream = std::fopen(path.c_str(), "w");
     return stream != nullptr ? 0 : error_or_io();

@@ -403,11 +403,12 @@ TEST(OpenStraight, APipeNeedsAReader) {
     const fs::path fifo = dir / "001.xyz";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_straight(fifo.string(), stream), ENXIO);
+    const Held held(fifo.string());
+    EXPECT_EQ(open_straight(held.where, stream), ENXIO);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_straight(fifo.string(), stream), 0);
+    ASSERT_EQ(open_straight(held.where, stream), 0);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -416,6 +417,23 @@ TEST(OpenStraight, APipeNeedsAReader) {
     EXPECT_EQ(::read(reader, got, 2), 2);
     EXPECT_STREQ(got, "O\n");
     (void)::close(reader);
+}
+
+// A pipe opened straight is the entry the walk found in the folder it holds: a link put in its
+// place since is not followed, and the file it names is not emptied.
+TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
+    ScratchDir dir;
+    const fs::path fifo = dir / "001.xyz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::write_bytes(dir / "precious.xyz", kOthers);
+    const Held held(fifo.string());
+    ASSERT_EQ(held.where.kind, FileKind::pipe);
+    fs::remove(fifo);
+    fs::create_symlink("precious.xyz", fifo);
+    std::FILE* stream = nullptr;
+    EXPECT_EQ(open_straight(held.where, stream), ELOOP);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
 
 // The new model keeps the replaced file's permissions and sticky bit, but never its set-user-ID
