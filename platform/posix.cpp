@@ -477,13 +477,32 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
     return 0;
 }
 
+// The root folder, reached by climbing from the current one, or -1 with errno set: a user-mode
+// emulator (qemu-user) takes the name "/" for the root of the system image it runs.
+int open_root() {
+    Descriptor at(::open(".", kFolderFlags));
+    while (at.get() >= 0) {
+        Descriptor up(openat(at.get(), "..", kFolderFlags));
+        struct stat here {};
+        struct stat above {};
+        if (up.get() < 0 || fstat(at.get(), &here) != 0 || fstat(up.get(), &above) != 0) {
+            return -1;
+        }
+        if (same_inode(here, above)) {
+            return up.release();
+        }
+        at.reset(up.release());
+    }
+    return -1;
+}
+
 }  // namespace
 
 int resolve(const std::string& path, Resolution& resolution) {
     let_go(resolution);
     resolution = Resolution{};
     const bool absolute = !path.empty() && path[0] == '/';
-    Descriptor folder(::open(absolute ? "/" : ".", kFolderFlags));
+    Descriptor folder(absolute ? open_root() : ::open(".", kFolderFlags));
     if (folder.get() < 0) {
         return error_or_io();
     }
@@ -585,7 +604,7 @@ int resolve(const std::string& path, Resolution& resolution) {
                     walked + part + "/");
             }
             if (text[0] == '/') {
-                folder.reset(::open("/", kFolderFlags));
+                folder.reset(open_root());
                 if (folder.get() < 0) {
                     return error_or_io();
                 }

@@ -50,6 +50,9 @@ DEADLINE = 120.0
 # How soon an interrupted run must end once the signal is sent, when nothing else holds it up;
 # Wine delivers a console event through a thread of its own. [s]
 PROMPT_END = {"native": 5.0, "wine": 15.0}
+# How soon a run whose handler cannot write its message ends: the message is given up after
+# about a second, once for all of it. [s]
+MESSAGE_GIVEN_UP = 1.75
 # How soon endless white space is refused once it starts; Wine's pipes are slower. [s]
 REFUSAL_TIME = {"native": 1.0, "wine": 3.0}
 TRACE_BEFORE_SIGNAL = 1 << 20  # bytes of trace read before a mid-run interruption
@@ -1169,6 +1172,10 @@ def console_that_never_takes_the_message(args, folder, console, fault):
     else:
         os.close(run.controller)
     expect(status == -signal.SIGTERM, "exit status %d, expected %d" % (status, -signal.SIGTERM))
+    # The paused terminal holds up both of the handler's writes (the line end, then the
+    # message): the second second-long wait must not come, so the run ends well before two.
+    expect(console == "full_error_pipe" or took < MESSAGE_GIVEN_UP,
+           "the run ended %.2f s after the signal, expected under %g s" % (took, MESSAGE_GIVEN_UP))
     expect_earlier_model(folder)
     return "ended %.2f s after the signal" % took
 
