@@ -517,6 +517,29 @@ def model_close_refused(args, folder, error, message):
     expect_earlier_model(folder)
 
 
+def hidden_name_taken(args, folder):
+    """Without nameless files, a hidden name that another file took first (strace makes its
+    exclusive create fail with EEXIST, as a file of that name would; the call is found by a
+    first run that only traces) is given up for another: the model still takes its place, and
+    nothing is left."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    looked = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP,
+                 launcher=[args.strace, "-f", "-qq", "-o", trace, "-e", "trace=openat"])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    opens = [line for line in open(trace) if re.search(r"\bopenat\(", line)]
+    named = [i for i, line in enumerate(opens) if "O_EXCL" in line and ".001.xyz.qbv-" in line]
+    expect(named, "no exclusive create of a hidden name in " + "".join(opens))
+    write(model_path(folder), EARLIER)
+    run = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP, launcher=strace_injecting(
+        args, folder, "openat", "error=EEXIST:when=%d" % (named[0] + 1)))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect("(INJECTED)" in open(trace).read(), "no create was refused")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def nameless_refused(args, folder, error):
     """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
     of the folder itself, after the one that holds it) in one of the ways a kernel or file system
@@ -1934,6 +1957,7 @@ CASES = {
         "native", "strace", "unsanitized")
        for error, message in [("EIO", b"cannot write '001.xyz': input/output error"),
                               ("EDQUOT", b"cannot write '001.xyz': disk quota exceeded")]},
+    "hidden_name_taken": Case(hidden_name_taken, "native", "strace", "unsanitized"),
     "mode_refused_by_the_system": Case(
         lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
                                        b"cannot replace '001.xyz': operation not permitted"),
