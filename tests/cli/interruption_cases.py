@@ -876,6 +876,26 @@ def unwritable_folder(args, folder, on_a_terminal):
     expect_earlier_model(folder)
 
 
+def link_into_a_closed_folder(args, folder):
+    """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
+    system's reason, as a plain open is, and the file inside stays as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no other user to run qbv as"
+    locked = os.path.join(folder, "locked")
+    os.mkdir(locked, 0o700)
+    write(os.path.join(locked, "real.xyz"), OTHER)
+    os.remove(model_path(folder))
+    os.symlink("locked/real.xyz", model_path(folder))
+    drop = as_nobody(folder)
+    os.chown(locked, 0, 0)
+    run = Qbv(args, folder, preexec=drop)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot create '001.xyz': permission denied\n")
+    expect(read(os.path.join(locked, "real.xyz")) == OTHER, "the file inside was changed")
+    expect_links(folder, {"001.xyz": "locked/real.xyz"})
+    only_the_model_in(folder, "locked")
+
+
 def read_only_from_the_start(args, folder):
     """A model its owner protected is not replaced, for a user other than root."""
     os.chmod(model_path(folder), 0o444)
@@ -1988,6 +2008,7 @@ CASES = {
     "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
     "read_only_at_prompt": Case(read_only_at_prompt, *BOTH, "other_user"),
     "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE, "other_user"),
+    "link_into_a_closed_folder": Case(link_into_a_closed_folder, *NATIVE, "other_user"),
     "unwritable_folder": Case(lambda a, f: unwritable_folder(a, f, False), *NATIVE, "other_user"),
     "unwritable_folder_on_a_terminal": Case(lambda a, f: unwritable_folder(a, f, True), *NATIVE,
                                             "other_user"),
