@@ -7,6 +7,7 @@
 #include "app/notes.hpp"
 #include "app/run.hpp"
 #include "app/window_pause.hpp"
+#include "failure/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -21,6 +22,14 @@ constexpr const char* kManual = "man qbv";
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A standard stream the program was started without is the null device, before any file is
+    // opened that could take its place and receive the console's text or a message.
+    if (const int error_number = qbv::platform::open_missing_standard_streams()) {
+        (void)std::fprintf(
+            stderr, "qbv: %s\n",
+            qbv::cannot("open the null device for a closed standard stream", error_number).what());
+        return 1;
+    }
     // Arguments are ignored, but not in silence: the user learns where the manual is.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const auto note = qbv::arguments_note(arguments, kManual)) {

@@ -15,6 +15,7 @@
 #include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "output/coordinate_file.hpp"
+#include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 #include "output/trace.hpp"
 #include "platform/platform.hpp"
@@ -112,6 +113,18 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         // The trace would be spliced into the model, and the model would replace the trace.
         throw Failure("standard output is " + quoted_path(path) +
                       " itself; send the console text elsewhere");
+    }
+    if (platform::reads_from(in, path)) {
+        // The model would be written into what the answers are read from: into the pipe that
+        // qbv alone reads, for ever, or over the answers themselves.
+        throw Failure("standard input is " + quoted_path(path) +
+                      " itself; give the answers from elsewhere");
+    }
+    if (platform::is_terminal(in)) {
+        // Said before the first question, so that no answer is typed in vain.
+        if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
+            (void)std::fprintf(err, "qbv: %s\n", refusal.c_str());
+        }
     }
     TextSink console(console_stream);
     std::string written;

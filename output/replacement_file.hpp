@@ -10,6 +10,10 @@
 
 namespace qbv {
 
+// Why the model for path could not be made, when the folder it lands in is one this process may
+// not make files in: the folder and the reason. "" when it may, or path is written straight.
+std::string unwritable_folder(const std::string& path);
+
 class ReplacementFile {
 public:
     // Prepares to replace the file at path. When path is a symbolic link, the file it leads to
@@ -36,8 +40,10 @@ public:
     void commit();
 
 private:
-    std::string path_;   // as given, for messages
-    std::string place_;  // where the model lands, as path led when opened
+    void open();  // what the constructor does, the folder held from it on
+
+    std::string path_;            // as given, for messages
+    platform::Resolution where_;  // where the model lands, as path led when opened: held
     platform::UnfinishedFile file_;
     std::FILE* straight_ = nullptr;  // a device or pipe, written straight
 };

@@ -26,9 +26,11 @@ std::string hidden_stem(const std::string& target) {
 
 int close_stream(std::FILE*& stream) {
     errno = 0;
-    const int status = std::fclose(std::exchange(stream, nullptr));
+    int status = std::fclose(std::exchange(stream, nullptr));
+    // A test build's failure stands for fclose's own, and is judged as it is.
     if (const int injected = injected_failure(Call::close)) {
-        return injected;
+        status = EOF;
+        errno = injected;
     }
     return status == 0 ? 0 : output_error();
 }

@@ -130,6 +130,10 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 
 }  // namespace
 
+int open_missing_standard_streams() {
+    return 0;
+}
+
 bool is_terminal(std::FILE* stream) {
     // _isatty is true for any character device, NUL too; only the console has a console mode.
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
@@ -157,6 +161,11 @@ bool same_file(std::FILE* stream, const std::string& path) {
         CloseHandle(named);
     }
     return known && same_identity(open_file, named_file);
+}
+
+// No name in a folder leads to a pipe on Windows: only the same file counts.
+bool reads_from(std::FILE* input, const std::string& path) {
+    return same_file(input, path);
 }
 
 int output_error() {
@@ -283,12 +292,20 @@ int resolve(const std::string& path, Resolution& resolution) {
     return 0;
 }
 
-int check_writable(const std::string& name) {
+void let_go(Resolution& /*resolution*/) {}
+
+int check_folder_writable(const Resolution& /*where*/) {
+    return 0;
+}
+
+int check_writable(const Resolution& where) {
+    const std::string& name = where.target;
     // Mode 2 of _access: may be written.
     return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
 
-int open_straight(const std::string& path, std::FILE*& stream) {
+int open_straight(const Resolution& where, std::FILE*& stream) {
+    const std::string& path = where.target;
     errno = 0;
     stream = std::fopen(path.c_str(), "w");
     return stream != nullptr ? 0 : error_or_io();
@@ -335,7 +352,8 @@ HANDLE create_marked(const std::string& target, std::string& name, int& error_nu
 
 }  // namespace
 
-int create_unfinished(const std::string& target, UnfinishedFile& file) {
+int create_unfinished(const Resolution& where, UnfinishedFile& file) {
+    const std::string& target = where.target;
     if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
@@ -370,7 +388,7 @@ int create_unfinished(const std::string& target, UnfinishedFile& file) {
     return 0;
 }
 
-int give_mode(UnfinishedFile& /*file*/, const std::string& /*target*/) {
+int give_mode(UnfinishedFile& /*file*/, const Resolution& /*where*/) {
     // A new file on Windows carries no permissions of its own: those of its folder apply.
     return injected_failure(Call::mode);
 }
@@ -414,7 +432,8 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
 
 }  // namespace
 
-int put_in_place(UnfinishedFile& file, const std::string& target) {
+int put_in_place(UnfinishedFile& file, const Resolution& where) {
+    const std::string& target = where.target;
     if (const int injected = injected_failure(Call::link)) {
         return injected;
     }
@@ -543,7 +562,8 @@ bool is_a_standard_stream(HANDLE handle) {
 
 }  // namespace
 
-std::vector<Leftover> find_leftovers(const std::string& target) {
+std::vector<Leftover> find_leftovers(const Resolution& where) {
+    const std::string& target = where.target;
     std::vector<Leftover> found;
     const std::string stem = hidden_stem(target);
     WIN32_FIND_DATAA entry{};
@@ -574,7 +594,7 @@ std::vector<Leftover> find_leftovers(const std::string& target) {
     return found;
 }
 
-void remove_leftovers(const std::vector<Leftover>& leftovers) {
+void remove_leftovers(const Resolution& /*where*/, const std::vector<Leftover>& leftovers) {
     for (const Leftover& leftover : leftovers) {
         // With no sharing: a file that a live run, or any program, has open is not opened. It
         // is judged and deleted through this one handle.

@@ -147,6 +147,30 @@ TEST(Refusal, ConsoleThatIsTheModelFileItself) {
     EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
 }
 
+// Answers read from the model's own file would be written over by the model: refused before
+// the first question.
+TEST(Refusal, AnswersThatAreTheModelFileItself) {
+    ScratchDir dir;
+    write_bytes(dir / "001.xyz", "4 y Na\n");
+    std::FILE* answers = std::fopen((dir / "001.xyz").string().c_str(), "r");
+    ASSERT_NE(answers, nullptr);
+    std::FILE* console = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(console != nullptr && err != nullptr);
+    EXPECT_EQ(run_program(answers, console, err, (dir / "001.xyz").string()), 1);
+    std::fclose(answers);
+    EXPECT_EQ(std::ftell(console), 0L);
+    std::rewind(err);
+    char message[200] = {};
+    EXPECT_EQ(std::string(message, std::fread(message, 1, sizeof message - 1, err)),
+              "qbv: standard input is '" + (dir / "001.xyz").string() +
+                  "' itself; give the answers from elsewhere\n");
+    std::fclose(console);
+    std::fclose(err);
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), "4 y Na\n");
+    EXPECT_EQ(test::leftovers(dir), std::vector<std::string>{});
+}
+
 #ifdef __linux__
 // A device cannot be replaced: it is written straight, and neither it nor a link to it goes.
 TEST(Refusal, FullDeviceAsTheFileIsReportedAndKept) {

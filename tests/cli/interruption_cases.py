@@ -50,6 +50,9 @@ DEADLINE = 120.0
 # How soon an interrupted run must end once the signal is sent, when nothing else holds it up;
 # Wine delivers a console event through a thread of its own. [s]
 PROMPT_END = {"native": 5.0, "wine": 15.0}
+# How soon a run whose handler cannot write its message ends: the message is given up after
+# about a second, once for all of it. [s]
+MESSAGE_GIVEN_UP = 1.75
 # How soon endless white space is refused once it starts; Wine's pipes are slower. [s]
 REFUSAL_TIME = {"native": 1.0, "wine": 3.0}
 TRACE_BEFORE_SIGNAL = 1 << 20  # bytes of trace read before a mid-run interruption
@@ -530,15 +533,60 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
     expect_earlier_model(folder)
 
 
+def model_close_refused(args, folder, error, message):
+    """The close of the finished model refused by the system (strace fails that one close,
+    found by a first run that only traces): the run says so, the earlier model stays and nothing
+    is left."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    looked = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-y", "-o", trace,
+                                         "-e", "trace=close"])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    closes = [line for line in open(trace) if re.search(r"\bclose\(", line)]
+    nameless = re.compile(r"close\(\d+<%s/#\d+>\(deleted\)\)" % re.escape(
+        os.path.realpath(folder)))
+    model = [i for i, line in enumerate(closes) if nameless.search(line)]
+    expect(model, "no close of the unfinished model in " + "".join(closes))
+    write(model_path(folder), EARLIER)
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "close", "error=%s:when=%d" % (error, model[0] + 1)))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: " + message + b"\n")
+    expect_earlier_model(folder)
+
+
+def hidden_name_taken(args, folder):
+    """Without nameless files, a hidden name that another file took first (strace makes its
+    exclusive create fail with EEXIST, as a file of that name would; the call is found by a
+    first run that only traces) is given up for another: the model still takes its place, and
+    nothing is left."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    looked = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP,
+                 launcher=[args.strace, "-f", "-qq", "-o", trace, "-e", "trace=openat"])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    opens = [line for line in open(trace) if re.search(r"\bopenat\(", line)]
+    named = [i for i, line in enumerate(opens) if "O_EXCL" in line and ".001.xyz.qbv-" in line]
+    expect(named, "no exclusive create of a hidden name in " + "".join(opens))
+    write(model_path(folder), EARLIER)
+    run = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP, launcher=strace_injecting(
+        args, folder, "openat", "error=EEXIST:when=%d" % (named[0] + 1)))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect("(INJECTED)" in open(trace).read(), "no create was refused")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def nameless_refused(args, folder, error):
-    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the first open
-    of the folder itself) in one of the ways a kernel or file system says so: the model is made
-    under a hidden name instead, and replaces the earlier one, nothing left; any other refusal of
-    that open is the run's refusal."""
+    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
+    of the folder itself, after the one that holds it) in one of the ways a kernel or file system
+    says so: the model is made under a hidden name instead, and replaces the earlier one, nothing
+    left; any other refusal of that open is the run's refusal."""
     trace = os.path.join(folder, "..", "strace.txt")
     run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", ".",
                                       "-e", "trace=openat",
-                                      "-e", "inject=openat:error=%s:when=1" % error])
+                                      "-e", "inject=openat:error=%s:when=2" % error])
     run.type(b"4 y Na\n")
     status = run.finish()
     # strace says where each path it watches resolves to, on the run's standard error.
@@ -837,6 +885,55 @@ def read_only_at_prompt(args, folder):
                               drop_root=True)
 
 
+UNWRITABLE_FOLDER = (b"the folder '.' does not let qbv make files (permission denied); run qbv "
+                     b"in a folder you may write to")
+
+
+def unwritable_folder(args, folder, on_a_terminal):
+    """In a folder qbv may not make files in, the refusal names the folder and the reason; at a
+    terminal a note says so before the first question, so that nothing is typed in vain."""
+    if os.getuid() != 0:
+        return "not run as root: no other user to run qbv as"
+    drop = as_nobody(folder)
+    os.chmod(folder, 0o555)
+    refusal = b"qbv: cannot create '001.xyz': " + UNWRITABLE_FOLDER
+    if on_a_terminal:
+        run = OnATerminal(args, folder, user=drop)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        expect(run.seen.startswith(b"qbv: " + UNWRITABLE_FOLDER + b"\r\n"),
+               "the terminal starts with %r" % run.seen[:200])
+        run.type(b"4 y Na\n")
+        status = run.finish()
+        expect(run.seen.endswith(refusal + b"\r\n"), "the terminal ends with %r" % run.seen[-200:])
+        expect(status == 1, "exit status %d, expected 1" % status)
+    else:
+        run = Qbv(args, folder, preexec=drop)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 1, refusal + b"\n")
+    os.chmod(folder, 0o755)
+    expect_earlier_model(folder)
+
+
+def link_into_a_closed_folder(args, folder):
+    """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
+    system's reason, as a plain open is, and the file inside stays as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no other user to run qbv as"
+    locked = os.path.join(folder, "locked")
+    os.mkdir(locked, 0o700)
+    write(os.path.join(locked, "real.xyz"), OTHER)
+    os.remove(model_path(folder))
+    os.symlink("locked/real.xyz", model_path(folder))
+    drop = as_nobody(folder)
+    os.chown(locked, 0, 0)
+    run = Qbv(args, folder, preexec=drop)
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot create '001.xyz': permission denied\n")
+    expect(read(os.path.join(locked, "real.xyz")) == OTHER, "the file inside was changed")
+    expect_links(folder, {"001.xyz": "locked/real.xyz"})
+    only_the_model_in(folder, "locked")
+
+
 def read_only_from_the_start(args, folder):
     """A model its owner protected is not replaced, for a user other than root."""
     os.chmod(model_path(folder), 0o444)
@@ -928,6 +1025,88 @@ def ignored_interrupt_stays_ignored(args, folder):
     expect_reference_model(args, folder, "100000 y K")
 
 
+# What a run does with each standard stream closed at its start: the answers, what was typed and
+# what the run ends with (status, standard error and the model it leaves).
+UPPER_YES_NOTE = (b"qbv: the answer 'Yes' means no metal: only an answer that starts with a "
+                  b"lower-case y asks for one\n")
+CLOSED_STREAM_DIALOGUES = {
+    "note": (b"46 Yes\n", 0, UPPER_YES_NOTE, "46 n"),
+    "refusal": (b"4 y Sodium\n", 1, b"qbv: the metal symbol must be 1 to 3 printable ASCII "
+                b"characters, got 'Sodium'\n", None),
+    "complete": (b"4 y Na\n", 0, b"", "4 y Na"),
+}
+STANDARD_STREAMS = {"stdin": 0, "stdout": 1, "stderr": 2}
+
+
+def closed_standard_stream(args, folder, stream, dialogue):
+    """A standard stream closed when qbv starts is the null device for the run, opened so that
+    using it still fails as a closed stream does: no file qbv opens takes its number, so that
+    neither a note nor the console's text lands in the model. Reading a closed standard input and
+    writing a closed standard output are refused as before; 001.xyz is then the whole model byte
+    for byte, or the earlier one, and nothing else is left."""
+    number = STANDARD_STREAMS[stream]
+    typed, status, err, model = CLOSED_STREAM_DIALOGUES[dialogue]
+    if number == 0:
+        status, model = 1, None
+        err = b"qbv: cannot read standard input: bad file descriptor\n"
+    elif number == 1 and status == 0:
+        status, err = 1, err + b"qbv: cannot write to standard output: bad file descriptor\n"
+    run = Qbv(args, folder, preexec=lambda: os.close(number))
+    run.type(typed)
+    ended = run.finish()
+    expect(ended == status, "exit status %d, expected %d; standard error %r" % (
+        ended, status, bytes(run.err)))
+    if number != 2:
+        expect(run.err == err, "standard error: %r" % bytes(run.err))
+    if model == "4 y Na":
+        expect(read(model_path(folder)) == sodium_model(args),
+               "001.xyz is not the published model of 4 y Na byte for byte")
+        only_the_model_in(folder)
+    elif model:
+        expect_reference_model(args, folder, model)
+    else:
+        expect_earlier_model(folder)
+
+
+def null_device_refused(args, folder):
+    """Where the null device cannot be opened for a closed standard output, the run does not go
+    on without it: it says so and leaves the earlier model."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, preexec=lambda: os.close(1),
+              launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", "/dev/null",
+                        "-e", "trace=openat", "-e", "inject=openat:error=EACCES"])
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    run.err = bytearray(re.sub(rb".*strace: Requested path .*\n", b"", bytes(run.err)))
+    expect_ending(run, status, 1, b"qbv: cannot open the null device for a closed standard "
+                  b"stream: permission denied\n")
+    expect_earlier_model(folder)
+
+
+def closed_standard_stream_cases():
+    cases = {"closed_stdin": Case(
+        lambda a, f: closed_standard_stream(a, f, "stdin", "complete"), *NATIVE)}
+    for stream in ("stdout", "stderr"):
+        for dialogue in CLOSED_STREAM_DIALOGUES:
+            cases["closed_%s_%s" % (stream, dialogue)] = Case(
+                lambda a, f, s=stream, d=dialogue: closed_standard_stream(a, f, s, d), *NATIVE)
+    return cases
+
+
+def ignored_signal_while_named(args, folder, number):
+    """A signal ignored from the start that comes while the model is named and renamed (strace
+    sends it as the link is made) is no interruption: the run completes."""
+    run = Qbv(args, folder, preexec=lambda: signal.signal(number, signal.SIG_IGN),
+              launcher=strace_injecting(args, folder, "linkat",
+                                        "signal=" + signal.Signals(number).name))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect(signal.Signals(number).name in open(os.path.join(folder, "..", "strace.txt")).read(),
+           "no signal was delivered at the link")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def small_stack(args, folder):
     """A 128 KiB stack is plenty: no buffer of the run lives there."""
     run = Qbv(args, folder, preexec=limited(resource.RLIMIT_STACK, 128 * 1024))
@@ -939,13 +1118,32 @@ def small_stack(args, folder):
 class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def __init__(self, args, folder):
+    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None):
         self.controller, terminal = pty.openpty()
-        self.process = subprocess.Popen(list(args.emulator) + [args.qbv], cwd=folder,
-                                        stdin=terminal, stdout=terminal, stderr=terminal,
-                                        close_fds=True)
+        self.name = os.ttyname(terminal)
+        env = dict(os.environ)
+        if fault:
+            env["QBV_FAIL"] = fault
+        self.process = subprocess.Popen(list(args.emulator) + [args.faulty if fault else args.qbv],
+                                        cwd=folder, stdin=terminal, env=env,
+                                        stdout=terminal if stdout is None else stdout,
+                                        stderr=terminal, close_fds=True,
+                                        preexec_fn=self.take_terminal if controlling else user)
         os.close(terminal)
         self.seen = b""
+
+    @staticmethod
+    def take_terminal():
+        """The terminal becomes the run's own, as a shell's job has it: keys typed there (Ctrl-C)
+        signal it."""
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def pause(self):
+        """Stops the terminal's output, as Ctrl-S does: every write to it waits."""
+        terminal = os.open(self.name, os.O_RDWR | os.O_NOCTTY)
+        termios.tcflow(terminal, termios.TCOOFF)
+        os.close(terminal)
 
     def type(self, text):
         os.write(self.controller, text)
@@ -1015,6 +1213,89 @@ def interrupted_at_a_terminal(args, folder, answers, before):
     if before:
         expect(seen[:message - 2].endswith(before), "after %r, expected %r" % (
             seen[message - 80:message], before))
+    expect_earlier_model(folder)
+
+
+def console_that_never_takes_the_message(args, folder, console, fault):
+    """Standard error a full pipe nobody reads, or the terminal paused (Ctrl-S): the handler's
+    message cannot be written, and it is given up after about a second. The run still ends at
+    once, by the signal it received, the earlier model kept and no hidden file left."""
+    if console == "full_error_pipe":
+        reader, writer = os.pipe()
+        fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+        os.write(writer, b"-" * 4096)
+        run = Qbv(args, folder, stderr=writer, fault=fault, preexec=no_core_files)
+        os.close(writer)
+        run.type(b"6\n")
+        run.wait_for(METAL_PROMPT)
+        process = run.process
+    else:
+        run = OnATerminal(args, folder, fault=fault)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        run.type(b"6\n")
+        run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+        run.pause()
+        process = run.process
+    if fault:
+        expect(len(left_in(folder)) == 1, "no hidden file while the run waits: %s" %
+               left_in(folder))
+    sent = time.monotonic()
+    process.send_signal(signal.SIGTERM)
+    try:
+        status = process.wait(timeout=PROMPT_END[where(args)])
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise CaseFailed("the run waits in the write of its message")
+    took = time.monotonic() - sent
+    if console == "full_error_pipe":
+        run.finish()
+        os.close(reader)
+    else:
+        os.close(run.controller)
+    expect(status == -signal.SIGTERM, "exit status %d, expected %d" % (status, -signal.SIGTERM))
+    # The paused terminal holds up both of the handler's writes (the line end, then the
+    # message): the second second-long wait must not come, so the run ends well before two.
+    expect(console == "full_error_pipe" or took < MESSAGE_GIVEN_UP,
+           "the run ended %.2f s after the signal, expected under %g s" % (took, MESSAGE_GIVEN_UP))
+    expect_earlier_model(folder)
+    return "ended %.2f s after the signal" % took
+
+
+def typed_interrupt(args, folder, where_console):
+    """Ctrl-C typed at the terminal: the terminal shows ^C, and the message then starts a line of
+    its own and is the last thing shown, at the metal question, mid-trace, and with the console
+    sent to a file (nothing of qbv's on the terminal but the message)."""
+    console = None
+    if where_console == "in_a_file":
+        console = open(os.path.join(folder, "..", "console.txt"), "wb")
+    run = OnATerminal(args, folder, stdout=console, controlling=True)
+    if console:
+        console.close()
+        run.type(b"6\n")
+        deadline_wait(lambda: read(console.name).endswith(METAL_PROMPT), "metal prompt",
+                      DEADLINE)
+    else:
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        if where_console == "mid_trace":
+            run.type(b"100000 y K\n")
+            run.read_until(lambda: len(run.seen) > TRACE_BEFORE_SIGNAL, "megabyte of trace")
+        else:
+            run.type(b"6\n")
+            run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+    run.type(b"\x03")
+    status = run.finish()
+    seen = run.seen
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    if where_console == "in_a_file":
+        expect(seen == b"6\r\n^C\r\nqbv: interrupted\r\n", "the terminal shows %r" % seen)
+    elif where_console == "at_the_metal_question":
+        expect(seen.endswith(METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n"),
+               "the terminal ends with %r" % seen[-120:])
+    else:
+        echo = seen.rfind(b"^C")
+        expect(echo > 0 and seen.endswith(b"\r\nqbv: interrupted\r\n") and
+               seen.find(b"qbv: interrupted") > echo,
+               "the terminal ends with %r" % seen[-120:])
     expect_earlier_model(folder)
 
 
@@ -1189,7 +1470,7 @@ SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root
 # file, a FIFO.
 SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
                    "owners_link": ("link", 1), "third_users_file": ("file", 2),
-                   "third_users_fifo": ("fifo", 2)}
+                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1)}
 
 
 def dropped_to(user):
@@ -1212,7 +1493,9 @@ def shared_folder(args, folder, mode, runner, fixture):
     users = [pwd.getpwnam(name) for name in SHARED_USERS[runner]]
     runner, owner = users[0], users[1]
     kind, planter = SHARED_FIXTURES[fixture][0], users[SHARED_FIXTURES[fixture][1]]
-    refused = mode & stat.S_ISVTX and planter not in (runner, owner)
+    # Over a file there, only its owner, the folder's owner and root may rename.
+    refused = mode & stat.S_ISVTX and (planter not in (runner, owner) or (
+        kind == "file" and planter != runner and runner.pw_uid not in (0, owner.pw_uid)))
     shared = os.path.join(os.path.dirname(folder), "shared")
     outside = os.path.join(os.path.dirname(folder), "outside")
     config = os.path.join(outside, "config")
@@ -1269,6 +1552,39 @@ def shared_folder(args, folder, mode, runner, fixture):
     only_the_model_in(shared)
 
 
+def shared_folder_link_among_the_folders(args, folder, runner):
+    """001.xyz -> sub/real.xyz in a sticky folder all may write to, where sub is a third user's
+    link to a fourth user's folder: the link among the folders is judged as the last one is,
+    root held to it too, and the fourth user's file stays as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no folder or file of other users to make"
+    runner = pwd.getpwnam(runner)
+    owner, third, fourth = (pwd.getpwnam(name) for name in ("daemon", "sys", "bin"))
+    shared = os.path.join(os.path.dirname(folder), "shared")
+    elsewhere = os.path.join(os.path.dirname(folder), "fourth")
+    for path, user, mode in [(shared, owner, 0o1777), (elsewhere, fourth, 0o777)]:
+        os.mkdir(path)
+        os.chown(path, user.pw_uid, user.pw_gid)
+        os.chmod(path, mode)
+    real = os.path.join(elsewhere, "real.xyz")
+    write(real, OTHER)
+    os.chown(real, fourth.pw_uid, fourth.pw_gid)
+    os.chmod(real, 0o666)
+    os.symlink("../fourth", os.path.join(shared, "sub"))
+    os.lchown(os.path.join(shared, "sub"), third.pw_uid, third.pw_gid)
+    os.symlink("sub/real.xyz", model_path(shared))
+    os.lchown(model_path(shared), runner.pw_uid, runner.pw_gid)
+    run = Qbv(args, shared, preexec=dropped_to(runner))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot create '001.xyz': the symbolic link 'sub' "
+                  b"in the shared folder '.' belongs to another user; qbv follows a link there "
+                  b"only when it is yours or the folder owner's\n")
+    expect(read(real) == OTHER and os.stat(real).st_uid == fourth.pw_uid,
+           "the fourth user's file was changed")
+    expect(sorted(os.listdir(shared)) == ["001.xyz", "sub"], "left in the shared folder")
+    expect(os.listdir(elsewhere) == ["real.xyz"], "left beside the fourth user's file")
+
+
 def shared_folder_cases():
     cases = {}
     for mode in (0o1777, 0o1770, 0o777):
@@ -1279,6 +1595,10 @@ def shared_folder_cases():
                 cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
                     lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
                     "native", "other_user")
+    for runner in SHARED_USERS:
+        cases["shared_folder_link_among_the_folders_as_" + runner] = Case(
+            lambda a, f, r=runner: shared_folder_link_among_the_folders(a, f, r), "native",
+            "other_user")
     return cases
 
 
@@ -1286,8 +1606,9 @@ def shared_folder_cases():
 
 SLOW_CALL = 1000000  # how long strace holds each slowed call at its start [us]
 # What each slowed call is numbered on the machines that run the suite.
-CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 316]},
-                "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276]}}
+CALL_NUMBERS = {"x86_64": {"linkat": [265], "fchmod": [91], "rename": [82, 264, 316],
+                           "flock": [73]},
+                "aarch64": {"linkat": [37], "fchmod": [52], "rename": [38, 276], "flock": [32]}}
 
 
 def strace_child(tracer, program):
@@ -1358,6 +1679,39 @@ def slowed_call(args, folder, call, number):
     else:
         expect_interrupted(run, status, number)
         expect_earlier_model(folder)
+
+
+def sweep_lock_slowed(args, folder):
+    """A leftover replaced by another file of the same name while the sweep waits for its lock
+    (strace holds the sweep's flock, the run's second): the sweep looks again once it has the
+    lock, and the file put in its place stays."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    name = os.path.join(folder, ".001.xyz.qbv-Ab3dE9")
+    write(name, OTHER)
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "flock", "delay_enter=%d:when=2" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+
+    def sweep_waits_for_its_lock():
+        # The sweep's lock is tried without waiting (LOCK_EX | LOCK_NB); the run's own is not.
+        try:
+            fields = read("/proc/%d/syscall" % pid).split()
+        except (FileNotFoundError, ProcessLookupError):
+            return run.process.poll() is not None
+        return (len(fields) > 2 and fields[0].isdigit() and
+                int(fields[0]) in CALL_NUMBERS[machine]["flock"] and
+                int(fields[2], 16) == fcntl.LOCK_EX | fcntl.LOCK_NB)
+    deadline_wait(sweep_waits_for_its_lock, "the sweep's lock under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its sweep: %r" % bytes(run.err))
+    write(os.path.join(folder, "new"), EARLIER)
+    os.rename(os.path.join(folder, "new"), name)
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    expect(os.path.exists(name) and read(name) == EARLIER,
+           "the file put in the leftover's place was removed")
+    only_the_model_in(folder, os.path.basename(name))
 
 
 def slowed_call_cases():
@@ -1558,6 +1912,48 @@ def link_to_standard_output(args, folder):
     only_the_model_in(folder)
 
 
+def model_is_standard_input(args, folder, how):
+    """001.xyz that leads to what qbv reads its answers from (a FIFO fed to standard input, a
+    link to /proc/self/fd/0 with standard input a pipe, a link to the answers file) is refused
+    at once, before the first question: qbv would write the model into the pipe it alone reads,
+    for ever, or over the answers. What 001.xyz is stays as it was."""
+    os.remove(model_path(folder))
+    answers = b"5000 y K\n"
+    stdin = subprocess.PIPE
+    if how == "fifo":
+        os.mkfifo(model_path(folder))
+        stdin = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+        feeder = os.open(model_path(folder), os.O_WRONLY)
+        os.set_blocking(stdin, True)
+        os.write(feeder, answers)
+        os.close(feeder)
+    elif how == "link_to_its_descriptor":
+        os.symlink("/proc/self/fd/0", model_path(folder))
+    else:
+        write(os.path.join(folder, "answers.txt"), answers)
+        os.symlink("answers.txt", model_path(folder))
+        stdin = os.open(os.path.join(folder, "answers.txt"), os.O_RDONLY)
+    run = Qbv(args, folder, stdin=stdin)
+    if stdin == subprocess.PIPE:
+        run.type(answers)
+    else:
+        os.close(stdin)
+    status = run.wait_ended(REFUSAL_TIME[where(args)] * 5, "refusal of standard input")
+    expect_ending(run, status, 1, b"qbv: standard input is '001.xyz' itself; give the answers "
+                  b"from elsewhere\n")
+    expect(run.out == b"", "the run asked its questions: %r" % bytes(run.out[:200]))
+    if how == "fifo":
+        expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
+        only_the_model_in(folder)
+    elif how == "link_to_its_descriptor":
+        expect_links(folder, {"001.xyz": "/proc/self/fd/0"})
+        only_the_model_in(folder)
+    else:
+        expect_links(folder, {"001.xyz": "answers.txt"})
+        expect(read(os.path.join(folder, "answers.txt")) == answers, "the answers were changed")
+        only_the_model_in(folder, "answers.txt")
+
+
 def stopped_while_waiting_for_a_held_file(args, folder, number):
     """While the replace waits for a 001.xyz that another program holds, the unfinished model
     stays marked for deletion: Ctrl-C ends the wait and the run as interrupted, and a kill ends
@@ -1645,7 +2041,8 @@ def signal_cases():
     for name, where_int in [("int", BOTH), ("term", NATIVE), ("hup", NATIVE), ("quit", NATIVE),
                             ("alrm", NATIVE), ("usr1", NATIVE), ("usr2", NATIVE),
                             ("xcpu", NATIVE), ("vtalrm", NATIVE), ("prof", NATIVE),
-                            ("poll", NATIVE), ("pwr", NATIVE), ("stkflt", NATIVE)]:
+                            ("poll", NATIVE), ("pwr", NATIVE), ("stkflt", NATIVE),
+                            ("sys", NATIVE), ("rtmin", NATIVE), ("rtmax", NATIVE)]:
         number = getattr(signal, "SIG" + name.upper())
         cases["interrupt_mid_run_" + name] = Case(
             lambda a, f, n=number: interrupt_mid_run(a, f, n), *where_int)
@@ -1684,6 +2081,12 @@ CASES = {
         lambda a, f: system_call_fails(a, f, RENAMES, "EIO",
                                        b"cannot replace '001.xyz': input/output error"),
         "native", "strace", "unsanitized"),
+    **{"close_refused_by_the_system_" + error.lower(): Case(
+        lambda a, f, e=error, m=message: model_close_refused(a, f, e, m),
+        "native", "strace", "unsanitized")
+       for error, message in [("EIO", b"cannot write '001.xyz': input/output error"),
+                              ("EDQUOT", b"cannot write '001.xyz': disk quota exceeded")]},
+    "hidden_name_taken": Case(hidden_name_taken, "native", "strace", "unsanitized"),
     "mode_refused_by_the_system": Case(
         lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
                                        b"cannot replace '001.xyz': operation not permitted"),
@@ -1715,13 +2118,28 @@ CASES = {
     "chmod_600_at_prompt": Case(chmod_600_at_prompt, *NATIVE),
     "read_only_at_prompt": Case(read_only_at_prompt, *BOTH, "other_user"),
     "read_only_from_the_start": Case(read_only_from_the_start, *NATIVE, "other_user"),
+    "link_into_a_closed_folder": Case(link_into_a_closed_folder, *NATIVE, "other_user"),
+    "unwritable_folder": Case(lambda a, f: unwritable_folder(a, f, False), *NATIVE, "other_user"),
+    "unwritable_folder_on_a_terminal": Case(lambda a, f: unwritable_folder(a, f, True), *NATIVE,
+                                            "other_user"),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
     "permissions": Case(permissions, *NATIVE),
     "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
+    **{"ignored_%s_while_named" % name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()): ignored_signal_while_named(a, f, n),
+        "native", "strace", "unsanitized") for name in ("int", "hup", "term")},
+    **{"message_given_up_on_a_%s%s" % (console, "_named" if fault else ""): Case(
+        lambda a, f, c=console, x=fault: console_that_never_takes_the_message(a, f, c, x),
+        *NATIVE) for console in ("full_error_pipe", "paused_terminal")
+       for fault in (None, "create:95")},
+    **{"typed_interrupt_" + place: Case(lambda a, f, p=place: typed_interrupt(a, f, p), *NATIVE)
+       for place in ("at_the_metal_question", "mid_trace", "in_a_file")},
     # The sanitizers' runtime needs more stack than the program does.
     "small_stack": Case(small_stack, "native", "unsanitized"),
+    **closed_standard_stream_cases(),
+    "null_device_refused": Case(null_device_refused, "native", "strace", "unsanitized"),
     "end_of_input_on_a_terminal_at_count": Case(
         lambda a, f: end_of_input_on_a_terminal(a, f, b"", b"Enter Number of oxygen:\r\nqbv: "
                                                 + COUNT_REFUSAL + b", got end of input\r\n"),
@@ -1749,6 +2167,7 @@ CASES = {
     "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
     **shared_folder_cases(),
     **slowed_call_cases(),
+    "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
     "stalled_console_reader": Case(stalled_console_reader, *BOTH),
     "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),
@@ -1756,6 +2175,9 @@ CASES = {
     "fifo_with_a_reader": Case(fifo_with_a_reader, *NATIVE),
     "fifo_at_prompt": Case(fifo_at_prompt, *NATIVE),
     "link_to_standard_output": Case(link_to_standard_output, *NATIVE),
+    **{"model_is_standard_input_" + how: Case(
+        lambda a, f, h=how: model_is_standard_input(a, f, h), *NATIVE)
+       for how in ("fifo", "link_to_its_descriptor", "link_to_the_answers")},
     "interrupted_while_waiting_for_a_held_file": Case(
         lambda a, f: stopped_while_waiting_for_a_held_file(a, f, signal.SIGINT), *WINE),
     "killed_while_waiting_for_a_held_file": Case(

@@ -37,6 +37,21 @@ uid_t uid_of(const char* user) {
     return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
+// Where a model for path lands, as a run finds it: its folder held for the holder's lifetime.
+struct Held {
+    explicit Held(const std::string& path) { EXPECT_EQ(resolve(path, where), 0) << path; }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { let_go(where); }
+    Resolution where;
+};
+
+// Another run's sweep beside target, from its look before the rename to its removals after.
+void sweep_beside(const std::string& target) {
+    const Held other(target);
+    remove_leftovers(other.where, find_leftovers(other.where));
+}
+
 // What the sweep leaves and what it takes. It takes only files with qbv's own mark that are
 // regular, this user's, of a single link and held by nobody: every other name, however alike,
 // and every other kind of file with qbv's own name, stays byte for byte (and a link's target
@@ -82,10 +97,11 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    const Held place((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(place.where);
     test::write_bytes(dir / "new.xyz", "the new model\n");
     fs::rename(dir / "new.xyz", dir / "001.xyz");
-    remove_leftovers(found);
+    remove_leftovers(place.where, found);
     (void)::close(held);
 
     std::sort(kept.begin(), kept.end());
@@ -103,18 +119,19 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
+        const Held held(target);
         inject_failure(Call::create, create_fault);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(target, file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         inject_failure(Call::create, 0);
         EXPECT_EQ(file.name.empty(), create_fault == 0);
         ASSERT_GE(std::fputs("O\n", file.stream), 0);
-        remove_leftovers(find_leftovers(target));
+        sweep_beside(target);
         EXPECT_EQ(close_stream(file), 0);
-        remove_leftovers(find_leftovers(target));
-        EXPECT_EQ(give_mode(file, target), 0);
-        remove_leftovers(find_leftovers(target));
-        EXPECT_EQ(put_in_place(file, target), 0);
+        sweep_beside(target);
+        EXPECT_EQ(give_mode(file, held.where), 0);
+        sweep_beside(target);
+        EXPECT_EQ(put_in_place(file, held.where), 0);
         release(file);
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
@@ -122,7 +139,8 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
 }
 
 TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
-    EXPECT_TRUE(find_leftovers("/no-such-folder/001.xyz").empty());
+    const Held held("/no-such-folder/001.xyz");
+    EXPECT_TRUE(find_leftovers(held.where).empty());
 }
 
 // A leftover is removed only while its name still leads to the file that was seen: one put in
@@ -130,12 +148,13 @@ TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
 TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
     ScratchDir dir;
     test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
-    const std::vector<Leftover> found = find_leftovers((dir / "001.xyz").string());
+    const Held held((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(held.where);
     ASSERT_EQ(found.size(), 1U);
     // Written beside and renamed over it, so that it cannot be given the number of the one seen.
     test::write_bytes(dir / "new", kOthers);
     fs::rename(dir / "new", dir / ".001.xyz.qbv-abcdef");
-    remove_leftovers(found);
+    remove_leftovers(held.where, found);
     EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-abcdef"), kOthers);
 }
 
@@ -145,9 +164,10 @@ TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
 TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
+        const Held held((dir / "001.xyz").string());
         inject_failure(Call::create, create_fault);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished((dir / "001.xyz").string(), file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         inject_failure(Call::create, 0);
         // A second open of the same file, as another run's sweep makes it.
         const int other =
@@ -239,12 +259,16 @@ TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory_symlink(".", dir / "to-folder");
     const struct {
         fs::path path;
         FileKind kind;
     } cases[] = {{dir / "file", FileKind::regular},
                  {dir.path(), FileKind::directory},
                  {dir / "fifo", FileKind::pipe},
+                 {dir / ".", FileKind::directory},
+                 {dir / "to-folder" / "", FileKind::directory},
+                 {dir / "to-folder" / "file", FileKind::regular},
                  {"/dev/null", FileKind::other},
                  {dir / "none", FileKind::absent}};
     for (const auto& c : cases) {
@@ -323,6 +347,55 @@ TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
     }
 }
 
+// A link among the folders on the way is judged as the last one is: in a shared folder, a third
+// user's link to a folder is not followed, root held to it too; the runner's own is.
+TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give links to other users";
+    }
+    for (const uid_t link_owner : {uid_of("nobody"), static_cast<uid_t>(0)}) {
+        ScratchDir scratch;
+        const fs::path dir = scratch / "shared";
+        fs::create_directory(dir);
+        fs::create_directory(scratch / "elsewhere");
+        test::write_bytes(scratch / "elsewhere" / "real.xyz", kOthers);
+        ASSERT_EQ(::chown(dir.c_str(), uid_of("daemon"), 0), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+        fs::create_symlink(fs::path("..") / "elsewhere", dir / "sub");
+        ASSERT_EQ(::lchown((dir / "sub").c_str(), link_owner, 0), 0);
+        fs::create_symlink(fs::path("sub") / "real.xyz", dir / "001.xyz");
+        const Held held((dir / "001.xyz").string());
+        EXPECT_EQ(held.where.refusal, link_owner == 0 ? SharedRefusal::none : SharedRefusal::link);
+        if (link_owner != 0) {
+            EXPECT_EQ(fs::path(held.where.refused), dir / "sub");
+            EXPECT_EQ(fs::path(held.where.shared_folder), dir / "");
+        } else {
+            EXPECT_EQ(held.where.name, "real.xyz");
+            EXPECT_EQ(held.where.kind, FileKind::regular);
+        }
+    }
+}
+
+// Every step after the walk acts in the folder it holds, not on the path again: a folder moved
+// away meanwhile still receives the model, and nothing appears where its name was.
+TEST(Resolve, LaterStepsActInTheFolderHeld) {
+    ScratchDir dir;
+    fs::create_directory(dir / "models");
+    test::write_bytes(dir / "models" / "001.xyz", "earlier\n");
+    const Held held((dir / "models" / "001.xyz").string());
+    fs::rename(dir / "models", dir / "moved");
+    UnfinishedFile file;
+    ASSERT_EQ(create_unfinished(held.where, file), 0);
+    ASSERT_GE(std::fputs("O\n", file.stream), 0);
+    ASSERT_EQ(close_stream(file), 0);
+    ASSERT_EQ(give_mode(file, held.where), 0);
+    ASSERT_EQ(put_in_place(file, held.where), 0);
+    release(file);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
+    EXPECT_EQ(names_in(dir / "moved"), std::vector<std::string>{"001.xyz"});
+    EXPECT_EQ(read_bytes(dir / "moved" / "001.xyz"), "O\n");
+}
+
 // A pipe that nobody reads is refused at once rather than waited on; one with a reader is
 // written to.
 TEST(OpenStraight, APipeNeedsAReader) {
@@ -330,11 +403,12 @@ TEST(OpenStraight, APipeNeedsAReader) {
     const fs::path fifo = dir / "001.xyz";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_straight(fifo.string(), stream), ENXIO);
+    const Held held(fifo.string());
+    EXPECT_EQ(open_straight(held.where, stream), ENXIO);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_straight(fifo.string(), stream), 0);
+    ASSERT_EQ(open_straight(held.where, stream), 0);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -343,6 +417,23 @@ TEST(OpenStraight, APipeNeedsAReader) {
     EXPECT_EQ(::read(reader, got, 2), 2);
     EXPECT_STREQ(got, "O\n");
     (void)::close(reader);
+}
+
+// A pipe opened straight is the entry the walk found in the folder it holds: a link put in its
+// place since is not followed, and the file it names is not emptied.
+TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
+    ScratchDir dir;
+    const fs::path fifo = dir / "001.xyz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::write_bytes(dir / "precious.xyz", kOthers);
+    const Held held(fifo.string());
+    ASSERT_EQ(held.where.kind, FileKind::pipe);
+    fs::remove(fifo);
+    fs::create_symlink("precious.xyz", fifo);
+    std::FILE* stream = nullptr;
+    EXPECT_EQ(open_straight(held.where, stream), ELOOP);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
 
 // The new model keeps the replaced file's permissions and sticky bit, but never its set-user-ID
@@ -357,11 +448,12 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
         ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
+        const Held held(target);
         UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(target, file), 0);
+        ASSERT_EQ(create_unfinished(held.where, file), 0);
         ASSERT_EQ(close_stream(file), 0);
-        ASSERT_EQ(give_mode(file, target), 0);
-        ASSERT_EQ(put_in_place(file, target), 0);
+        ASSERT_EQ(give_mode(file, held.where), 0);
+        ASSERT_EQ(put_in_place(file, held.where), 0);
         release(file);
         struct stat made {};
         ASSERT_EQ(::stat(target.c_str(), &made), 0);
@@ -389,10 +481,11 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
             umount2("/proc", MNT_DETACH) != 0) {
             std::_Exit(kNoNamespace);
         }
+        const Held held(target);
         UnfinishedFile file;
-        const bool named = create_unfinished(target, file) == 0 && !file.name.empty();
+        const bool named = create_unfinished(held.where, file) == 0 && !file.name.empty();
         const bool placed = named && std::fputs("O\n", file.stream) >= 0 &&
-                            close_stream(file) == 0 && put_in_place(file, target) == 0;
+                            close_stream(file) == 0 && put_in_place(file, held.where) == 0;
         release(file);
         std::_Exit(placed ? 0 : 1);
     }
@@ -407,17 +500,63 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
 }
 
+// Without /proc a leftover cannot be reopened from a place: it is opened by its entry, once that
+// shows a regular file of this user with one link, and removed as with /proc. A held one, a
+// second name of another file and a pipe stay. The child unmounts /proc in a mount namespace of
+// its own, which takes root.
+TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to unmount /proc in a mount namespace of its own";
+    }
+    constexpr int kNoNamespace = 77;  // the child's status where namespaces are not allowed
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
+    test::write_bytes(dir / ".001.xyz.qbv-held01", kOthers);
+    fs::create_hard_link(dir / "001.xyz", dir / ".001.xyz.qbv-hard01");
+    ASSERT_EQ(::mkfifo((dir / ".001.xyz.qbv-fifo01").c_str(), 0600), 0);
+    const int held = ::open((dir / ".001.xyz.qbv-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            umount2("/proc", MNT_DETACH) != 0) {
+            std::_Exit(kNoNamespace);
+        }
+        // The lock is this process's own too, inherited: let go here, it stays with the parent.
+        (void)::close(held);
+        sweep_beside((dir / "001.xyz").string());
+        std::_Exit(::access("/proc/self", F_OK) != 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    (void)::close(held);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) {
+        GTEST_SKIP() << "mount namespaces are not allowed here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{".001.xyz.qbv-fifo01", ".001.xyz.qbv-hard01",
+                                        ".001.xyz.qbv-held01", "001.xyz"}));
+    EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-held01"), kOthers);
+}
+
 // The handler of an interruption, in a child process: before the model is in place it removes
 // the unfinished file's hidden name, says so on standard error and ends the process by the
 // signal itself; once the model is in place it lets the run go on.
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::create, EOPNOTSUPP);
+    const Held held(target);
     UnfinishedFile file;
-    if (create_unfinished(target, file) != 0 || file.name.empty()) {
+    if (create_unfinished(held.where, file) != 0 || file.name.empty()) {
         std::_Exit(3);
     }
-    if (in_place && (close_stream(file) != 0 || put_in_place(file, target) != 0)) {
+    if (in_place && (close_stream(file) != 0 || put_in_place(file, held.where) != 0)) {
         std::_Exit(4);
     }
     (void)raise(SIGTERM);
@@ -459,6 +598,41 @@ TEST(SameFile, ThroughLinksAndNeverForDevices) {
     fs::create_symlink("/dev/null", dir / "001.xyz");
     EXPECT_FALSE(same_file(null, (dir / "001.xyz").string()));
     std::fclose(null);
+}
+
+// Standard input reads from the model's own place when both are one file, or one pipe (a FIFO,
+// or a link to the pipe's own descriptor), links followed; never when it is a device.
+TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
+    ScratchDir dir;
+    test::write_bytes(dir / "answers.txt", "4 y Na\n");
+    fs::create_symlink("answers.txt", dir / "to-answers.xyz");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), dir / "to-pipe.xyz");
+    fs::create_symlink("/dev/null", dir / "to-null.xyz");
+    const int fifo_end = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo_end, 0);
+    std::FILE* answers = std::fopen((dir / "answers.txt").c_str(), "r");
+    std::FILE* fifo = fdopen(fifo_end, "r");
+    std::FILE* pipe = fdopen(ends[0], "r");
+    std::FILE* null = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(answers != nullptr && fifo != nullptr && pipe != nullptr && null != nullptr);
+    const struct {
+        std::FILE* input;
+        fs::path path;
+        bool same;
+    } cases[] = {{answers, dir / "answers.txt", true}, {answers, dir / "to-answers.xyz", true},
+                 {answers, dir / "fifo", false},       {fifo, dir / "fifo", true},
+                 {pipe, dir / "to-pipe.xyz", true},    {pipe, dir / "fifo", false},
+                 {null, dir / "to-null.xyz", false},   {answers, dir / "none.xyz", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(reads_from(c.input, c.path.string()), c.same) << c.path;
+    }
+    for (std::FILE* stream : {answers, fifo, pipe, null}) {
+        std::fclose(stream);
+    }
+    (void)::close(ends[1]);
 }
 
 // A terminal on POSIX stays open after the program, whoever started it: no console is ever the

@@ -42,7 +42,9 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     fs::create_directory(dir / ".001.xyz.qbv-89abcdef");
 
-    remove_leftovers(find_leftovers((dir / "001.xyz").string()));
+    Resolution where;
+    ASSERT_EQ(resolve((dir / "001.xyz").string(), where), 0);
+    remove_leftovers(where, find_leftovers(where));
     CloseHandle(held);
 
     std::vector<std::string> expected = kept;
@@ -59,18 +61,20 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
 TEST(UnfinishedFile, GoesWithItsHandleUntilInPlaceAndIsNeverHidden) {
     ScratchDir dir;
     const std::string target = (dir / "001.xyz").string();
+    Resolution where;
+    ASSERT_EQ(resolve(target, where), 0);
     UnfinishedFile thrown_away;
-    ASSERT_EQ(create_unfinished(target, thrown_away), 0);
+    ASSERT_EQ(create_unfinished(where, thrown_away), 0);
     ASSERT_GE(std::fputs("x\n", thrown_away.stream), 0);
     discard(thrown_away);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 
     UnfinishedFile file;
-    ASSERT_EQ(create_unfinished(target, file), 0);
+    ASSERT_EQ(create_unfinished(where, file), 0);
     ASSERT_GE(std::fputs("x\n", file.stream), 0);
     EXPECT_EQ(close_stream(file), 0);
-    EXPECT_EQ(give_mode(file, target), 0);
-    EXPECT_EQ(put_in_place(file, target), 0);
+    EXPECT_EQ(give_mode(file, where), 0);
+    EXPECT_EQ(put_in_place(file, where), 0);
     release(file);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     const DWORD attributes = GetFileAttributesA(target.c_str());
