@@ -62,6 +62,8 @@ bool is_ascii_character(int c) {
                   quoted_token(first_bytes) + "); save the answers file as UTF-8 or ANSI");
 }
 
+}  // namespace
+
 // Room for the shortest form of any double, which takes at most 24 characters. [bytes]
 constexpr std::size_t kShortestChars = 32;
 
@@ -83,8 +85,6 @@ std::string shortest(float count) {
     return {text, result.ptr};
 #endif
 }
-
-}  // namespace
 
 std::string quoted_token(std::string_view token) {
     const bool cut = token.size() > kMaxQuotedBytes;

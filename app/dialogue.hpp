@@ -94,6 +94,9 @@ private:
 // past 40 bytes cut, so that the message stays one short, readable line.
 std::string quoted_token(std::string_view token);
 
+// The value a count was read as, in the shortest form that reads back as the same double.
+std::string shortest(float count);
+
 // Whether the oxygen count, as read, is one the model is built for: finite, above 1, at most
 // kMaxOxygens. A count of 1 gives an infinite ring; below it the loop never runs.
 bool count_in_range(float count);

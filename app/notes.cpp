@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -154,16 +153,6 @@ bool is_element_symbol(std::string_view symbol) {
 }
 
 namespace {
-
-// Room for the shortest form of any double, which takes at most 24 characters. [bytes]
-constexpr std::size_t kShortestChars = 32;
-
-// A count's value in the shortest form that reads back as the same double.
-std::string shortest(float count) {
-    char text[kShortestChars];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(count));
-    return {text, result.ptr};
-}
 
 // What a count builds, for a note: its oxygens, and for a count that is no whole number, where
 // they stand and that the ring stays open.
