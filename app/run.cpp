@@ -55,7 +55,7 @@ struct ModelWriter {
             return;
         }
         PlaneText texts[2];
-        file.write_pair(kCarbon, carbons[0], carbons[1], texts[0], texts[1]);
+        file.write_pair(ElementSymbol(kCarbon), carbons[0], carbons[1], texts[0], texts[1]);
         held = 0;
         write_trace(console, bridge_carbons, hydrogens, texts[cm_first ? 0 : 1],
                     texts[cm_first ? 1 : 0]);

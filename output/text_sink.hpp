@@ -24,6 +24,8 @@ public:
     TextSink& operator=(const TextSink&) = delete;
     ~TextSink() = default;
 
+    // Appends s, of at most kMaxReserve bytes: the console's banner, prompts, line ends and the
+    // metal's symbol are all far shorter.
     void text(std::string_view s);
 
     // Room for size bytes (at most kMaxReserve) at the returned position, where a whole line can
