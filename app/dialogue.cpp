@@ -88,7 +88,7 @@ std::string shortest(float count) {
 
 std::string quoted_token(std::string_view token) {
     const bool cut = token.size() > kMaxQuotedBytes;
-    return "'" + escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : "") + "'";
+    return in_quotes(escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : ""));
 }
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}
