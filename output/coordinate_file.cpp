@@ -55,8 +55,8 @@ put_numbers(char* out, const Point3& position, PlaneText& text) {
 
 void write_record(TextSink& sink, const AtomRecord& record) {
     PlaneText unused;
-    sink.commit(put_numbers(put_symbol(sink.reserve(kMaxRecordChars), record.symbol),
-                            record.position, unused));
+    sink.keep(put_numbers(put_symbol(sink.reserve(kMaxRecordChars), record.symbol), record.position,
+                          unused));
 }
 
 CoordinateFile::CoordinateFile(std::string path) : file_(std::move(path)), sink_(file_.stream()) {}
@@ -75,7 +75,7 @@ void CoordinateFile::write_pair(const ElementSymbol& symbol, const Point3& first
     // written.
     char* out = sink_.reserve(2 * kMaxRecordChars);
     out = put_numbers(put_symbol(out, symbol), first, first_text);
-    sink_.commit(put_numbers(put_symbol(out, symbol), second, second_text));
+    sink_.keep(put_numbers(put_symbol(out, symbol), second, second_text));
     if (sink_.failed()) {
         fail_write(sink_.error());
     }

@@ -11,7 +11,7 @@ namespace qbv {
 TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kFirstCapacity]) {}
 
 void TextSink::text(std::string_view s) {
-    commit(put(reserve(s.size()), s));
+    keep(put(reserve(s.size()), s));
 }
 
 void TextSink::flush() {

@@ -19,12 +19,12 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     {
         TextSink sink(stream);
         sink.text("yCm=");
-        sink.commit(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
+        sink.keep(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
         sink.text(" \t");
         // More than twice what the buffer holds (60000 numbers of 8 to 12 bytes), so that it is
         // written out in pieces.
         for (int k = 0; k < 60000; ++k) {
-            sink.commit(format_fixed(sink.reserve(kMaxFixedChars), k));
+            sink.keep(format_fixed(sink.reserve(kMaxFixedChars), k));
         }
         sink.flush();
         EXPECT_FALSE(sink.failed());
