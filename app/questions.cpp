@@ -5,6 +5,12 @@
 
 namespace qbv {
 
+// Each prompt goes to the console as one text.
+static_assert(kCountPrompt.size() <= TextSink::kMaxReserve &&
+                  kMetalPrompt.size() <= TextSink::kMaxReserve &&
+                  kSymbolPrompt.size() <= TextSink::kMaxReserve,
+              "the prompts fit the console's texts");
+
 Questions::Questions(std::FILE* in, TextSink& console, std::FILE* notes, Terminals terminals)
     : reader_(in), console_(console), notes_(notes), terminals_(terminals) {
     if (terminals_.input) {

@@ -78,6 +78,9 @@ struct ModelWriter {
     }
 };
 
+// The banner goes to the console as one text.
+static_assert(kBanner.size() <= TextSink::kMaxReserve, "the banner fits the console's texts");
+
 // The dialogue, then every record of the model in order, with the trace of each bridge; returns
 // the line that tells what was written.
 std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Terminals terminals,
