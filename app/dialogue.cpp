@@ -88,7 +88,7 @@ std::string shortest(float count) {
 
 std::string quoted_token(std::string_view token) {
     const bool cut = token.size() > kMaxQuotedBytes;
-    return "'" + escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : "") + "'";
+    return in_quotes(escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : ""));
 }
 
 TokenReader::TokenReader(std::FILE* in) : in_(in) {}
@@ -247,10 +247,6 @@ CountAnswer read_count_answer(TokenReader& reader) {
     return answer;
 }
 
-float read_count(TokenReader& reader) {
-    return read_count_answer(reader).count;
-}
-
 std::string read_answer(TokenReader& reader) {
     Token answer;
     const Read read = reader.next(answer, kMaxAnswerBytes, kKeptAnswerBytes);
@@ -271,10 +267,6 @@ std::string read_answer(TokenReader& reader) {
 bool asks_for_metal(std::string_view answer) {
     // Only a lower-case y asks for a metal; "Y" and "Yes" do not.
     return !answer.empty() && answer[0] == 'y';
-}
-
-bool read_wants_metal(TokenReader& reader) {
-    return asks_for_metal(read_answer(reader));
 }
 
 std::string read_symbol(TokenReader& reader) {

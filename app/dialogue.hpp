@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "failure/failure.hpp"
+#include "output/element_symbol.hpp"
 
 namespace qbv {
 
@@ -17,10 +18,6 @@ namespace qbv {
 constexpr std::string_view kCountPrompt = "Enter Number of oxygen:";
 constexpr std::string_view kMetalPrompt = "Center Metal?\tYes/No:";
 constexpr std::string_view kSymbolPrompt = "Enter center Metal(Na,Ca,K etc...):";
-
-// Longest symbol of the central metal accepted: no element's is longer, the provisional ones such
-// as Uue included. [characters]
-constexpr std::size_t kMaxSymbolChars = 3;
 
 // Longest answer or symbol read, and most white space read before an answer: far more than
 // anyone types, and a bound on what endless input (a device of zeros, `yes ''`, a runaway pipe)
@@ -112,7 +109,6 @@ struct CountAnswer {
 // is not part of the number is left for the next answer. Throws RefusedAnswer for a refused
 // count, Failure when there is none.
 CountAnswer read_count_answer(TokenReader& reader);
-float read_count(TokenReader& reader);
 
 // The answer to the metal question, its first bytes. Throws RefusedAnswer for a refused answer,
 // Failure when there is none.
@@ -120,7 +116,6 @@ std::string read_answer(TokenReader& reader);
 
 // Whether an answer to the metal question asks for a metal: only a lower-case y does.
 bool asks_for_metal(std::string_view answer);
-bool read_wants_metal(TokenReader& reader);
 
 // The metal's symbol, 1 to kMaxSymbolChars printable ASCII characters, as typed. Throws
 // RefusedAnswer for a refused symbol, Failure when there is none.

@@ -25,15 +25,15 @@ int main(int argc, char** argv) {
     // A standard stream the program was started without is the null device, before any file is
     // opened that could take its place and receive the console's text or a message.
     if (const int error_number = qbv::platform::open_missing_standard_streams()) {
-        (void)std::fprintf(
-            stderr, "qbv: %s\n",
+        qbv::write_message_line(
+            stderr,
             qbv::cannot("open the null device for a closed standard stream", error_number).what());
         return 1;
     }
     // Arguments are ignored, but not in silence: the user learns where the manual is.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const auto note = qbv::arguments_note(arguments, kManual)) {
-        (void)std::fprintf(stderr, "qbv: %s\n", note->c_str());
+        qbv::write_message_line(stderr, note->c_str());
     }
     // Ctrl-C, or any other signal that would end the program, before the new model is in place
     // ends the run at once, leaving the earlier model and nothing of the new one.

@@ -1,13 +1,15 @@
 #include "app/questions.hpp"
 
 #include "app/notes.hpp"
-#include "platform/platform.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv {
 
-Questions::Questions(std::FILE* in, TextSink& console, std::FILE* notes)
-    : Questions(in, console, notes,
-                {platform::is_terminal(in), platform::is_terminal(console.stream())}) {}
+// Each prompt goes to the console as one text.
+static_assert(kCountPrompt.size() <= TextSink::kMaxReserve &&
+                  kMetalPrompt.size() <= TextSink::kMaxReserve &&
+                  kSymbolPrompt.size() <= TextSink::kMaxReserve,
+              "the prompts fit the console's texts");
 
 Questions::Questions(std::FILE* in, TextSink& console, std::FILE* notes, Terminals terminals)
     : reader_(in), console_(console), notes_(notes), terminals_(terminals) {
@@ -68,7 +70,7 @@ void Questions::tell(const std::string& message) {
     }
     // The console shows everything up to here before the line appears beside it.
     console_.flush();
-    (void)std::fprintf(notes_, "qbv: %s\n", message.c_str());
+    write_message_line(notes_, message.c_str());
     (void)std::fflush(notes_);
 }
 

@@ -22,8 +22,7 @@ struct Terminals {
 class Questions {
 public:
     // Asks on console and reads the answers from in; notes and the refusals of answers asked
-    // again go to notes as "qbv: " lines. Whether each side is a terminal is asked of the system.
-    Questions(std::FILE* in, TextSink& console, std::FILE* notes);
+    // again go to notes as "qbv: " lines. terminals says which of in and console is a terminal.
     Questions(std::FILE* in, TextSink& console, std::FILE* notes, Terminals terminals);
 
     // Each asks its question and returns the answer accepted. When the answers are typed at a

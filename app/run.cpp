@@ -55,7 +55,7 @@ struct ModelWriter {
             return;
         }
         PlaneText texts[2];
-        file.write_pair(kCarbon, carbons[0], carbons[1], texts[0], texts[1]);
+        file.write_pair(ElementSymbol(kCarbon), carbons[0], carbons[1], texts[0], texts[1]);
         held = 0;
         write_trace(console, bridge_carbons, hydrogens, texts[cm_first ? 0 : 1],
                     texts[cm_first ? 1 : 0]);
@@ -78,11 +78,15 @@ struct ModelWriter {
     }
 };
 
+// The banner goes to the console as one text.
+static_assert(kBanner.size() <= TextSink::kMaxReserve, "the banner fits the console's texts");
+
 // The dialogue, then every record of the model in order, with the trace of each bridge; returns
 // the line that tells what was written.
-std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, const std::string& path) {
+std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Terminals terminals,
+                        const std::string& path) {
     console.text(kBanner);
-    Questions questions(in, console, err);
+    Questions questions(in, console, err, terminals);
     const float count = questions.count();
 
     CoordinateFile file(path);
@@ -120,20 +124,21 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw Failure("standard input is " + quoted_path(path) +
                       " itself; give the answers from elsewhere");
     }
-    if (platform::is_terminal(in)) {
+    const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
+    if (terminals.input) {
         // Said before the first question, so that no answer is typed in vain.
         if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
-            (void)std::fprintf(err, "qbv: %s\n", refusal.c_str());
+            write_message_line(err, refusal.c_str());
         }
     }
     TextSink console(console_stream);
     std::string written;
     try {
-        written = build_model(in, console, err, path);
+        written = build_model(in, console, err, terminals, path);
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.
-        if (console.line_open() && platform::is_terminal(console_stream)) {
+        if (console.line_open() && terminals.console) {
             console.text("\n");
         }
         console.flush();
@@ -144,8 +149,8 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw cannot("write to standard output", console.error());
     }
     // The person typing the answers is told what they built; a script reads the file itself.
-    if (platform::is_terminal(in)) {
-        (void)std::fprintf(err, "qbv: %s\n", written.c_str());
+    if (terminals.input) {
+        write_message_line(err, written.c_str());
         (void)std::fflush(err);
     }
 }
@@ -160,8 +165,7 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         const char* message = no_memory ? "out of memory" : e.what();
         // The refusal is the run's last line: an interruption from now on adds none.
         platform::refusal_follows();
-        // Were standard error itself to fail, there would be nowhere left to say so.
-        (void)std::fprintf(err, "qbv: %s\n", message);
+        write_message_line(err, message);
         return 1;
     }
 }

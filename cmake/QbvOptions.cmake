@@ -47,13 +47,3 @@ function(qbv_configure_target target)
         target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
     endif()
 endfunction()
-
-# The program's own targets (not the tests, whose expected values would all be magic numbers)
-# are checked by clang-tidy as they compile, when QBV_CLANG_TIDY names it; the findings of
-# .clang-tidy are errors and show in the build's output.
-set(QBV_CLANG_TIDY "" CACHE STRING "clang-tidy to run on the program's sources as they compile")
-function(qbv_check_with_tidy target)
-    if(QBV_CLANG_TIDY)
-        set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "${QBV_CLANG_TIDY};--quiet")
-    endif()
-endfunction()

@@ -7,6 +7,10 @@
 
 namespace qbv {
 
+void write_message_line(std::FILE* stream, const char* message) {
+    (void)std::fprintf(stream, "qbv: %s\n", message);
+}
+
 std::string reason(int error_number) {
     if (error_number == 0) {
         return "unknown error";
@@ -128,8 +132,12 @@ std::string escaped(std::string_view text, bool escape_non_ascii) {
     return shown;
 }
 
+std::string in_quotes(std::string_view shown) {
+    return "'" + std::string(shown) + "'";
+}
+
 std::string quoted_path(std::string_view path) {
-    std::string shown = "'";
+    std::string shown;
     while (!path.empty()) {
         const auto byte = static_cast<unsigned char>(path[0]);
         std::size_t length = 1;
@@ -137,20 +145,18 @@ std::string quoted_path(std::string_view path) {
         if (byte > 0x7f) {
             length = utf8_sequence(path, code_point);
         }
-        if (length == 0) {
-            // A byte that starts no character.
-            show_as_hex(shown, byte);
-            length = 1;
-        } else if (is_control_byte(byte) || is_unseen(code_point)) {
-            for (const char c : path.substr(0, length)) {
-                show_as_hex(shown, static_cast<unsigned char>(c));
-            }
+        // A byte that starts no character is escaped on its own, a character that is not what
+        // it shows byte by byte.
+        const bool as_is = length > 0 && !is_control_byte(byte) && !is_unseen(code_point);
+        const std::string_view piece = path.substr(0, std::max<std::size_t>(length, 1));
+        if (as_is) {
+            shown.append(piece);
         } else {
-            shown.append(path.substr(0, length));
+            shown += escaped(piece, true);
         }
-        path.remove_prefix(length);
+        path.remove_prefix(piece.size());
     }
-    return shown + "'";
+    return in_quotes(shown);
 }
 
 }  // namespace qbv

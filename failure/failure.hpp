@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ class Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Writes "qbv: <message>" and a line end to stream: how a run's failure, and every note beside
+// the console, is told. A failed write is not reported: there is nowhere left to report it.
+void write_message_line(std::FILE* stream, const char* message);
 
 // The system's reason for an errno value, lower-cased to read as part of a message.
 std::string reason(int error_number);
@@ -24,6 +29,9 @@ Failure cannot(std::string_view doing, int error_number);
 // Text as a message shows it between its quotes: control bytes (and, when asked, bytes outside
 // ASCII) as \xNN, every other byte as it is.
 std::string escaped(std::string_view text, bool escape_non_ascii);
+
+// A value as a message names it, between single quotes, already shown by the rule of its kind.
+std::string in_quotes(std::string_view shown);
 
 // A file name as a message shows it: whole, in single quotes, printable UTF-8 as it is, and as
 // \xNN every other byte: control bytes, C1 controls raw or in UTF-8, the characters that turn

@@ -34,14 +34,11 @@ constexpr double H_TILT_CLOSE = PI / 4.0;
 // H–C–H angle on a closing-bridge carbon, 90 degrees. [rad]
 constexpr double H_SPREAD_CLOSE = PI / 2.0;
 
-// The model's values to the last bit, whichever way each is written above.
+// The angle units to the last bit of the model's values; the molecule's lengths and angles are
+// checked against the published ones where the tests write those out (tests/support/shapes.hpp).
 // NOLINTBEGIN(readability-magic-numbers): the published doubles, written out to be compared
 static_assert(DEG == 0.017453292519444445, "DEG");
 static_assert(HALF_PI == 1.57079632675, "HALF_PI");
-static_assert(BRIDGE_ANGLE == 1.0471975511666667, "BRIDGE_ANGLE");
-static_assert(H_TILT_LOOP == 0.6108652242179216, "H_TILT_LOOP");
-static_assert(H_TILT_CLOSE == 0.785398163375, "H_TILT_CLOSE");
-static_assert(H_SPREAD_CLOSE == 1.57079632675, "H_SPREAD_CLOSE");
 // NOLINTEND(readability-magic-numbers)
 
 }  // namespace qbv

@@ -1,6 +1,7 @@
 #include "output/coordinate_file.hpp"
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -17,40 +18,16 @@ constexpr std::string_view kLineEnd = " \n";
 // Longest text of a record after its symbol: three numbers, a separator before each, and the line
 // end. [bytes]
 constexpr std::size_t kMaxNumbersChars = 3 * (kSeparator.size() + kMaxFixedChars) + kLineEnd.size();
-// Longest symbol copied in place, byte by byte: every element's has one to three letters, and a
-// call to copy so few bytes would cost more than all of them. [bytes]
-constexpr std::size_t kShortSymbolChars = 3;
-// Longest line of a record whose symbol is short. [bytes]
-constexpr std::size_t kMaxShortRecordChars = kShortSymbolChars + kMaxNumbersChars;
-static_assert(2 * kMaxShortRecordChars <= TextSink::kMaxReserve,
-              "two short records fit in one reserve");
+// Longest line of a record. [bytes]
+constexpr std::size_t kMaxRecordChars = kMaxSymbolChars + kMaxNumbersChars;
+static_assert(2 * kMaxRecordChars <= TextSink::kMaxReserve, "two records fit in one reserve");
 
-// Copies a symbol of at most kShortSymbolChars to out and returns the end.
-char* put_short_symbol(char* out, std::string_view symbol) {
-    switch (symbol.size()) {
-        case 3:
-            out[2] = symbol[2];
-            [[fallthrough]];
-        case 2:
-            out[1] = symbol[1];
-            [[fallthrough]];
-        case 1:
-            out[0] = symbol[0];
-            break;
-        default:
-            break;
-    }
+// Starts a record's line at out with its symbol and returns where the numbers go. All the bytes
+// the symbol keeps are copied, in one move of a few bytes, and the numbers then written over
+// those past its end.
+char* put_symbol(char* out, const ElementSymbol& symbol) {
+    std::memcpy(out, symbol.bytes(), kMaxSymbolChars);
     return out + symbol.size();
-}
-
-// Starts the record's line with its symbol and returns where the numbers go, with room for all of
-// them. A longer symbol, of whatever length, is handed to the sink on its own first.
-char* start_record(TextSink& sink, std::string_view symbol) {
-    if (symbol.size() > kShortSymbolChars) {
-        sink.text(symbol);
-        return sink.reserve(kMaxNumbersChars);
-    }
-    return put_short_symbol(sink.reserve(kMaxShortRecordChars), symbol);
 }
 
 // Writes the record's numbers and its line end at out and returns the end; text learns where x
@@ -78,7 +55,8 @@ put_numbers(char* out, const Point3& position, PlaneText& text) {
 
 void write_record(TextSink& sink, const AtomRecord& record) {
     PlaneText unused;
-    sink.commit(put_numbers(start_record(sink, record.symbol), record.position, unused));
+    sink.keep(put_numbers(put_symbol(sink.reserve(kMaxRecordChars), record.symbol), record.position,
+                          unused));
 }
 
 CoordinateFile::CoordinateFile(std::string path) : file_(std::move(path)), sink_(file_.stream()) {}
@@ -90,20 +68,14 @@ void CoordinateFile::write(const AtomRecord& record) {
     }
 }
 
-void CoordinateFile::write_pair(std::string_view symbol, const Point3& first, const Point3& second,
-                                PlaneText& first_text, PlaneText& second_text) {
-    if (symbol.size() > kShortSymbolChars) {
-        write({symbol, first});
-        write({symbol, second});
-        first_text = {};
-        second_text = {};
-        return;
-    }
+void CoordinateFile::write_pair(const ElementSymbol& symbol, const Point3& first,
+                                const Point3& second, PlaneText& first_text,
+                                PlaneText& second_text) {
     // Both lines in one reserve, so that the first stays in the buffer while the second is
     // written.
-    char* out = sink_.reserve(2 * kMaxShortRecordChars);
-    out = put_numbers(put_short_symbol(out, symbol), first, first_text);
-    sink_.commit(put_numbers(put_short_symbol(out, symbol), second, second_text));
+    char* out = sink_.reserve(2 * kMaxRecordChars);
+    out = put_numbers(put_symbol(out, symbol), first, first_text);
+    sink_.keep(put_numbers(put_symbol(out, symbol), second, second_text));
     if (sink_.failed()) {
         fail_write(sink_.error());
     }

@@ -7,13 +7,18 @@
 #include <string_view>
 
 #include "geometry/point.hpp"
+#include "output/element_symbol.hpp"
 #include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
 
 struct AtomRecord {
-    std::string_view symbol;  // "O", "C", "H" or the metal's symbol, of any length
+    // Throws Failure for a symbol longer than kMaxSymbolChars.
+    AtomRecord(std::string_view symbol_text, const Point3& at)
+        : symbol(symbol_text), position(at) {}
+
+    ElementSymbol symbol;  // "O", "C", "H" or the metal's symbol
     Point3 position;
 };
 
@@ -51,9 +56,8 @@ public:
     // Throws Failure when the file cannot be written.
     void write(const AtomRecord& record);
     // Appends the lines of two atoms of one symbol, first then second, and tells where their x
-    // and y went: valid until the next record is written. A symbol of more than three letters
-    // keeps no texts.
-    void write_pair(std::string_view symbol, const Point3& first, const Point3& second,
+    // and y went: valid until the next record is written.
+    void write_pair(const ElementSymbol& symbol, const Point3& first, const Point3& second,
                     PlaneText& first_text, PlaneText& second_text);
     // Hands every record written so far to the file. Throws Failure when it cannot be written.
     void flush();

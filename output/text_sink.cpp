@@ -11,15 +11,7 @@ namespace qbv {
 TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kFirstCapacity]) {}
 
 void TextSink::text(std::string_view s) {
-    if (s.size() > capacity_ - used_) {
-        make_room();
-        if (s.size() > capacity_) {
-            line_open_ = s.back() != '\n';
-            write_out(s.data(), s.size());
-            return;
-        }
-    }
-    commit(put(buffer_.get() + used_, s));
+    keep(put(reserve(s.size()), s));
 }
 
 void TextSink::flush() {

@@ -24,17 +24,19 @@ public:
     TextSink& operator=(const TextSink&) = delete;
     ~TextSink() = default;
 
+    // Appends s, of at most kMaxReserve bytes: the console's banner, prompts, line ends and the
+    // metal's symbol are all far shorter.
     void text(std::string_view s);
 
     // Room for size bytes (at most kMaxReserve) at the returned position, where a whole line can
-    // be formatted at once; commit(end) then keeps what was written up to end.
+    // be formatted at once; keep(end) then keeps what was written up to end.
     char* reserve(std::size_t size) {
         if (capacity_ - used_ < size) {
             make_room();
         }
         return buffer_.get() + used_;
     }
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    void keep(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     static constexpr std::size_t kMaxReserve = std::size_t{1} << 12;  // [bytes]
     // What the buffer holds before it is written out, once it has been filled: a large ring's
     // file goes out in few, large writes. [bytes]

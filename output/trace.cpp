@@ -43,7 +43,7 @@ void write_trace(TextSink& console, const BridgeCarbons& carbons, const BridgeHy
     out = put_number(put(out, " \nyCn="), cn.y, carbons.Cn.y);
     out = put_number(put(out, " \txCn="), cn.x, carbons.Cn.x);
     out = format_fixed(put(out, " \tchi="), h.chi);
-    console.commit(put(out, " \n"));
+    console.keep(put(out, " \n"));
 }
 
 }  // namespace qbv

@@ -232,7 +232,7 @@ TEST(ReadCount, AcceptsEveryWayOfWritingACountInRange) {
         test::ScratchDir dir;
         Input in(dir, c.typed + " n");
         TokenReader reader(in.stream());
-        EXPECT_EQ(read_count(reader), c.count) << c.typed;
+        EXPECT_EQ(read_count_answer(reader).count, c.count) << c.typed;
     }
 }
 
@@ -240,8 +240,8 @@ TEST(ReadCount, LeavesWhatFollowsTheNumberForTheNextAnswer) {
     test::ScratchDir dir;
     Input in(dir, "4yes Na");
     TokenReader reader(in.stream());
-    EXPECT_EQ(read_count(reader), 4.0F);
-    EXPECT_TRUE(read_wants_metal(reader));
+    EXPECT_EQ(read_count_answer(reader).count, 4.0F);
+    EXPECT_TRUE(asks_for_metal(read_answer(reader)));
     EXPECT_EQ(read_symbol(reader), "Na");
 }
 
@@ -288,8 +288,8 @@ TEST(ReadCount, TakesAnExponentWithoutDigitsAsPartOfTheCount) {
 
         Input in(dir, input);
         TokenReader reader(in.stream());
-        EXPECT_EQ(read_count(reader), 6.0F);
-        EXPECT_TRUE(read_wants_metal(reader));
+        EXPECT_EQ(read_count_answer(reader).count, 6.0F);
+        EXPECT_TRUE(asks_for_metal(read_answer(reader)));
         EXPECT_EQ(read_symbol(reader), "K");
     }
 }

@@ -228,6 +228,68 @@ TEST(CrownNameNote, GivesTheCountOfEachRingQbvBuildsAndNoOtherCrown) {
     }
 }
 
+// Each slip's note in full: what the answer would build, what to type instead, and that its
+// question is asked again.
+struct SlipNote {
+    const char* name;
+    std::optional<std::string> note;
+    std::string expected;
+};
+
+TEST(Slips, SayWhatTheAnswerWouldBuildAndWhatToTypeInstead) {
+    const SlipNote cases[] = {
+        {"crown_name", count_slip(18.0F, "18", "-crown-6"),
+         "the count '18-crown-6' would build 18 oxygens, and answer the metal question with "
+         "'-crown-6'; 18-crown-6 is a ring of 6 oxygens: type 6; the number of oxygens is asked "
+         "again"},
+        {"short_crown_name", count_slip(15.0F, "15", "c5"),
+         "the count '15c5' would build 15 oxygens, and answer the metal question with 'c5'; "
+         "15c5 is a ring of 5 oxygens: type 5; the number of oxygens is asked again"},
+        {"crown_of_other_units", count_slip(14.0F, "14", "-crown-4"),
+         "the count '14-crown-4' would build 14 oxygens, and answer the metal question with "
+         "'-crown-4'; qbv builds only rings of -O-CH2-CH2- units: type their number of oxygens, "
+         "as 6 for 18-crown-6; the number of oxygens is asked again"},
+        {"decimal_comma", count_slip(4.0F, "4", ",5"),
+         "the count '4,5' would build 4 oxygens, and answer the metal question with ',5'; qbv "
+         "reads a decimal point, not a comma: type 4.5; the number of oxygens is asked again"},
+        {"answer_glued", count_slip(6.0F, "6", "y"),
+         "the count '6y' would build 6 oxygens, and answer the metal question with 'y'; type the "
+         "count alone, as 6; the number of oxygens is asked again"},
+        {"exponent_without_digits", count_slip(6.0F, "6e+", ""),
+         "the count '6e+' would build 6 oxygens, the e+ beginning a power of ten with no digits; "
+         "type the count alone, as 6; the number of oxygens is asked again"},
+        {"fraction", count_slip(4.5F, "4.5", ""),
+         "the count 4.5 would build 4 oxygens, spaced as in a ring of 4.5, with the ring open; "
+         "type a whole number for a closed ring; the number of oxygens is asked again"},
+        {"one_oxygen", count_slip(1.5F, "1.5", ""),
+         "the count 1.5 would build one oxygen, 1.62 angstrom from the centre, with the ring "
+         "open; type a whole number for a closed ring; the number of oxygens is asked again"},
+        {"upper_case_yes", answer_slip("Yes"),
+         "the answer 'Yes' would build no metal, as only a lower-case y asks for one; type y for "
+         "a metal, n for none; the metal question is asked again"},
+        {"other_answer", answer_slip("K"),
+         "the answer 'K' would build no metal; type y for a metal, n for none; the metal "
+         "question is asked again"},
+        {"rest_of_a_crown_name", answer_slip("-crown-6"),
+         "the answer '-crown-6' would build no metal; type y for a metal, n for none; the metal "
+         "question is asked again"},
+        {"no_element", symbol_slip("Xx"),
+         "the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
+         "type an element's symbol, such as K; the metal symbol is asked again"},
+    };
+    for (const SlipNote& c : cases) {
+        EXPECT_EQ(c.note, c.expected) << c.name;
+    }
+}
+
+// An empty line typed at a terminal is told what its question waits for.
+TEST(WaitingNote, NamesTheQuestionAndAnAnswerItTakes) {
+    EXPECT_EQ(waiting_note(Question::count), "waiting for the number of oxygens, such as 6");
+    EXPECT_EQ(waiting_note(Question::metal),
+              "waiting for the answer to the metal question: y for a metal, n for none");
+    EXPECT_EQ(waiting_note(Question::symbol), "waiting for the metal symbol, such as K");
+}
+
 // What a likely slip at a terminal would build, for the slips the other notes do not reach.
 TEST(Slips, AreOnlyTheAnswersLikelyNotMeant) {
     EXPECT_EQ(count_slip(6.0F, "6", ""), std::nullopt);

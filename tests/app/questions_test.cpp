@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/notes.hpp"
 #include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "support/files.hpp"
@@ -25,6 +27,19 @@ const std::string kSymbolRefused =
     "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got ";
 const std::string kCountAgain = "; the number of oxygens is asked again\n";
 const std::string kSymbolAgain = "; the metal symbol is asked again\n";
+
+// A note as the questions tell it: one "qbv: " line on the notes' stream. The wording is the
+// notes' own (notes_test.cpp); here, which note is told, where and in what order.
+std::string told(const std::optional<std::string>& note) {
+    return "qbv: " + note.value_or("(no note at all)") + "\n";
+}
+std::string told(const std::vector<std::string>& notes) {
+    std::string lines;
+    for (const std::string& note : notes) {
+        lines += told(note);
+    }
+    return lines;
+}
 
 // The questions asked with the answers as typed, the console and the notes in files.
 struct Asked {
@@ -143,9 +158,7 @@ TEST(Questions, PutANoteOnALineOfItsOwnOnlyOnATerminal) {
         const Asked asked_all = ask_all(c.typed, c.terminals);
         EXPECT_EQ(asked_all.symbol, "k");
         EXPECT_EQ(asked_all.console, c.console);
-        EXPECT_EQ(asked_all.notes,
-                  "qbv: the metal symbol 'k' is written as typed, and chemistry programs may not "
-                  "know it: the element is written 'K'\n");
+        EXPECT_EQ(asked_all.notes, told(symbol_note("k")));
     }
 }
 
@@ -155,14 +168,9 @@ TEST(Questions, NoteEachLikelySlipAndNothingForPlainAnswers) {
     const Asked glued = ask_all("4.5y k+\n", kScript);
     EXPECT_EQ(glued.count, 4.5F);
     EXPECT_EQ(glued.symbol, "k+");
-    EXPECT_EQ(glued.notes,
-              "qbv: the count 4.5 is read from '4.5y', and the rest, 'y', is the answer to the "
-              "metal question\n"
-              "qbv: the count 4.5 is not a whole number: it builds 4 oxygens, spaced as in a ring "
-              "of 4.5, and the ring stays open\n"
-              "qbv: the metal symbol 'k+' is written as typed, and chemistry programs may not know "
-              "it: the element is 'K', and a charge is given to the chemistry program, not in the "
-              "file\n");
+    // The count's two notes, the rest of its token and its fraction, then the symbol's.
+    ASSERT_EQ(count_notes(4.5F, "4.5", "y").size(), 2U);
+    EXPECT_EQ(glued.notes, told(count_notes(4.5F, "4.5", "y")) + told(symbol_note("k+")));
 }
 
 }  // namespace
@@ -170,29 +178,6 @@ TEST(Questions, NoteEachLikelySlipAndNothingForPlainAnswers) {
 
 namespace qbv {
 namespace {
-
-const std::string kCountSlipped = "; the number of oxygens is asked again\n";
-const std::string kMetalSlipped = "; the metal question is asked again\n";
-const std::string kSymbolSlipped = "; the metal symbol is asked again\n";
-const std::string kYes =
-    "qbv: the answer 'Yes' would build no metal, as only a lower-case y asks for one; type y for "
-    "a metal, n for none" +
-    kMetalSlipped;
-const std::string kCrown18 =
-    "qbv: the count '18-crown-6' would build 18 oxygens, and answer the metal question with "
-    "'-crown-6'; 18-crown-6 is a ring of 6 oxygens: type 6" +
-    kCountSlipped;
-const std::string kOnlyUnits =
-    "qbv builds only rings of -O-CH2-CH2- units: type their number of oxygens, as 6 for "
-    "18-crown-6";
-const std::string kFraction =
-    "qbv: the count 4.5 would build 4 oxygens, spaced as in a ring of 4.5, with the ring open; "
-    "type a whole number for a closed ring" +
-    kCountSlipped;
-const std::string kNoElement =
-    "qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
-    "type an element's symbol, such as K" +
-    kSymbolSlipped;
 
 struct SlipCase {
     const char* name;
@@ -206,69 +191,42 @@ struct SlipCase {
 // and its question asked again, once: a corrected answer builds what was meant, the same one
 // typed again is taken as typed, with the notes it has elsewhere.
 TEST(Questions, AtATerminalAskAgainOnceForALikelySlip) {
+    const std::string crown18 = told(count_slip(18.0F, "18", "-crown-6"));
+    const std::string fraction = told(count_slip(4.5F, "4.5", ""));
+    const std::string yes = told(answer_slip("Yes"));
+    const std::string no_element = told(symbol_slip("Xx"));
     const SlipCase cases[] = {
-        {"crown_name_corrected", "18-crown-6 y K\n6 y K\n", 6.0F, "K", kCrown18},
+        {"crown_name_corrected", "18-crown-6 y K\n6 y K\n", 6.0F, "K", crown18},
         {"crown_name_repeated", "18-crown-6\n18-crown-6\nn\n", 18.0F, std::nullopt,
-         kCrown18 +
-             "qbv: the count 18 is read from '18-crown-6', and the rest, '-crown-6', is the "
-             "answer to the metal question\n"
-             "qbv: the answer '-crown-6' would build no metal; type y for a metal, n for none" +
-             kMetalSlipped},
+         crown18 + told(count_notes(18.0F, "18", "-crown-6")) + told(answer_slip("-crown-6"))},
         {"short_crown_name", "15c5\n5 n\n", 5.0F, std::nullopt,
-         "qbv: the count '15c5' would build 15 oxygens, and answer the metal question with 'c5'; "
-         "15c5 is a ring of 5 oxygens: type 5" +
-             kCountSlipped},
+         told(count_slip(15.0F, "15", "c5"))},
         {"crown_of_other_units", "14-crown-4\n4 n\n", 4.0F, std::nullopt,
-         "qbv: the count '14-crown-4' would build 14 oxygens, and answer the metal question with "
-         "'-crown-4'; " +
-             kOnlyUnits + kCountSlipped},
+         told(count_slip(14.0F, "14", "-crown-4"))},
         {"aza_crown_refused", "1-aza-18-crown-6\n6 n\n", 6.0F, std::nullopt,
-         kCountRefused + "'1'; " + kOnlyUnits + kCountSlipped},
+         kCountRefused + "'1'; " + crown_name_note("1-aza-18-crown-6").value_or("") + kCountAgain},
         {"benzo_crown_refused", "benzo-18-crown-6\n6 n\n", 6.0F, std::nullopt,
-         kCountRefused + "'benzo-18-crown-6'; " + kOnlyUnits + kCountSlipped},
-        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt,
-         "qbv: the count '4,5' would build 4 oxygens, and answer the metal question with ',5'; "
-         "qbv reads a decimal point, not a comma: type 4.5" +
-             kCountSlipped},
-        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K",
-         "qbv: the count '6y' would build 6 oxygens, and answer the metal question with 'y'; type "
-         "the count alone, as 6" +
-             kCountSlipped},
+         kCountRefused + "'benzo-18-crown-6'; " + crown_name_note("benzo-18-crown-6").value_or("") +
+             kCountAgain},
+        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt, told(count_slip(4.0F, "4", ",5"))},
+        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K", told(count_slip(6.0F, "6", "y"))},
         {"exponent_without_digits", "6e+ y K\n6 y K\n", 6.0F, "K",
-         "qbv: the count '6e+' would build 6 oxygens, the e+ beginning a power of ten with no "
-         "digits; type the count alone, as 6" +
-             kCountSlipped},
-        {"fraction_corrected", "4.5\n4 n\n", 4.0F, std::nullopt, kFraction},
+         told(count_slip(6.0F, "6e+", ""))},
+        {"fraction_corrected", "4.5\n4 n\n", 4.0F, std::nullopt, fraction},
         {"fraction_repeated", "4.5\n4.5 n\n", 4.5F, std::nullopt,
-         kFraction +
-             "qbv: the count 4.5 is not a whole number: it builds 4 oxygens, spaced as in a ring "
-             "of 4.5, and the ring stays open\n"},
-        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt,
-         "qbv: the count 1.5 would build one oxygen, 1.62 angstrom from the centre, with the "
-         "ring open; type a whole number for a closed ring" +
-             kCountSlipped},
-        {"upper_case_yes_corrected", "6 Yes K\ny K\n", 6.0F, "K", kYes},
+         fraction + told(count_notes(4.5F, "4.5", ""))},
+        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt, told(count_slip(1.5F, "1.5", ""))},
+        {"upper_case_yes_corrected", "6 Yes K\ny K\n", 6.0F, "K", yes},
         {"upper_case_yes_repeated", "6 Yes\nYes\n", 6.0F, std::nullopt,
-         kYes +
-             "qbv: the answer 'Yes' means no metal: only an answer that starts with a lower-case "
-             "y asks for one\n"},
-        {"other_answer", "6 K\ny K\n", 6.0F, "K",
-         "qbv: the answer 'K' would build no metal; type y for a metal, n for none" +
-             kMetalSlipped},
-        {"no_element_corrected", "6 y Xx\nK\n", 6.0F, "K", kNoElement},
-        {"no_element_repeated", "6 y Xx\nXx\n", 6.0F, "Xx",
-         kNoElement +
-             "qbv: the metal symbol 'Xx' is written as typed, and chemistry programs may not "
-             "know it: it is the symbol of no element\n"},
+         yes + told(answer_note("Yes"))},
+        {"other_answer", "6 K\ny K\n", 6.0F, "K", told(answer_slip("K"))},
+        {"no_element_corrected", "6 y Xx\nK\n", 6.0F, "K", no_element},
+        {"no_element_repeated", "6 y Xx\nXx\n", 6.0F, "Xx", no_element + told(symbol_note("Xx"))},
         // A spelling of an element is no slip: it is told, and built as typed.
-        {"case_off", "6 y k\n", 6.0F, "k",
-         "qbv: the metal symbol 'k' is written as typed, and chemistry programs may not know "
-         "it: the element is written 'K'\n"},
+        {"case_off", "6 y k\n", 6.0F, "k", told(symbol_note("k"))},
         // Once told, a question takes its second answer as typed, even after a refusal.
         {"refused_after_a_slip", "6 y Xx\nSodium\nXx\n", 6.0F, "Xx",
-         kNoElement + kSymbolRefused + "'Sodium'" + kSymbolSlipped +
-             "qbv: the metal symbol 'Xx' is written as typed, and chemistry programs may not "
-             "know it: it is the symbol of no element\n"},
+         no_element + kSymbolRefused + "'Sodium'" + kSymbolAgain + told(symbol_note("Xx"))},
         {"plain_answers", "6 No\n", 6.0F, std::nullopt, ""},
     };
     for (const SlipCase& c : cases) {
@@ -290,9 +248,7 @@ TEST(Questions, ShowTheQuestionOfASlipAgainOnlyAtATerminal) {
     const Asked piped = ask_all("6 Yes\ny K\n", kScript);
     EXPECT_EQ(piped.metal, false);
     EXPECT_EQ(piped.console, kCountAsked + kMetalAsked);
-    EXPECT_EQ(piped.notes,
-              "qbv: the answer 'Yes' means no metal: only an answer that starts with a lower-case "
-              "y asks for one\n");
+    EXPECT_EQ(piped.notes, told(answer_note("Yes")));
 }
 
 // Enter on an empty line at a terminal is told, once for each question, that it still waits;
@@ -301,10 +257,9 @@ TEST(Questions, AtATerminalTellAnEmptyLineWhatIsAwaited) {
     const Asked asked = ask_all("\n\n6\n\n \n   y\n\nK\n", kTerminal);
     ASSERT_FALSE(asked.failure) << *asked.failure;
     EXPECT_EQ(asked.symbol, "K");
-    EXPECT_EQ(asked.notes,
-              "qbv: waiting for the number of oxygens, such as 6\n"
-              "qbv: waiting for the answer to the metal question: y for a metal, n for none\n"
-              "qbv: waiting for the metal symbol, such as K\n");
+    EXPECT_EQ(asked.notes, told(waiting_note(Question::count)) +
+                               told(waiting_note(Question::metal)) +
+                               told(waiting_note(Question::symbol)));
     EXPECT_EQ(ask_all("6 \ny\nK\n", kTerminal).notes, "");
     EXPECT_EQ(ask_all("\n\n6\n\ny\n\nK\n", kScript).notes, "");
 }

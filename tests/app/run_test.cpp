@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/notes.hpp"
 #include "geometry/crown.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"
@@ -56,11 +57,17 @@ TEST(RunProgram, NotesAndTheRefusalGoToTheErrItIsGiven) {
     std::fclose(out);
     std::fclose(err);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(test::read_bytes(dir / "err.txt"),
-              text_mode("qbv: the count 4.5 is not a whole number: it builds 4 oxygens, spaced as "
-                        "in a ring of 4.5, and the ring stays open\n"
-                        "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got "
-                        "'Sodium'\n"));
+    // The count's note first, then the refusal of the symbol, which names what was typed: the
+    // wording of each is its maker's (notes_test.cpp, refusal_test.cpp).
+    const std::vector<std::string> notes = count_notes(4.5F, "4.5", "");
+    ASSERT_EQ(notes.size(), 1U);
+    const std::string told = "qbv: " + notes[0] + "\n";
+    const std::string err_text = test::read_bytes(dir / "err.txt");
+    EXPECT_EQ(err_text.substr(0, text_mode(told).size()), text_mode(told));
+    const std::string refusal = err_text.substr(std::min(err_text.size(), text_mode(told).size()));
+    EXPECT_EQ(refusal.rfind("qbv: the metal symbol ", 0), 0U) << refusal;
+    EXPECT_NE(refusal.find("'Sodium'"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find('\n'), refusal.size() - 1) << refusal;
     EXPECT_FALSE(std::filesystem::exists(dir / "001.xyz"));
 }
 
@@ -68,8 +75,7 @@ TEST(Run, NotesOfTheDialogueGoToErr) {
     ScratchDir dir;
     const Outcome out = run_dialogue(dir, "6 Yes\n");
     ASSERT_FALSE(out.failure) << *out.failure;
-    EXPECT_EQ(out.notes, text_mode("qbv: the answer 'Yes' means no metal: only an answer that "
-                                   "starts with a lower-case y asks for one\n"));
+    EXPECT_EQ(out.notes, text_mode("qbv: " + answer_note("Yes").value_or("(no note)") + "\n"));
 }
 
 // The program's own trace against its own file: every traced carbon's y and x are those of its

@@ -69,9 +69,29 @@ WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
 TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.qbv-[A-Za-z0-9]{6}"),
                   "wine": re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")}
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
-# What a run of 99999.5 oxygens says of its count: it is not a whole number.
-NOTE_99999_5 = (b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, spaced as "
-                b"in a ring of 99999.5, and the ring stays open\n")
+
+
+def note_naming(value):
+    """A note as standard error shows it, known by the value it names: one "qbv: " line. Its
+    wording is its maker's, checked where the notes are made."""
+    return re.compile(rb"qbv: [^\r\n]*" + re.escape(value) + rb"[^\r\n]*\r?\n")
+
+
+def followed_by(first, second):
+    """Standard error that is first's lines, then second's, each bytes or a note_naming()."""
+    return re.compile(b"".join(part.pattern if isinstance(part, re.Pattern) else re.escape(part)
+                               for part in (first, second)))
+
+
+def err_matches(err, expected):
+    """Whether standard error is expected: bytes to the byte, or the lines of a pattern."""
+    if isinstance(expected, re.Pattern):
+        return expected.fullmatch(bytes(err)) is not None
+    return err == expected
+
+
+# What a run of 99999.5 oxygens says of its count: the one note, on the count it names.
+NOTE_99999_5 = note_naming(b"99999.5")
 
 
 def blocked_in_pipe_write(process):
@@ -212,7 +232,9 @@ def expect_ending(run, status, expected_status, expected_err):
     """The exit status, and standard error as the program's platform writes it."""
     expect(status == expected_status, "exit status %d, expected %d; standard error %r" % (
         status, expected_status, bytes(run.err)))
-    expect(run.err == run.lines(expected_err), "standard error: %r" % bytes(run.err))
+    if not isinstance(expected_err, re.Pattern):
+        expected_err = run.lines(expected_err)
+    expect(err_matches(run.err, expected_err), "standard error: %r" % bytes(run.err))
 
 
 def expect_earlier_model(folder, *kept):
@@ -1027,8 +1049,7 @@ def ignored_interrupt_stays_ignored(args, folder):
 
 # What a run does with each standard stream closed at its start: the answers, what was typed and
 # what the run ends with (status, standard error and the model it leaves).
-UPPER_YES_NOTE = (b"qbv: the answer 'Yes' means no metal: only an answer that starts with a "
-                  b"lower-case y asks for one\n")
+UPPER_YES_NOTE = note_naming(b"'Yes'")
 CLOSED_STREAM_DIALOGUES = {
     "note": (b"46 Yes\n", 0, UPPER_YES_NOTE, "46 n"),
     "refusal": (b"4 y Sodium\n", 1, b"qbv: the metal symbol must be 1 to 3 printable ASCII "
@@ -1050,14 +1071,15 @@ def closed_standard_stream(args, folder, stream, dialogue):
         status, model = 1, None
         err = b"qbv: cannot read standard input: bad file descriptor\n"
     elif number == 1 and status == 0:
-        status, err = 1, err + b"qbv: cannot write to standard output: bad file descriptor\n"
+        status, err = 1, followed_by(err, b"qbv: cannot write to standard output: bad file "
+                                          b"descriptor\n")
     run = Qbv(args, folder, preexec=lambda: os.close(number))
     run.type(typed)
     ended = run.finish()
     expect(ended == status, "exit status %d, expected %d; standard error %r" % (
         ended, status, bytes(run.err)))
     if number != 2:
-        expect(run.err == err, "standard error: %r" % bytes(run.err))
+        expect(err_matches(run.err, err), "standard error: %r" % bytes(run.err))
     if model == "4 y Na":
         expect(read(model_path(folder)) == sodium_model(args),
                "001.xyz is not the published model of 4 y Na byte for byte")

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qbv::TokenReader reader(probe);
         try {
             reader.skip_byte_order_mark();
-            count = qbv::read_count(reader);
+            count = qbv::read_count_answer(reader).count;
         } catch (const qbv::Failure&) {
         }
         std::fclose(probe);

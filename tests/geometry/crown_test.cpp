@@ -163,18 +163,21 @@ TEST(ClosingBridge, FourOxygens) {
 // The published shape and one unlike it in every length and angle.
 const Shape* const kShapes[] = {&test::kPublishedClosing, &test::kOther};
 
-// For a whole count the point of index count + 1 is oxygen 1 a turn later: the model's turn falls
-// short of a whole one by some 2e-10 rad, a few 1e-9 Å on a wide ring.
+// For a whole count the bridge that closes the ring joins the last oxygen, at 360 degrees, to
+// oxygen 1 a turn later, one step round: the polygon whose sides are the oxygens' distance. The
+// model's turn falls short of a whole one by some 2e-10 rad, a few 1e-9 Å on a wide ring.
 TEST(ClosingBridge, WholeCountJoinsTheLastOxygenToTheFirst) {
     for (const Shape* s : kShapes) {
-        const CarbonOffsets offsets = test::offsets_of(*s);
         for (const double count : {3.0, 6.0, 11.0}) {
-            const Ring ring = test::ring_of(count, *s);
-            const BridgeCarbons closing = closing_carbons(ring, count, offsets);
-            const BridgeCarbons expected =
-                bridge_carbons(ring.point(count), ring.point(1), offsets);
-            EXPECT_NEAR(distance(closing.Cm, expected.Cm), 0.0, 1e-8) << count;
-            EXPECT_NEAR(distance(closing.Cn, expected.Cn), 0.0, 1e-8) << count;
+            SCOPED_TRACE(count);
+            const BridgeCarbons closing =
+                closing_carbons(test::ring_of(count, *s), count, test::offsets_of(*s));
+            const double step = 360.0 / count * test::kDegree;
+            const double radius = s->oo_dist / (2.0 * std::sin(step / 2.0));
+            const Point3 last{radius, 0.0, 0.0};
+            const Point3 first{radius * std::cos(step), radius * std::sin(step), 0.0};
+            EXPECT_NEAR(distance(last, first), s->oo_dist, 1e-12);
+            test::expect_sound_carbons(last, first, closing.Cm, closing.Cn, *s, {1e-8, 1e-6});
         }
     }
 }

@@ -33,24 +33,27 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
                                                      "O \t-0.000000 \t-1.979899 \t0.000000 \n"));
 }
 
-// The writer does not rely on the dialogue's limit on the symbol: a symbol of any length, even
-// one longer than a whole reserve of the sink, comes out whole, the records around it intact.
-TEST(WriteRecord, SymbolsOfAnyLengthComeOutWhole) {
-    const std::string longer_than_a_reserve(TextSink::kMaxReserve + 1, 'X');
+// A record holds a symbol of up to three bytes, the longest and the empty one coming out whole,
+// the records around them intact; the writer does not rely on the dialogue for that bound: a
+// fourth byte is refused as the record is made, before anything of it is written.
+TEST(WriteRecord, SymbolsOfUpToThreeBytesComeOutWholeAndAFourthIsRefused) {
     ScratchDir dir;
     {
         CoordinateFile file((dir / "001.xyz").string());
-        file.write({"Uuen", {1.5, 0.0, 0.0}});
-        file.write({longer_than_a_reserve, {0.0, -2.5, 0.0}});
+        file.write({"Uue", {1.5, 0.0, 0.0}});
+        try {
+            file.write({"Uuen", {0.0, -2.5, 0.0}});
+            ADD_FAILURE() << "a four-byte symbol was accepted";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), "an element symbol has at most 3 characters, got 4");
+        }
         file.write({"", {0.0, 0.0, 3.25}});
         file.write({"C", {0.0, 0.0, 0.0}});
         file.close();
     }
-    EXPECT_EQ(read_bytes(dir / "001.xyz"),
-              text_mode("Uuen \t1.500000 \t0.000000 \t0.000000 \n" + longer_than_a_reserve +
-                        " \t0.000000 \t-2.500000 \t0.000000 \n"
-                        " \t0.000000 \t0.000000 \t3.250000 \n"
-                        "C \t0.000000 \t0.000000 \t0.000000 \n"));
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), text_mode("Uue \t1.500000 \t0.000000 \t0.000000 \n"
+                                                     " \t0.000000 \t0.000000 \t3.250000 \n"
+                                                     "C \t0.000000 \t0.000000 \t0.000000 \n"));
 }
 
 // The file's lifetime is the replacement file's (replacement_file_test.cpp); here, only that

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -18,12 +19,12 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     {
         TextSink sink(stream);
         sink.text("yCm=");
-        sink.commit(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
+        sink.keep(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
         sink.text(" \t");
         // More than twice what the buffer holds (60000 numbers of 8 to 12 bytes), so that it is
         // written out in pieces.
         for (int k = 0; k < 60000; ++k) {
-            sink.commit(format_fixed(sink.reserve(kMaxFixedChars), k));
+            sink.keep(format_fixed(sink.reserve(kMaxFixedChars), k));
         }
         sink.flush();
         EXPECT_FALSE(sink.failed());
@@ -55,7 +56,16 @@ TEST(TextSink, KnowsWhetherTheLastTextLeftALineOpen) {
     EXPECT_FALSE(sink.line_open());
     sink.flush();
     EXPECT_FALSE(sink.line_open());
-    sink.text(std::string(TextSink::kCapacity + 1, 'y'));  // past the buffer, written straight
+    // Lines enough to fill the first buffer, which is then written out on its own, the last left
+    // open.
+    const std::string line(TextSink::kMaxReserve - 1, 'y');
+    for (std::size_t k = 0; k <= TextSink::kFirstCapacity / line.size(); ++k) {
+        sink.text(line);
+        sink.text("\n");
+    }
+    sink.text("Enter center Metal(Na,Ca,K etc...):");
+    EXPECT_TRUE(sink.line_open());
+    sink.flush();
     EXPECT_TRUE(sink.line_open());
     std::fclose(stream);
 }
@@ -73,12 +83,18 @@ TEST(TextSink, RemembersTheFirstFailedWrite) {
     std::fclose(stream);
 }
 
-// A text longer than the buffer goes to the stream at once, and so does its failure.
+// Text past what the buffer holds sends the full buffer to the stream at once, and its failure is
+// known then, before any flush.
 TEST(TextSink, TextPastTheBufferFailsAsItIsWritten) {
     std::FILE* stream = std::fopen("/dev/full", "w");
     ASSERT_NE(stream, nullptr);
     TextSink sink(stream);
-    sink.text(std::string(TextSink::kCapacity + 1, 'y'));
+    const std::string text(TextSink::kMaxReserve, 'y');
+    for (std::size_t k = 0; k < TextSink::kFirstCapacity / text.size(); ++k) {
+        sink.text(text);
+    }
+    EXPECT_FALSE(sink.failed());
+    sink.text("y");
     EXPECT_TRUE(sink.failed());
     EXPECT_EQ(sink.error(), ENOSPC);
     std::fclose(stream);

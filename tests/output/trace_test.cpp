@@ -89,7 +89,7 @@ TEST(WriteTrace, SharesEachCarbonNumberWithTheFile) {
             const Point3& second = cn_first ? c.Cm : c.Cn;
             file.write({"O", {0.5, -0.25, static_cast<double>(k)}});
             PlaneText texts[2];
-            file.write_pair("C", first, second, texts[0], texts[1]);
+            file.write_pair(ElementSymbol("C"), first, second, texts[0], texts[1]);
             write_trace(console, c, h, texts[cn_first ? 1 : 0], texts[cn_first ? 0 : 1]);
             file_text += "O \t0.500000 \t-0.250000 \t" + printf_fixed(static_cast<double>(k)) +
                          " \n" + carbon_line(first) + carbon_line(second);
@@ -115,7 +115,7 @@ TEST(WriteTrace, EachEdgeCaseAlone) {
             CoordinateFile file((dir / "001.xyz").string());
             TextSink console(stream);
             PlaneText texts[2];
-            file.write_pair("C", c.carbons.Cm, c.carbons.Cn, texts[0], texts[1]);
+            file.write_pair(ElementSymbol("C"), c.carbons.Cm, c.carbons.Cn, texts[0], texts[1]);
             write_trace(console, c.carbons, h, texts[0], texts[1]);
             console.flush();
             file.close();
@@ -127,8 +127,9 @@ TEST(WriteTrace, EachEdgeCaseAlone) {
     }
 }
 
-// A symbol too long to keep texts for: the lines and the trace come out whole all the same.
-TEST(WriteTrace, PairOfALongSymbolKeepsNoTexts) {
+// The longest symbol a record holds: its pair keeps the texts of its numbers all the same, and the
+// lines and the trace come out whole.
+TEST(WriteTrace, PairOfTheLongestSymbolKeepsItsTexts) {
     ScratchDir dir;
     std::FILE* stream = std::fopen((dir / "trace.txt").string().c_str(), "wb");
     ASSERT_NE(stream, nullptr);
@@ -138,16 +139,17 @@ TEST(WriteTrace, PairOfALongSymbolKeepsNoTexts) {
         CoordinateFile file((dir / "001.xyz").string());
         TextSink console(stream);
         PlaneText texts[2];
-        file.write_pair("Uuen", c.Cm, c.Cn, texts[0], texts[1]);
-        EXPECT_EQ(texts[0].x.size + texts[0].y.size + texts[1].x.size + texts[1].y.size, 0U);
+        file.write_pair(ElementSymbol("Uue"), c.Cm, c.Cn, texts[0], texts[1]);
+        EXPECT_EQ(std::string(texts[0].x.text, texts[0].x.size), printf_fixed(c.Cm.x));
+        EXPECT_EQ(std::string(texts[1].y.text, texts[1].y.size), printf_fixed(c.Cn.y));
         write_trace(console, c, h, texts[0], texts[1]);
         console.flush();
         file.close();
     }
     std::fclose(stream);
     EXPECT_EQ(read_bytes(dir / "001.xyz"),
-              text_mode("Uuen \t" + printf_fixed(c.Cm.x) + " \t" + printf_fixed(c.Cm.y) +
-                        " \t0.000000 \n" + "Uuen \t" + printf_fixed(c.Cn.x) + " \t" +
+              text_mode("Uue \t" + printf_fixed(c.Cm.x) + " \t" + printf_fixed(c.Cm.y) +
+                        " \t0.000000 \n" + "Uue \t" + printf_fixed(c.Cn.x) + " \t" +
                         printf_fixed(c.Cn.y) + " \t0.000000 \n"));
     EXPECT_EQ(read_bytes(dir / "trace.txt"), trace_of(c, h));
 }

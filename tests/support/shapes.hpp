@@ -36,6 +36,16 @@ constexpr Shape kPublishedLoop{
     2.8, 1.5, 1.0471975511666667, 1.1, 0.6108652242179216, 1.9198621736482302};
 constexpr Shape kPublishedClosing{2.8, 1.5, 1.0471975511666667, 1.1, 0.785398163375, 1.57079632675};
 
+// The model's own lengths and angles are the published ones to the last bit, whichever way each
+// is written in the model.
+constexpr bool same_shape(const Shape& a, const Shape& b) {
+    return a.oo_dist == b.oo_dist && a.co_bond == b.co_bond && a.bridge_angle == b.bridge_angle &&
+           a.ch_bond == b.ch_bond && a.tilt == b.tilt && a.spread == b.spread;
+}
+static_assert(same_shape(kModelLoop, kPublishedLoop), "the loop bridges' lengths and angles");
+static_assert(same_shape(kModelClosing, kPublishedClosing),
+              "the closing bridge's lengths and angles");
+
 // Lengths and angles unlike the model's in every one: a C–H bond of 1.09 Å, oxygens 3.0 Å apart,
 // C–O bonds of 1.43 Å at 50° to the O–O line, hydrogens tilted 30° and 134.5° from +z.
 constexpr Shape kOther{3.0, 1.43, 50.0 * kDegree, 1.09, 30.0 * kDegree, 104.5 * kDegree};
