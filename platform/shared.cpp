@@ -1,12 +1,7 @@
-// The platform's rules that read the same on every system, built with posix.cpp or windows.cpp.
+// The platform's rules that read the same on every system, whatever the job.
 #include "platform/shared.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <utility>
-
-#include "platform/faults.hpp"
-#include "platform/platform.hpp"
 
 namespace qbv::platform {
 
@@ -22,21 +17,6 @@ std::string folder_prefix(const std::string& name) {
 std::string hidden_stem(const std::string& target) {
     const std::string prefix = folder_prefix(target);
     return prefix + "." + target.substr(prefix.size()) + "." + std::string(kMark);
-}
-
-int close_stream(std::FILE*& stream) {
-    errno = 0;
-    int status = std::fclose(std::exchange(stream, nullptr));
-    // A test build's failure stands for fclose's own, and is judged as it is.
-    if (const int injected = injected_failure(Call::close)) {
-        status = EOF;
-        errno = injected;
-    }
-    return status == 0 ? 0 : output_error();
-}
-
-int close_stream(UnfinishedFile& file) {
-    return close_stream(file.stream);
 }
 
 }  // namespace qbv::platform
