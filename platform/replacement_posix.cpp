@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "platform/faults.hpp"
@@ -68,20 +67,11 @@ int create_nameless(int folder) {
 #endif
 }
 
-std::string unique_ending() {
-    static std::random_device entropy;
-    std::string ending;
-    for (std::size_t i = 0; i < kUniqueChars; ++i) {
-        ending += kNameLetters[entropy() % kNameLetters.size()];
-    }
-    return ending;
-}
-
 // A file under a new hidden name in folder beside target (a name in it), held locked, or -1 with
 // errno set. Should a sweeping run remove it before the lock is taken, another is made.
 int create_named(int folder, const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = hidden_stem(target) + unique_ending();
+        name = new_hidden_name(target);
         int fd = -1;
         {
             // The name exists from the moment it is made: an interruption must know it by then.
@@ -187,7 +177,7 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
     if (file.name.empty()) {
         const std::string from = proc_name(static_cast<int>(file.holder));
         for (int attempt = 0; file.name.empty(); ++attempt) {
-            const std::string name = hidden_stem(where.name) + unique_ending();
+            const std::string name = new_hidden_name(where.name);
             if (attempt == kNameAttempts) {
                 return EEXIST;
             }

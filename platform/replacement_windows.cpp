@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -60,13 +59,8 @@ namespace {
 // A new file under a hidden name, marked to go when its last handle closes, or
 // INVALID_HANDLE_VALUE with the reason in error_number.
 HANDLE create_marked(const std::string& target, std::string& name, int& error_number) {
-    std::random_device entropy;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = hidden_stem(target);
-        unsigned bits = entropy();
-        for (int digit = 0; digit < kHexDigits; ++digit, bits >>= 4) {
-            name += kHex[bits & 0xfU];
-        }
+        name = new_hidden_name(target);
         // The handler waits while the file has a name but no mark yet.
         const Locked locked;
         // Shared for reading alone: no other program, no other run's sweep, may delete or

@@ -29,4 +29,15 @@ std::string folder_prefix(const std::string& name);
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
 
+// A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
+// eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart
+// as one that does).
+std::string new_hidden_name(const std::string& target);
+
+// Whether entry, a name in the folder of a target whose own name is base, is a hidden name qbv
+// gives an unfinished file of that target: the stem exactly so (letter case included: another
+// case is another program's name), then eight lowercase hexadecimal digits, or six letters or
+// digits (the ending of the mkstemp-style names that qbv's files on POSIX may also carry).
+bool is_hidden_name_of(std::string_view entry, std::string_view base);
+
 }  // namespace qbv::platform

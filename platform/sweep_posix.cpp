@@ -21,14 +21,6 @@ namespace qbv::platform {
 
 namespace {
 
-bool is_hidden_name_of(std::string_view entry, std::string_view base) {
-    const std::size_t stem = 1 + base.size() + 1 + kMark.size();
-    return entry.size() == stem + kUniqueChars && entry[0] == '.' &&
-           entry.substr(1, base.size()) == base && entry[1 + base.size()] == '.' &&
-           entry.substr(2 + base.size(), kMark.size()) == kMark &&
-           entry.substr(stem).find_first_not_of(kNameLetters) == std::string_view::npos;
-}
-
 // Whether a file looked at as found may be one of this user's leftovers.
 bool may_be_own_leftover(const struct stat& found) {
     return S_ISREG(found.st_mode) && found.st_uid == geteuid() && found.st_nlink == 1;

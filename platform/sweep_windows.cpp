@@ -22,16 +22,6 @@ namespace {
 // Room for the user's security identifier, which is at most 68 bytes. [bytes]
 constexpr DWORD kTokenUserBytes = 256;
 
-// Exactly so, letter case included: another case is another program's name.
-bool is_hidden_name_of(std::string_view entry, std::string_view stem) {
-    return entry.size() == stem.size() + kHexDigits && entry.substr(0, stem.size()) == stem &&
-           entry.substr(stem.size()).find_first_not_of(kHex) == std::string_view::npos;
-}
-
-}  // namespace
-
-namespace {
-
 // Whether the file held by handle belongs to the user this process runs as.
 bool owned_by_this_user(HANDLE handle) {
     PSID owner = nullptr;
@@ -130,9 +120,9 @@ std::vector<Leftover> find_leftovers(const Resolution& where) {
         return found;
     }
     const std::string prefix = folder_prefix(target);
-    const std::string base_stem = stem.substr(prefix.size());
+    const std::string base = target.substr(prefix.size());
     do {
-        if (!is_hidden_name_of(entry.cFileName, base_stem) ||
+        if (!is_hidden_name_of(entry.cFileName, base) ||
             (entry.dwFileAttributes & kNotAPlainFile) != 0) {
             continue;
         }

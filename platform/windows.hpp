@@ -5,13 +5,8 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace qbv::platform {
-
-// Length of the unique ending of a hidden name, hexadecimal digits. [characters]
-constexpr int kHexDigits = 8;
-constexpr std::string_view kHex = "0123456789abcdef";
 
 // Windows' reason for a failed call, as the errno value a message can name.
 int errno_of(DWORD system_error);

@@ -64,10 +64,10 @@ TRACE_AFTER_SIGNAL = {"native": 384 << 10, "wine": 1 << 20}
 WHITE_SPACE_LIMIT = 1 << 20  # bytes of white space before an answer that are still read
 # What Windows reports for a program ended by Ctrl-C, as Wine's exit status (its low byte).
 WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
-# Names qbv gives an unfinished model: its mark, then mkstemp's six characters, or on Windows
-# eight hex digits.
-TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.qbv-[A-Za-z0-9]{6}"),
-                  "wine": re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")}
+# Names qbv gives an unfinished model, on every system: its mark, then eight hex digits.
+TEMPORARY_NAME = re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")
+# Names its sweep also takes for its own: its mark, then mkstemp's six letters or digits.
+SWEPT_NAME = re.compile(r"\.001\.xyz\.qbv-(?:[0-9a-f]{8}|[A-Za-z0-9]{6})")
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
 # What a run of 99999.5 oxygens says of its count: it is not a whole number.
 NOTE_99999_5 = (b"qbv: the count 99999.5 is not a whole number: it builds 99999 oxygens, spaced as "
@@ -349,7 +349,7 @@ def killed_without_unnamed_files(args, folder, at_prompt):
     """Where the file system refuses an unnamed file, the kill leaves qbv's temporary file, and
     the next run that creates a model removes it."""
     left = killed(args, folder, signal.SIGKILL, at_prompt, fault="create:95")
-    expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+    expect(len(left) == 1 and TEMPORARY_NAME.fullmatch(left[0]),
            "the forced fallback left %s, expected one temporary file" % left)
     complete = Qbv(args, folder)
     complete.type(b"4 y Na\n")
@@ -1378,7 +1378,7 @@ def file_calls(run):
 def hidden_name(args, native, windows):
     """A name of the pattern qbv gives its unfinished models, which its sweep looks at."""
     name = ".001.xyz.qbv-" + (windows if args.windows else native)
-    expect(TEMPORARY_NAME[where(args)].fullmatch(name), name + " is not of qbv's pattern")
+    expect(SWEPT_NAME.fullmatch(name), name + " is not of qbv's pattern")
     return name
 
 
@@ -1663,7 +1663,7 @@ def slowed_call(args, folder, call, number):
         expect(read(model_path(folder)) == EARLIER, "the earlier model is gone")
         left = left_in(folder)
         if call == "rename":
-            expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+            expect(len(left) == 1 and TEMPORARY_NAME.fullmatch(left[0]),
                    "the kill at the rename left %s, expected the named model" % left)
             expect_sodium_model(args, os.path.join(folder, left[0]))
         else:
@@ -1778,7 +1778,7 @@ def many_runs_with_kills(args, folder):
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
-    expect(all(TEMPORARY_NAME[where(args)].fullmatch(name) for name in left),
+    expect(all(TEMPORARY_NAME.fullmatch(name) for name in left),
            "left behind in the folder: %s" % left)
     again = Qbv(args, folder)
     again.type(b"46 n\n")

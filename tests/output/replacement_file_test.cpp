@@ -228,8 +228,10 @@ TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
             write(file, kModel);
             const std::vector<std::string> names = names_in(dir.path());
             ASSERT_EQ(names.size(), 2U);
+            // qbv's mark, then eight hexadecimal digits.
             EXPECT_EQ(names[0].substr(0, 13), ".001.xyz.qbv-");
-            EXPECT_EQ(names[0].size(), 19U);
+            EXPECT_EQ(names[0].size(), 21U);
+            EXPECT_EQ(names[0].find_first_not_of("0123456789abcdef", 13), std::string::npos);
             if (committed) {
                 file.commit();
             }

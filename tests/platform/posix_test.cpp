@@ -90,7 +90,8 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
         ASSERT_EQ(::chown((dir / ".001.xyz.qbv-nobody").c_str(), uid_of("nobody"), 0), 0);
         kept.push_back(".001.xyz.qbv-nobody");
     }
-    for (const char* name : {".001.xyz.qbv-abcdef", ".001.xyz.qbv-XY09zz"}) {
+    for (const char* name :
+         {".001.xyz.qbv-abcdef", ".001.xyz.qbv-XY09zz", ".001.xyz.qbv-0123abcd"}) {
         test::write_bytes(dir / name, "left by a run that was killed");
     }
     const int held = ::open((dir / ".001.xyz.qbv-held01").c_str(), O_RDONLY);
