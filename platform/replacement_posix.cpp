@@ -111,9 +111,7 @@ int create_named(int folder, const std::string& target, std::string& name) {
 }  // namespace
 
 int create_unfinished(const Resolution& where, UnfinishedFile& file) {
-    const int injected = injected_failure(Call::create);
-    // EOPNOTSUPP stands for a file system without nameless files: the named file is made instead.
-    if (injected != 0 && injected != EOPNOTSUPP) {
+    if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
     if (where.folder < 0) {
@@ -125,8 +123,13 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
         return error_or_io();
     }
     const int folder = static_cast<int>(file.folder);
-    int fd = injected == 0 ? create_nameless(folder) : -1;
-    if (fd < 0 && injected == 0 && !refuses_nameless(errno)) {
+    // A test build's failure stands for the nameless creation's own, and is judged as it is.
+    const int nameless_fault = injected_failure(Call::nameless);
+    int fd = nameless_fault == 0 ? create_nameless(folder) : -1;
+    if (nameless_fault != 0) {
+        errno = nameless_fault;
+    }
+    if (fd < 0 && !refuses_nameless(errno)) {
         const int error_number = error_or_io();
         release(file);
         return error_number;
@@ -169,12 +172,12 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
     // between the two: one before the rename finds the hidden name known and removes it; one
     // during the rename itself waits for it and finds the run finished.
     const SignalsHeld held;
-    if (const int injected = injected_failure(Call::link)) {
-        return injected;
-    }
     const int folder = static_cast<int>(file.folder);
     // A file created without a name is given one now, in the folder it was made in.
     if (file.name.empty()) {
+        if (const int injected = injected_failure(Call::link)) {
+            return injected;
+        }
         const std::string from = proc_name(static_cast<int>(file.holder));
         for (int attempt = 0; file.name.empty(); ++attempt) {
             const std::string name = new_hidden_name(where.name);

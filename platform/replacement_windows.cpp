@@ -172,9 +172,6 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
 
 int put_in_place(UnfinishedFile& file, const Resolution& where) {
     const std::string& target = where.target;
-    if (const int injected = injected_failure(Call::link)) {
-        return injected;
-    }
     if (const int injected = injected_failure(Call::rename)) {
         return injected;
     }

@@ -11,13 +11,15 @@ namespace qbv::platform {
 
 int close_stream(std::FILE*& stream) {
     errno = 0;
-    int status = std::fclose(std::exchange(stream, nullptr));
+    if (std::fclose(std::exchange(stream, nullptr)) != 0) {
+        return output_error();
+    }
     // A test build's failure stands for fclose's own, and is judged as it is.
     if (const int injected = injected_failure(Call::close)) {
-        status = EOF;
         errno = injected;
+        return output_error();
     }
-    return status == 0 ? 0 : output_error();
+    return 0;
 }
 
 }  // namespace qbv::platform

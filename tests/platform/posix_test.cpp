@@ -121,10 +121,10 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
         const Held held(target);
-        inject_failure(Call::create, create_fault);
+        inject_failure(Call::nameless, create_fault);
         UnfinishedFile file;
         ASSERT_EQ(create_unfinished(held.where, file), 0);
-        inject_failure(Call::create, 0);
+        inject_failure(Call::nameless, 0);
         EXPECT_EQ(file.name.empty(), create_fault == 0);
         ASSERT_GE(std::fputs("O\n", file.stream), 0);
         sweep_beside(target);
@@ -166,10 +166,10 @@ TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
         const Held held((dir / "001.xyz").string());
-        inject_failure(Call::create, create_fault);
+        inject_failure(Call::nameless, create_fault);
         UnfinishedFile file;
         ASSERT_EQ(create_unfinished(held.where, file), 0);
-        inject_failure(Call::create, 0);
+        inject_failure(Call::nameless, 0);
         // A second open of the same file, as another run's sweep makes it.
         const int other =
             ::open(("/proc/self/fd/" + std::to_string(file.holder)).c_str(), O_RDONLY);
@@ -551,7 +551,7 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 // signal itself; once the model is in place it lets the run go on.
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
-    inject_failure(Call::create, EOPNOTSUPP);
+    inject_failure(Call::nameless, EOPNOTSUPP);
     const Held held(target);
     UnfinishedFile file;
     if (create_unfinished(held.where, file) != 0 || file.name.empty()) {
