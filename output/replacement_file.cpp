@@ -91,7 +91,7 @@ void ReplacementFile::open() {
     look_at(path_, where_);
     if (is_written_straight(where.kind)) {
         // A device, a pipe or a socket: there is nothing to replace, only to write to.
-        if (const int error_number = platform::open_straight(where, straight_)) {
+        if (const int error_number = platform::open_device(where, device_)) {
             if (error_number == ENXIO && where.kind == FileKind::pipe) {
                 throw Failure("cannot write " + quoted_path(path_) +
                               ": it is a pipe that nobody reads; start its reader first");
@@ -110,16 +110,16 @@ void ReplacementFile::open() {
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (straight_ != nullptr) {
-        (void)std::fclose(straight_);
+    if (device_ != nullptr) {
+        (void)std::fclose(device_);
     }
     platform::discard(file_);
     platform::let_go(where_);
 }
 
 void ReplacementFile::commit() {
-    if (straight_ != nullptr) {
-        if (const int error_number = platform::close_stream(straight_)) {
+    if (device_ != nullptr) {
+        if (const int error_number = platform::close_stream(device_)) {
             throw cannot("write", path_, error_number);
         }
         platform::finish_run();
@@ -146,7 +146,7 @@ void ReplacementFile::commit() {
                       " while qbv was running, and was left as it is");
     }
     check_replaceable(path_, where);
-    if (!where.place.empty() && where.place != where_.place) {
+    if (!where.landing.empty() && where.landing != where_.landing) {
         throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
     }
     const std::vector<platform::Leftover> leftovers = platform::find_leftovers(where_);

@@ -28,7 +28,7 @@ public:
     ~ReplacementFile();
 
     // The text-mode stream to write the new contents to.
-    std::FILE* stream() const { return straight_ != nullptr ? straight_ : file_.stream; }
+    std::FILE* stream() const { return device_ != nullptr ? device_ : file_.stream; }
     // The name as given, which messages show.
     const std::string& path() const { return path_; }
 
@@ -45,7 +45,7 @@ private:
     std::string path_;            // as given, for messages
     platform::Resolution where_;  // where the model lands, as path led when opened: held
     platform::UnfinishedFile file_;
-    std::FILE* straight_ = nullptr;  // a device or pipe, written straight
+    std::FILE* device_ = nullptr;  // a device or pipe, written straight
 };
 
 }  // namespace qbv

@@ -14,7 +14,7 @@
 
 namespace qbv::platform {
 
-Interruption g_interruption;
+HandlerState g_handler;
 
 namespace {
 
@@ -60,8 +60,7 @@ bool ending_signal_waits() {
         return false;
     }
     for (int number = 1; number < NSIG; ++number) {
-        if (sigismember(&waiting, number) == 1 &&
-            sigismember(&g_interruption.caught, number) == 1) {
+        if (sigismember(&waiting, number) == 1 && sigismember(&g_handler.caught, number) == 1) {
             return true;
         }
     }
@@ -71,18 +70,18 @@ bool ending_signal_waits() {
 // The name in folder the handler removes from now on; false when it is too long to be kept (the
 // system would refuse such a name anyway).
 bool name_for_interruption(int folder, const std::string& name) {
-    if (name.size() >= sizeof g_interruption.name) {
+    if (name.size() >= sizeof g_handler.name) {
         return false;
     }
-    g_interruption.has_name = 0;
-    std::memcpy(g_interruption.name, name.c_str(), name.size() + 1);
-    g_interruption.folder = folder;
-    g_interruption.has_name = 1;
+    g_handler.has_name = 0;
+    std::memcpy(g_handler.name, name.c_str(), name.size() + 1);
+    g_handler.folder = folder;
+    g_handler.has_name = 1;
     return true;
 }
 
 void forget_name_for_interruption() {
-    g_interruption.has_name = 0;
+    g_handler.has_name = 0;
 }
 
 namespace {
@@ -95,7 +94,7 @@ constexpr unsigned kSecondsToSayInterrupted = 1;
 // The handler's own alarm: it cuts short the write it comes in, and comes again should a write
 // have begun just as it came.
 void on_time_up(int /*number*/) {
-    g_interruption.out_of_time = 1;
+    g_handler.out_of_time = 1;
     (void)alarm(kSecondsToSayInterrupted);
 }
 
@@ -116,7 +115,7 @@ void limit_time_to_write() {
 }
 
 void write_all(int fd, const char* text, std::size_t size) {
-    while (size > 0 && g_interruption.out_of_time == 0) {
+    while (size > 0 && g_handler.out_of_time == 0) {
         const ssize_t written = ::write(fd, text, size);
         if (written <= 0) {
             return;
@@ -155,21 +154,21 @@ bool typed_at_the_terminal(int number, const siginfo_t* info) {
 
 // Async-signal-safe calls only: the run may be anywhere, in the C library included.
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
-    if (g_interruption.finished != 0) {
+    if (g_handler.finished != 0) {
         return;
     }
-    if (g_interruption.has_name != 0) {
-        (void)unlinkat(g_interruption.folder, g_interruption.name, 0);
+    if (g_handler.has_name != 0) {
+        (void)unlinkat(g_handler.folder, g_handler.name, 0);
     }
     limit_time_to_write();
     // The message starts a line of its own on the terminal, where that line is open.
     const bool typed = typed_at_the_terminal(number, info);
-    if (g_interruption.console_is_terminal && (g_interruption.console_line_open != 0 || typed)) {
+    if (g_handler.console_is_terminal && (g_handler.console_line_open != 0 || typed)) {
         write_all(STDOUT_FILENO, "\n", 1);
-    } else if (typed && g_interruption.error_is_terminal) {
+    } else if (typed && g_handler.error_is_terminal) {
         write_all(STDERR_FILENO, "\n", 1);
     }
-    write_all(STDERR_FILENO, g_interruption.line, std::strlen(g_interruption.line));
+    write_all(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
     end_as_interrupted(number);
 }
 
@@ -189,18 +188,18 @@ void catch_signal(int number, const sigset_t& ending) {
         (void)sigaction(number, &old, nullptr);
         return;
     }
-    sigaddset(&g_interruption.caught, number);
+    sigaddset(&g_handler.caught, number);
 }
 
 }  // namespace
 
 void catch_interruptions(const char* line) {
-    g_interruption.line = line;
-    g_interruption.finished = 0;
-    g_interruption.console_is_terminal = isatty(STDOUT_FILENO) != 0;
-    g_interruption.error_is_terminal = isatty(STDERR_FILENO) != 0;
-    g_interruption.out_of_time = 0;
-    sigemptyset(&g_interruption.caught);
+    g_handler.line = line;
+    g_handler.finished = 0;
+    g_handler.console_is_terminal = isatty(STDOUT_FILENO) != 0;
+    g_handler.error_is_terminal = isatty(STDERR_FILENO) != 0;
+    g_handler.out_of_time = 0;
+    sigemptyset(&g_handler.caught);
     const sigset_t ending = ending_signals();
     for (int number = 1; number < NSIG; ++number) {
         if (sigismember(&ending, number) == 1) {
@@ -212,7 +211,7 @@ void catch_interruptions(const char* line) {
 }
 
 void finish_run() {
-    g_interruption.finished = 1;
+    g_handler.finished = 1;
 }
 
 void refusal_follows() {}

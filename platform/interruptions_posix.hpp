@@ -13,7 +13,7 @@ namespace qbv::platform {
 
 // State the interruption handler reads; written with the caught signals held back where it
 // matters, so that the handler never sees it half made.
-struct Interruption {
+struct HandlerState {
     // The unfinished file's hidden name, for the handler to remove, while has_name is set. A
     // fixed buffer: the handler may not allocate. [bytes]
     char name[PATH_MAX] = {};
@@ -32,14 +32,14 @@ struct Interruption {
     sigset_t caught{};
 };
 
-extern Interruption g_interruption;
+extern HandlerState g_handler;
 
 // Holds the caught signals back for its lifetime: one that comes meanwhile is handled when it
 // ends, once the steps it guards are all done or all undone. A signal ignored from the start is
 // not held: held back, it would wait as if it were to be handled.
 class SignalsHeld {
 public:
-    SignalsHeld() { (void)sigprocmask(SIG_BLOCK, &g_interruption.caught, &before_); }
+    SignalsHeld() { (void)sigprocmask(SIG_BLOCK, &g_handler.caught, &before_); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
     ~SignalsHeld() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }

@@ -25,7 +25,7 @@ constexpr DWORD kLastWritePollMs = 1;
 
 }  // namespace
 
-Interruption g_interruption;
+HandlerState g_handler;
 
 namespace {
 
@@ -41,12 +41,12 @@ void write_text(HANDLE handle, const char* text) {
 
 // Lets no write to standard output begin, and waits for one that has begun, for a while.
 void stop_console_output() {
-    (void)InterlockedExchange(&g_interruption.console_stopped, 1);
+    (void)InterlockedExchange(&g_handler.console_stopped, 1);
     const ULONGLONG started = GetTickCount64();
-    while (g_interruption.console_writing != 0) {
+    while (g_handler.console_writing != 0) {
         if (GetTickCount64() - started >= kLastWriteMs) {
             // Held up: some of it may have been shown, most likely part of a line.
-            g_interruption.console_line_open = 1;
+            g_handler.console_line_open = 1;
             return;
         }
         Sleep(kLastWritePollMs);
@@ -54,9 +54,9 @@ void stop_console_output() {
 }
 
 BOOL WINAPI on_console_event(DWORD /*event*/) {
-    AcquireSRWLockExclusive(&g_interruption.lock);
-    if (g_interruption.finished) {
-        ReleaseSRWLockExclusive(&g_interruption.lock);
+    AcquireSRWLockExclusive(&g_handler.lock);
+    if (g_handler.finished) {
+        ReleaseSRWLockExclusive(&g_handler.lock);
         return TRUE;
     }
     // The run is held at a safe point, or blocked in a read or write: its unfinished file is
@@ -64,10 +64,10 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
     // start its refusal now. The C runtime's streams may be locked by the run, so the message
     // goes to the handles themselves.
     stop_console_output();
-    if (g_interruption.output_on_console && g_interruption.console_line_open != 0) {
+    if (g_handler.output_on_console && g_handler.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     }
-    write_text(GetStdHandle(STD_ERROR_HANDLE), g_interruption.line);
+    write_text(GetStdHandle(STD_ERROR_HANDLE), g_handler.line);
     // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
     // holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
@@ -77,22 +77,22 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
-    g_interruption.finished = false;
-    g_interruption.line = line;
+    g_handler.finished = false;
+    g_handler.line = line;
     // Not _isatty, which holds for NUL and any other character device too.
-    g_interruption.output_on_console = on_console(STD_OUTPUT_HANDLE);
+    g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 void finish_run() {
     const Locked locked;
-    g_interruption.finished = true;
+    g_handler.finished = true;
 }
 
 void refusal_follows() {
     // Waits for a handler that has begun: it ends the process with its own line.
     const Locked locked;
-    g_interruption.finished = true;
+    g_handler.finished = true;
 }
 
 }  // namespace qbv::platform

@@ -10,7 +10,7 @@ namespace qbv::platform {
 // takes the lock, so that it ends the process only between the steps that keep a model safe,
 // never in the middle of one. Nothing here has a destructor: the handler may still look at it
 // while the main thread's exit takes the C runtime down.
-struct Interruption {
+struct HandlerState {
     SRWLOCK lock = SRWLOCK_INIT;
     // The run's end is decided: the model is in place, or the run's refusal is being written.
     // An interruption then changes nothing, and its line never follows the run's last one.
@@ -22,14 +22,14 @@ struct Interruption {
     const char* line = "";                // what the handler writes on standard error, LF line ends
 };
 
-extern Interruption g_interruption;
+extern HandlerState g_handler;
 
 class Locked {
 public:
-    Locked() { AcquireSRWLockExclusive(&g_interruption.lock); }
+    Locked() { AcquireSRWLockExclusive(&g_handler.lock); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
-    ~Locked() { ReleaseSRWLockExclusive(&g_interruption.lock); }
+    ~Locked() { ReleaseSRWLockExclusive(&g_handler.lock); }
 };
 
 }  // namespace qbv::platform

@@ -24,7 +24,7 @@ struct Resolution {
     // Where a model written for it lands: the identity of the target's folder (its device and
     // inode on POSIX) with the target's own name, so that two chains leading to the same place
     // compare equal whatever their text. Empty when the folder cannot be looked at.
-    std::string place;
+    std::string landing;
     FileKind kind = FileKind::absent;  // what a plain open of the name itself would find
     SharedRefusal refusal = SharedRefusal::none;
     std::string refused;        // the link or file so refused, as named on the way
@@ -59,6 +59,6 @@ int check_folder_writable(const Resolution& where);
 // a reader: ENXIO for a pipe that nobody reads.
 // On POSIX it is opened by its name in the folder that where holds, never following a link put
 // there since; a device that the walk met as a link of /proc (/dev/stdout) by that link.
-int open_straight(const Resolution& where, std::FILE*& stream);
+int open_device(const Resolution& where, std::FILE*& stream);
 
 }  // namespace qbv::platform

@@ -119,7 +119,8 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
     if (fstat(folder.get(), &here) != 0) {
         return error_or_io();
     }
-    resolution.place = std::to_string(here.st_dev) + ":" + std::to_string(here.st_ino) + "/" + part;
+    resolution.landing =
+        std::to_string(here.st_dev) + ":" + std::to_string(here.st_ino) + "/" + part;
     if (entry != nullptr) {
         resolution.kind = S_ISREG(entry->st_mode)    ? FileKind::regular
                           : S_ISDIR(entry->st_mode)  ? FileKind::directory
@@ -308,7 +309,7 @@ int check_writable(const Resolution& where) {
     return faccessat(static_cast<int>(where.folder), where.name.c_str(), W_OK, 0) == 0 ? 0 : errno;
 }
 
-int open_straight(const Resolution& where, std::FILE*& stream) {
+int open_device(const Resolution& where, std::FILE*& stream) {
     errno = 0;
     stream = nullptr;
     // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;

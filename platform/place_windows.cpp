@@ -16,7 +16,7 @@ namespace qbv::platform {
 int resolve(const std::string& path, Resolution& resolution) {
     resolution = Resolution{};
     resolution.target = path;
-    resolution.place = path;
+    resolution.landing = path;
     std::error_code error;
     switch (std::filesystem::status(path, error).type()) {
         case std::filesystem::file_type::not_found:
@@ -47,7 +47,7 @@ int check_writable(const Resolution& where) {
     return _access(name.c_str(), 2) == 0 ? 0 : errno;
 }
 
-int open_straight(const Resolution& where, std::FILE*& stream) {
+int open_device(const Resolution& where, std::FILE*& stream) {
     const std::string& path = where.target;
     errno = 0;
     stream = std::fopen(path.c_str(), "w");

@@ -19,7 +19,7 @@ namespace qbv::platform {
 struct UnfinishedFile {
     std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
     std::string name;             // its hidden name, empty while it has none (or none yet)
-    std::intptr_t holder = -1;    // descriptor or handle that keeps it held, and alive
+    std::intptr_t handle = -1;    // its descriptor (Windows: HANDLE), which keeps it held and alive
     std::intptr_t folder = -1;    // POSIX: the folder it is made in, held; -1 on Windows
 };
 

@@ -141,7 +141,7 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
         release(file);
         return error_number;
     }
-    file.holder = fd;
+    file.handle = fd;
     // The stream has a descriptor of its own, so that closing it leaves the file held.
     const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     file.stream = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;
@@ -164,7 +164,7 @@ int give_mode(UnfinishedFile& file, const Resolution& where) {
     const mode_t mode = fstatat(static_cast<int>(file.folder), where.name.c_str(), &old, 0) == 0
                             ? (old.st_mode & kKeptModeBits)
                             : new_file_mode();
-    return fchmod(static_cast<int>(file.holder), mode) == 0 ? 0 : errno;
+    return fchmod(static_cast<int>(file.handle), mode) == 0 ? 0 : errno;
 }
 
 int put_in_place(UnfinishedFile& file, const Resolution& where) {
@@ -178,13 +178,13 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
         if (const int injected = injected_failure(Call::link)) {
             return injected;
         }
-        const std::string from = proc_name(static_cast<int>(file.holder));
+        const std::string from = proc_name(static_cast<int>(file.handle));
         for (int attempt = 0; file.name.empty(); ++attempt) {
             const std::string name = new_hidden_name(where.name);
             if (attempt == kNameAttempts) {
                 return EEXIST;
             }
-            if (name.size() >= sizeof g_interruption.name) {
+            if (name.size() >= sizeof g_handler.name) {
                 return ENAMETOOLONG;
             }
             if (linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -214,7 +214,7 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
 }
 
 void release(UnfinishedFile& file) {
-    for (std::intptr_t* held : {&file.holder, &file.folder}) {
+    for (std::intptr_t* held : {&file.handle, &file.folder}) {
         if (*held >= 0) {
             (void)::close(static_cast<int>(*held));
             *held = -1;
@@ -222,18 +222,13 @@ void release(UnfinishedFile& file) {
     }
 }
 
-void discard(UnfinishedFile& file) {
-    if (file.stream != nullptr) {
-        (void)std::fclose(file.stream);
-        file.stream = nullptr;
-    }
+void remove_hidden_name(UnfinishedFile& file) {
     if (!file.name.empty()) {
         const SignalsHeld held;
         (void)unlinkat(static_cast<int>(file.folder), file.name.c_str(), 0);
         file.name.clear();
         forget_name_for_interruption();
     }
-    release(file);
 }
 
 }  // namespace qbv::platform

@@ -22,14 +22,9 @@ namespace qbv::platform {
 
 namespace {
 
-// A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
-// again for this long before it counts as failed, a short wait between tries. [ms]
-constexpr DWORD kReplaceRetryMs = 1000;
-constexpr DWORD kReplaceWaitMs = 20;
-
 HANDLE handle_of(const UnfinishedFile& file) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
-    return reinterpret_cast<HANDLE>(file.holder);
+    return reinterpret_cast<HANDLE>(file.handle);
 }
 
 bool held_elsewhere(DWORD system_error) {
@@ -103,7 +98,7 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
     }
     file.name = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
-    file.holder = reinterpret_cast<std::intptr_t>(handle);
+    file.handle = reinterpret_cast<std::intptr_t>(handle);
     // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE stream_handle = nullptr;
     int fd = -1;
@@ -133,9 +128,11 @@ int give_mode(UnfinishedFile& /*file*/, const Resolution& /*where*/) {
 
 namespace {
 
-// One try at the replace: while another program holds the target, the file is left as it is;
-// otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
-// set again when the rename fails. ERROR_SUCCESS once the file is the target.
+// A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
+// again for this long before it counts as failed, a short wait between tries. [ms]
+constexpr DWORD kReplaceRetryMs = 1000;
+constexpr DWORD kReplaceWaitMs = 20;
+
 // Why another program keeps target from being replaced now (it has the file open without
 // letting it be deleted: a scanner, a sync client, a viewer), or ERROR_SUCCESS. Asked without
 // touching the unfinished file, whose delete mark then stays while the replace waits.
@@ -151,6 +148,9 @@ DWORD held_by_another(const std::string& target) {
     return ERROR_SUCCESS;
 }
 
+// One try at the replace: while another program holds the target, the file is left as it is;
+// otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
+// set again when the rename fails. ERROR_SUCCESS once the file is the target.
 DWORD try_replace(HANDLE handle, const std::string& target) {
     if (const DWORD held = held_by_another(target)) {
         return held;
@@ -161,7 +161,7 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
     }
     const DWORD system_error = rename_by_handle(handle, target);
     if (system_error == ERROR_SUCCESS) {
-        g_interruption.finished = true;
+        g_handler.finished = true;
         return ERROR_SUCCESS;
     }
     (void)delete_on_close(handle, true);
@@ -191,20 +191,15 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
 }
 
 void release(UnfinishedFile& file) {
-    if (file.holder != -1) {
+    if (file.handle != -1) {
         CloseHandle(handle_of(file));
-        file.holder = -1;
+        file.handle = -1;
     }
 }
 
-void discard(UnfinishedFile& file) {
-    if (file.stream != nullptr) {
-        (void)std::fclose(file.stream);
-        file.stream = nullptr;
-    }
+void remove_hidden_name(UnfinishedFile& file) {
     // The file is marked from its creation to its rename: closing its last handle deletes it.
     file.name.clear();
-    release(file);
 }
 
 }  // namespace qbv::platform

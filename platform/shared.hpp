@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replacement.hpp"
+
 namespace qbv::platform {
 
 // What follows the target's name in every hidden name qbv gives: a mark that no other program
@@ -28,6 +30,10 @@ std::string folder_prefix(const std::string& name);
 
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
+
+// Removes the unfinished file's hidden name, if it has one, so that nothing of it stays once it is
+// let go (each system's, with discard).
+void remove_hidden_name(UnfinishedFile& file);
 
 // A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
 // eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart

@@ -64,14 +64,14 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     while (size > 0) {
         // A write the signal comes in has shown some of the text, most likely part of a line.
         if (fd == STDOUT_FILENO) {
-            g_interruption.console_line_open = 1;
+            g_handler.console_line_open = 1;
         }
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             return error_or_io();
         }
         if (fd == STDOUT_FILENO && written > 0) {
-            g_interruption.console_line_open = data[written - 1] != '\n' ? 1 : 0;
+            g_handler.console_line_open = data[written - 1] != '\n' ? 1 : 0;
         }
         data += written;
         size -= static_cast<std::size_t>(written);

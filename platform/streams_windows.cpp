@@ -77,16 +77,16 @@ constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
 class ConsoleWrite {
 public:
     ConsoleWrite() {
-        (void)InterlockedExchange(&g_interruption.console_writing, 1);
-        if (g_interruption.console_stopped != 0) {
-            (void)InterlockedExchange(&g_interruption.console_writing, 0);
+        (void)InterlockedExchange(&g_handler.console_writing, 1);
+        if (g_handler.console_stopped != 0) {
+            (void)InterlockedExchange(&g_handler.console_writing, 0);
             // The handler is writing the last line and ends the process.
             Sleep(INFINITE);
         }
     }
     ConsoleWrite(const ConsoleWrite&) = delete;
     ConsoleWrite& operator=(const ConsoleWrite&) = delete;
-    ~ConsoleWrite() { (void)InterlockedExchange(&g_interruption.console_writing, 0); }
+    ~ConsoleWrite() { (void)InterlockedExchange(&g_handler.console_writing, 0); }
 };
 
 int write_to(std::FILE* stream, const char* data, std::size_t size) {
@@ -106,7 +106,7 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     }
     // A console shows text slowly: there it goes in pieces, so that the handler waits for one
     // piece at most.
-    const std::size_t piece = g_interruption.output_on_console ? kConsolePieceBytes : size;
+    const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
     for (std::size_t done = 0; done < size || size == 0; done += piece) {
         const std::size_t part = std::min(piece, size - done);
         // What the C runtime keeps of the text is written out too before the handler may write.
@@ -120,7 +120,7 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
         if (part == 0) {
             break;
         }
-        g_interruption.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
+        g_handler.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
     }
     return 0;
 }

@@ -35,20 +35,20 @@ int open_seen_file(int folder, const char* name, const struct stat& seen) {
 #ifdef O_PATH
     // First only as a place in the file system, which opens nothing; then, once that place is
     // known to be the file seen, reopened through /proc for reading.
-    const int place = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (place < 0) {
+    const int path_only = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (path_only < 0) {
         return -1;
     }
     struct stat at_place {};
-    if (fstat(place, &at_place) == 0 && same_inode(at_place, seen) &&
+    if (fstat(path_only, &at_place) == 0 && same_inode(at_place, seen) &&
         may_be_own_leftover(at_place)) {
-        fd = ::open(proc_name(place).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(proc_name(path_only).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         // Only a system without /proc has no such name for a descriptor it has just opened.
         by_entry = fd < 0 && errno == ENOENT;
     } else {
         by_entry = false;
     }
-    (void)::close(place);
+    (void)::close(path_only);
 #endif
     // Without /proc, by its entry, as it was seen a moment ago: never following a link, never
     // waiting for a pipe's writer or taking a terminal, and closed at once if it is not the file.
@@ -66,13 +66,12 @@ int open_seen_file(int folder, const char* name, const struct stat& seen) {
 // Whether found is the file one of this process's standard streams is open on (an answers file,
 // a trace or an error file that happens to carry a hidden name).
 bool is_a_standard_stream(const struct stat& found) {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    const auto is_open_on_it = [&found](int fd) {
         struct stat stream {};
-        if (fstat(fd, &stream) == 0 && same_inode(stream, found)) {
-            return true;
-        }
-    }
-    return false;
+        return fstat(fd, &stream) == 0 && same_inode(stream, found);
+    };
+    return is_open_on_it(STDIN_FILENO) || is_open_on_it(STDOUT_FILENO) ||
+           is_open_on_it(STDERR_FILENO);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ uid_t uid_of(const char* user) {
     return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
-// Where a model for path lands, as a run finds it: its folder held for the holder's lifetime.
+// Where a model for path lands, as a run finds it: its folder held for this object's lifetime.
 struct Held {
     explicit Held(const std::string& path) { EXPECT_EQ(resolve(path, where), 0) << path; }
     Held(const Held&) = delete;
@@ -172,7 +172,7 @@ TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
         inject_failure(Call::nameless, 0);
         // A second open of the same file, as another run's sweep makes it.
         const int other =
-            ::open(("/proc/self/fd/" + std::to_string(file.holder)).c_str(), O_RDONLY);
+            ::open(("/proc/self/fd/" + std::to_string(file.handle)).c_str(), O_RDONLY);
         ASSERT_GE(other, 0);
         EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
         EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
@@ -244,8 +244,8 @@ TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
     Resolution plain;
     ASSERT_EQ(resolve((dir / "001.xyz").string(), dotted), 0);
     ASSERT_EQ(resolve((dir / "crown.xyz").string(), plain), 0);
-    EXPECT_FALSE(dotted.place.empty());
-    EXPECT_EQ(dotted.place, plain.place);
+    EXPECT_FALSE(dotted.landing.empty());
+    EXPECT_EQ(dotted.landing, plain.landing);
     Resolution before;
     Resolution after;
     ASSERT_EQ(resolve((dir / "latest.xyz").string(), before), 0);
@@ -253,7 +253,7 @@ TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
     fs::create_symlink("two", dir / "models");
     ASSERT_EQ(resolve((dir / "latest.xyz").string(), after), 0);
     EXPECT_EQ(before.target, after.target);
-    EXPECT_NE(before.place, after.place);
+    EXPECT_NE(before.landing, after.landing);
 }
 
 TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
@@ -405,11 +405,11 @@ TEST(OpenStraight, APipeNeedsAReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
     const Held held(fifo.string());
-    EXPECT_EQ(open_straight(held.where, stream), ENXIO);
+    EXPECT_EQ(open_device(held.where, stream), ENXIO);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_straight(held.where, stream), 0);
+    ASSERT_EQ(open_device(held.where, stream), 0);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -432,7 +432,7 @@ TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
     fs::remove(fifo);
     fs::create_symlink("precious.xyz", fifo);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_straight(held.where, stream), ELOOP);
+    EXPECT_EQ(open_device(held.where, stream), ELOOP);
     EXPECT_EQ(stream, nullptr);
     EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
