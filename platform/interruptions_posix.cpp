@@ -67,21 +67,28 @@ bool ending_signal_waits() {
     return false;
 }
 
-// The name in folder the handler removes from now on; false when it is too long to be kept (the
-// system would refuse such a name anyway).
-bool name_for_interruption(int folder, const std::string& name) {
-    if (name.size() >= sizeof g_handler.name) {
-        return false;
+int name_for_interruption(int folder, const std::string& name) {
+    for (std::size_t slot = 0; slot < kUnfinishedNames; ++slot) {
+        UnfinishedName& kept = g_handler.unfinished[slot];
+        if (kept.has_name != 0) {
+            continue;
+        }
+        if (name.size() >= sizeof kept.name) {
+            return -1;
+        }
+        std::memcpy(kept.name, name.c_str(), name.size() + 1);
+        kept.folder = folder;
+        kept.has_name = 1;
+        return static_cast<int>(slot);
     }
-    g_handler.has_name = 0;
-    std::memcpy(g_handler.name, name.c_str(), name.size() + 1);
-    g_handler.folder = folder;
-    g_handler.has_name = 1;
-    return true;
+    return -1;
 }
 
-void forget_name_for_interruption() {
-    g_handler.has_name = 0;
+void forget_name_for_interruption(int& slot) {
+    if (slot >= 0) {
+        g_handler.unfinished[slot].has_name = 0;
+        slot = -1;
+    }
 }
 
 namespace {
@@ -157,8 +164,10 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     if (g_handler.finished != 0) {
         return;
     }
-    if (g_handler.has_name != 0) {
-        (void)unlinkat(g_handler.folder, g_handler.name, 0);
+    for (const UnfinishedName& kept : g_handler.unfinished) {
+        if (kept.has_name != 0) {
+            (void)unlinkat(kept.folder, kept.name, 0);
+        }
     }
     limit_time_to_write();
     // The message starts a line of its own on the terminal, where that line is open.

@@ -7,18 +7,28 @@
 
 #include <climits>
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 namespace qbv::platform {
 
-// State the interruption handler reads; written with the caught signals held back where it
-// matters, so that the handler never sees it half made.
-struct HandlerState {
-    // The unfinished file's hidden name, for the handler to remove, while has_name is set. A
-    // fixed buffer: the handler may not allocate. [bytes]
+// An unfinished file's hidden name, for the handler to remove while has_name is set. A fixed
+// buffer: the handler may not allocate. [bytes]
+struct UnfinishedName {
     char name[PATH_MAX] = {};
     int folder = -1;  // the folder that name is in
     volatile std::sig_atomic_t has_name = 0;
+};
+
+// Unfinished files of one run that can have a hidden name at the same time, more than a run
+// makes; each has its slot, made with the program, before any signal can come. [files]
+constexpr std::size_t kUnfinishedNames = 4;
+
+// State the interruption handler reads; written with the caught signals held back where it
+// matters, so that the handler never sees it half made.
+struct HandlerState {
+    // The run's live unfinished files that have a hidden name.
+    UnfinishedName unfinished[kUnfinishedNames];
     // Set once the model is in place: the handler then leaves the run to finish.
     volatile std::sig_atomic_t finished = 0;
     // Whether the last byte written to standard output ended a line, and whether it is a terminal.
@@ -51,10 +61,11 @@ private:
 // Whether a caught signal has come while they are held back.
 bool ending_signal_waits();
 
-// The name in folder the handler removes from now on; false when it is too long to be kept.
-bool name_for_interruption(int folder, const std::string& name);
+// The name in folder the handler removes from now on, and the slot that keeps it; -1 when it is
+// too long to be kept (the system would refuse such a name anyway) or every slot is taken.
+int name_for_interruption(int folder, const std::string& name);
 
-// The handler removes no name from now on.
-void forget_name_for_interruption();
+// The handler no longer removes the name in slot (nothing for -1), and slot is -1 again.
+void forget_name_for_interruption(int& slot);
 
 }  // namespace qbv::platform

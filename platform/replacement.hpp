@@ -20,7 +20,9 @@ struct UnfinishedFile {
     std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
     std::string name;             // its hidden name, empty while it has none (or none yet)
     std::intptr_t handle = -1;    // its descriptor (Windows: HANDLE), which keeps it held and alive
-    std::intptr_t folder = -1;    // POSIX: the folder it is made in, held; -1 on Windows
+    std::intptr_t folder = -1;
+    int name_slot = -1;  // POSIX: where the interruption handler keeps its hidden name, or -1    //
+                         // POSIX: the folder it is made in, held; -1 on Windows
 };
 
 // Creates the unfinished file for the target of where in the folder that where holds.

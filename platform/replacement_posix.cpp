@@ -67,9 +67,10 @@ int create_nameless(int folder) {
 #endif
 }
 
-// A file under a new hidden name in folder beside target (a name in it), held locked, or -1 with
-// errno set. Should a sweeping run remove it before the lock is taken, another is made.
-int create_named(int folder, const std::string& target, std::string& name) {
+// A file under a new hidden name in folder beside target (a name in it), held locked, its name
+// kept for the handler in slot, or -1 with errno set. Should a sweeping run remove it before the
+// lock is taken, another is made.
+int create_named(int folder, const std::string& target, std::string& name, int& slot) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = new_hidden_name(target);
         int fd = -1;
@@ -78,7 +79,7 @@ int create_named(int folder, const std::string& target, std::string& name) {
             const SignalsHeld held;
             fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         kUnfinishedMode);
-            if (fd >= 0 && !name_for_interruption(folder, name)) {
+            if (fd >= 0 && (slot = name_for_interruption(folder, name)) < 0) {
                 (void)unlinkat(folder, name.c_str(), 0);
                 (void)::close(fd);
                 errno = ENAMETOOLONG;
@@ -100,7 +101,7 @@ int create_named(int folder, const std::string& target, std::string& name) {
             same_inode(held, named)) {
             return fd;
         }
-        forget_name_for_interruption();
+        forget_name_for_interruption(slot);
         (void)::close(fd);
     }
     name.clear();
@@ -136,7 +137,7 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
     }
     if (fd >= 0) {
         (void)flock(fd, LOCK_EX);
-    } else if ((fd = create_named(folder, where.name, file.name)) < 0) {
+    } else if ((fd = create_named(folder, where.name, file.name, file.name_slot)) < 0) {
         const int error_number = error_or_io();
         release(file);
         return error_number;
@@ -184,12 +185,12 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
             if (attempt == kNameAttempts) {
                 return EEXIST;
             }
-            if (name.size() >= sizeof g_handler.name) {
+            if (name.size() >= sizeof g_handler.unfinished[0].name) {
                 return ENAMETOOLONG;
             }
             if (linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 file.name = name;
-                (void)name_for_interruption(folder, name);
+                file.name_slot = name_for_interruption(folder, name);
             } else if (errno != EEXIST) {
                 return errno;
             }
@@ -208,7 +209,7 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
     }
     // The hidden name is gone: it is the target now.
     file.name.clear();
-    forget_name_for_interruption();
+    forget_name_for_interruption(file.name_slot);
     finish_run();
     return 0;
 }
@@ -227,7 +228,7 @@ void remove_hidden_name(UnfinishedFile& file) {
         const SignalsHeld held;
         (void)unlinkat(static_cast<int>(file.folder), file.name.c_str(), 0);
         file.name.clear();
-        forget_name_for_interruption();
+        forget_name_for_interruption(file.name_slot);
     }
 }
 

@@ -582,6 +582,35 @@ TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAf
     }
 }
 
+// Every unfinished file a run has named at once is known to the handler: an interruption removes
+// each hidden name, not only the last one made.
+void interrupted_with_two_named_files(const std::string& first, const std::string& second) {
+    catch_interruptions("qbv: interrupted\n");
+    inject_failure(Call::nameless, EOPNOTSUPP);
+    const Held first_place(first);
+    const Held second_place(second);
+    UnfinishedFile first_file;
+    UnfinishedFile second_file;
+    if (create_unfinished(first_place.where, first_file) != 0 ||
+        create_unfinished(second_place.where, second_file) != 0 || first_file.name.empty() ||
+        second_file.name.empty()) {
+        std::_Exit(3);
+    }
+    (void)raise(SIGTERM);
+    std::_Exit(0);
+}
+
+TEST(CatchInterruptions, RemovesTheHiddenNameOfEveryUnfinishedFile) {
+    ScratchDir dir;
+    const std::string first = (dir / "001.xyz").string();
+    const std::string second = (dir / "002.xyz").string();
+    test::write_bytes(first, "earlier\n");
+    EXPECT_EXIT(interrupted_with_two_named_files(first, second), testing::KilledBySignal(SIGTERM),
+                "^qbv: interrupted\n$");
+    EXPECT_EQ(read_bytes(first), "earlier\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
 // The console is the model itself only when both are one file on a disk; a link to that file
 // counts, a device never does.
 TEST(SameFile, ThroughLinksAndNeverForDevices) {
