@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/interruptions_posix.hpp"
+#include "platform/shared.hpp"
 
 namespace qbv::platform {
 
@@ -205,6 +206,7 @@ void catch_signal(int number, const sigset_t& ending) {
 void catch_interruptions(const char* line) {
     g_handler.line = line;
     g_handler.finished = 0;
+    start_counting_unfinished();
     g_handler.console_is_terminal = isatty(STDOUT_FILENO) != 0;
     g_handler.error_is_terminal = isatty(STDERR_FILENO) != 0;
     g_handler.out_of_time = 0;
@@ -221,6 +223,10 @@ void catch_interruptions(const char* line) {
 
 void finish_run() {
     g_handler.finished = 1;
+}
+
+void mark_run_finished() {
+    finish_run();
 }
 
 void refusal_follows() {}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/interruptions_windows.hpp"
+#include "platform/shared.hpp"
 #include "platform/windows.hpp"
 
 namespace qbv::platform {
@@ -78,6 +79,7 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 
 void catch_interruptions(const char* line) {
     g_handler.finished = false;
+    start_counting_unfinished();
     g_handler.line = line;
     // Not _isatty, which holds for NUL and any other character device too.
     g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
@@ -86,6 +88,11 @@ void catch_interruptions(const char* line) {
 
 void finish_run() {
     const Locked locked;
+    g_handler.finished = true;
+}
+
+void mark_run_finished() {
+    // The caller holds the lock.
     g_handler.finished = true;
 }
 

@@ -8,6 +8,32 @@
 
 namespace qbv::platform {
 
+namespace {
+
+// Unfinished files of this run created and neither put in place nor thrown away. [files]
+int g_unfinished_files = 0;
+
+}  // namespace
+
+void start_counting_unfinished() {
+    g_unfinished_files = 0;
+}
+
+void count_unfinished(UnfinishedFile& file) {
+    file.counted = true;
+    ++g_unfinished_files;
+}
+
+void uncount_unfinished(UnfinishedFile& file, bool in_place) {
+    if (file.counted) {
+        file.counted = false;
+        g_unfinished_files = g_unfinished_files > 0 ? g_unfinished_files - 1 : 0;
+    }
+    if (in_place && g_unfinished_files == 0) {
+        mark_run_finished();
+    }
+}
+
 int close_stream(UnfinishedFile& file) {
     return close_stream(file.stream);
 }
@@ -18,6 +44,7 @@ void discard(UnfinishedFile& file) {
         file.stream = nullptr;
     }
     remove_hidden_name(file);
+    uncount_unfinished(file, false);
     release(file);
 }
 

@@ -21,6 +21,7 @@ struct UnfinishedFile {
     std::string name;             // its hidden name, empty while it has none (or none yet)
     std::intptr_t handle = -1;    // its descriptor (Windows: HANDLE), which keeps it held and alive
     std::intptr_t folder = -1;
+    bool counted = false;  // among the run's live unfinished files (see catch_interruptions)
     int name_slot = -1;  // POSIX: where the interruption handler keeps its hidden name, or -1    //
                          // POSIX: the folder it is made in, held; -1 on Windows
 };

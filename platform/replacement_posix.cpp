@@ -154,6 +154,7 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
         discard(file);
         return error_number;
     }
+    count_unfinished(file);
     return 0;
 }
 
@@ -210,7 +211,7 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
     // The hidden name is gone: it is the target now.
     file.name.clear();
     forget_name_for_interruption(file.name_slot);
-    finish_run();
+    uncount_unfinished(file, true);
     return 0;
 }
 

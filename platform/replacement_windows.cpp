@@ -99,6 +99,7 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
     file.name = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
     file.handle = reinterpret_cast<std::intptr_t>(handle);
+    count_unfinished(file);
     // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE stream_handle = nullptr;
     int fd = -1;
@@ -151,7 +152,8 @@ DWORD held_by_another(const std::string& target) {
 // One try at the replace: while another program holds the target, the file is left as it is;
 // otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
 // set again when the rename fails. ERROR_SUCCESS once the file is the target.
-DWORD try_replace(HANDLE handle, const std::string& target) {
+DWORD try_replace(UnfinishedFile& file, const std::string& target) {
+    const HANDLE handle = handle_of(file);
     if (const DWORD held = held_by_another(target)) {
         return held;
     }
@@ -161,7 +163,7 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
     }
     const DWORD system_error = rename_by_handle(handle, target);
     if (system_error == ERROR_SUCCESS) {
-        g_handler.finished = true;
+        uncount_unfinished(file, true);
         return ERROR_SUCCESS;
     }
     (void)delete_on_close(handle, true);
@@ -176,11 +178,11 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
         return injected;
     }
     const ULONGLONG started = GetTickCount64();
-    DWORD system_error = try_replace(handle_of(file), target);
+    DWORD system_error = try_replace(file, target);
     while (held_elsewhere(system_error) && GetTickCount64() - started < kReplaceRetryMs) {
         // The handler may end the run here: the file is marked, and goes with the process.
         Sleep(kReplaceWaitMs);
-        system_error = try_replace(handle_of(file), target);
+        system_error = try_replace(file, target);
     }
     if (system_error != ERROR_SUCCESS) {
         return errno_of(system_error);

@@ -582,33 +582,54 @@ TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAf
     }
 }
 
-// Every unfinished file a run has named at once is known to the handler: an interruption removes
-// each hidden name, not only the last one made.
-void interrupted_with_two_named_files(const std::string& first, const std::string& second) {
+// A run with two unfinished files, placed of them put in place before an interruption: the
+// handler knows every hidden name, not only the last one made, and the run is finished only once
+// both are in place.
+void interrupted_with_two_files(const std::string& first, const std::string& second, int placed) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
     const Held first_place(first);
     const Held second_place(second);
-    UnfinishedFile first_file;
-    UnfinishedFile second_file;
-    if (create_unfinished(first_place.where, first_file) != 0 ||
-        create_unfinished(second_place.where, second_file) != 0 || first_file.name.empty() ||
-        second_file.name.empty()) {
+    UnfinishedFile files[2];
+    if (create_unfinished(first_place.where, files[0]) != 0 ||
+        create_unfinished(second_place.where, files[1]) != 0 || files[0].name.empty() ||
+        files[1].name.empty()) {
         std::_Exit(3);
+    }
+    for (int i = 0; i < placed; ++i) {
+        if (close_stream(files[i]) != 0 ||
+            put_in_place(files[i], i == 0 ? first_place.where : second_place.where) != 0) {
+            std::_Exit(4);
+        }
     }
     (void)raise(SIGTERM);
     std::_Exit(0);
 }
 
-TEST(CatchInterruptions, RemovesTheHiddenNameOfEveryUnfinishedFile) {
-    ScratchDir dir;
-    const std::string first = (dir / "001.xyz").string();
-    const std::string second = (dir / "002.xyz").string();
-    test::write_bytes(first, "earlier\n");
-    EXPECT_EXIT(interrupted_with_two_named_files(first, second), testing::KilledBySignal(SIGTERM),
-                "^qbv: interrupted\n$");
-    EXPECT_EQ(read_bytes(first), "earlier\n");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+TEST(CatchInterruptions, KnowsEveryUnfinishedFileAndFinishesOnceAllAreInPlace) {
+    struct Case {
+        int placed;
+        const char* first_contents;  // 001.xyz afterwards: the earlier model, or the new one
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {0, "earlier\n", {"001.xyz"}}, {1, "", {"001.xyz"}}, {2, "", {"001.xyz", "002.xyz"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        ScratchDir dir;
+        const std::string first = (dir / "001.xyz").string();
+        const std::string second = (dir / "002.xyz").string();
+        test::write_bytes(first, "earlier\n");
+        if (c.placed == 2) {
+            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
+                        testing::ExitedWithCode(0), "^$");
+        } else {
+            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
+                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+        }
+        EXPECT_EQ(read_bytes(first), c.first_contents);
+        EXPECT_EQ(names_in(dir.path()), c.left);
+    }
 }
 
 // The console is the model itself only when both are one file on a disk; a link to that file
