@@ -76,6 +76,29 @@ std::string unwritable_folder(const std::string& path) {
     return refusal;
 }
 
+DeviceFile::~DeviceFile() {
+    if (stream_ != nullptr) {
+        (void)std::fclose(stream_);
+    }
+}
+
+void DeviceFile::open(const std::string& path, const platform::Resolution& where) {
+    if (const int error_number = platform::open_device(where, stream_)) {
+        if (error_number == ENXIO && where.kind == FileKind::pipe) {
+            throw Failure("cannot write " + quoted_path(path) +
+                          ": it is a pipe that nobody reads; start its reader first");
+        }
+        throw cannot("create", path, error_number);
+    }
+}
+
+void DeviceFile::commit(const std::string& path) {
+    if (const int error_number = platform::close_stream(stream_)) {
+        throw cannot("write", path, error_number);
+    }
+    platform::finish_run();
+}
+
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     try {
         open();
@@ -91,13 +114,7 @@ void ReplacementFile::open() {
     look_at(path_, where_);
     if (is_written_straight(where.kind)) {
         // A device, a pipe or a socket: there is nothing to replace, only to write to.
-        if (const int error_number = platform::open_straight(where, straight_)) {
-            if (error_number == ENXIO && where.kind == FileKind::pipe) {
-                throw Failure("cannot write " + quoted_path(path_) +
-                              ": it is a pipe that nobody reads; start its reader first");
-            }
-            throw cannot("create", path_, error_number);
-        }
+        device_.open(path_, where);
         return;
     }
     check_replaceable(path_, where);
@@ -110,19 +127,13 @@ void ReplacementFile::open() {
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (straight_ != nullptr) {
-        (void)std::fclose(straight_);
-    }
     platform::discard(file_);
     platform::let_go(where_);
 }
 
 void ReplacementFile::commit() {
-    if (straight_ != nullptr) {
-        if (const int error_number = platform::close_stream(straight_)) {
-            throw cannot("write", path_, error_number);
-        }
-        platform::finish_run();
+    if (device_.is_open()) {
+        device_.commit(path_);
         return;
     }
     // A failure leaves the unfinished file to the destructor, which throws it away.
@@ -146,7 +157,7 @@ void ReplacementFile::commit() {
                       " while qbv was running, and was left as it is");
     }
     check_replaceable(path_, where);
-    if (!where.place.empty() && where.place != where_.place) {
+    if (!where.landing.empty() && where.landing != where_.landing) {
         throw Failure(quoted_path(path_) + " changed while qbv was running, and was left as it is");
     }
     const std::vector<platform::Leftover> leftovers = platform::find_leftovers(where_);

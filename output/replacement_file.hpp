@@ -14,6 +14,29 @@ namespace qbv {
 // not make files in: the folder and the reason. "" when it may, or path is written straight.
 std::string unwritable_folder(const std::string& path);
 
+// A device or a pipe that a model is written to as it comes: there is nothing there to replace.
+class DeviceFile {
+public:
+    DeviceFile() = default;
+    DeviceFile(const DeviceFile&) = delete;
+    DeviceFile& operator=(const DeviceFile&) = delete;
+    // Unless committed: closed, whatever it still holds.
+    ~DeviceFile();
+
+    // Opens the device or pipe that where found at path (the name as given, which messages
+    // show). Throws Failure for a pipe that nobody reads, or when it cannot be opened.
+    void open(const std::string& path, const platform::Resolution& where);
+    bool is_open() const { return stream_ != nullptr; }
+    // The text-mode stream to write to.
+    std::FILE* stream() const { return stream_; }
+    // Closes it, all it holds written out, and the run is finished. Throws Failure when the write
+    // or the close fails.
+    void commit(const std::string& path);
+
+private:
+    std::FILE* stream_ = nullptr;
+};
+
 class ReplacementFile {
 public:
     // Prepares to replace the file at path. When path is a symbolic link, the file it leads to
@@ -28,7 +51,7 @@ public:
     ~ReplacementFile();
 
     // The text-mode stream to write the new contents to.
-    std::FILE* stream() const { return straight_ != nullptr ? straight_ : file_.stream; }
+    std::FILE* stream() const { return device_.is_open() ? device_.stream() : file_.stream; }
     // The name as given, which messages show.
     const std::string& path() const { return path_; }
 
@@ -45,7 +68,7 @@ private:
     std::string path_;            // as given, for messages
     platform::Resolution where_;  // where the model lands, as path led when opened: held
     platform::UnfinishedFile file_;
-    std::FILE* straight_ = nullptr;  // a device or pipe, written straight
+    DeviceFile device_;  // a device or pipe, written straight
 };
 
 }  // namespace qbv

@@ -1,14 +1,26 @@
-// The platform's rules that read the same on every system, built with posix.cpp or windows.cpp.
+// The platform's rules that read the same on every system, whatever the job.
 #include "platform/shared.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <utility>
-
-#include "platform/faults.hpp"
-#include "platform/platform.hpp"
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
 
 namespace qbv::platform {
+
+namespace {
+
+// The digits of a hidden name's ending, and its length. [characters]
+constexpr std::string_view kHex = "0123456789abcdef";
+constexpr std::size_t kHexDigits = 8;
+// The letters and digits of the other ending a hidden name may have, as mkstemp picks them, and
+// its length, as mkstemp's template has it. [characters]
+constexpr std::string_view kNameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kNameLetterChars = 6;
+
+}  // namespace
 
 int error_or_io() {
     return errno != 0 ? errno : EIO;
@@ -24,19 +36,27 @@ std::string hidden_stem(const std::string& target) {
     return prefix + "." + target.substr(prefix.size()) + "." + std::string(kMark);
 }
 
-int close_stream(std::FILE*& stream) {
-    errno = 0;
-    int status = std::fclose(std::exchange(stream, nullptr));
-    // A test build's failure stands for fclose's own, and is judged as it is.
-    if (const int injected = injected_failure(Call::close)) {
-        status = EOF;
-        errno = injected;
+std::string new_hidden_name(const std::string& target) {
+    static std::random_device entropy;
+    std::string name = hidden_stem(target);
+    unsigned bits = entropy();
+    for (std::size_t digit = 0; digit < kHexDigits; ++digit, bits >>= 4) {
+        name += kHex[bits & 0xfU];
     }
-    return status == 0 ? 0 : output_error();
+    return name;
 }
 
-int close_stream(UnfinishedFile& file) {
-    return close_stream(file.stream);
+bool is_hidden_name_of(std::string_view entry, std::string_view base) {
+    const std::size_t stem = 1 + base.size() + 1 + kMark.size();
+    if (entry.size() <= stem || entry[0] != '.' || entry.substr(1, base.size()) != base ||
+        entry[1 + base.size()] != '.' || entry.substr(2 + base.size(), kMark.size()) != kMark) {
+        return false;
+    }
+    const std::string_view ending = entry.substr(stem);
+    return (ending.size() == kHexDigits &&
+            ending.find_first_not_of(kHex) == std::string_view::npos) ||
+           (ending.size() == kNameLetterChars &&
+            ending.find_first_not_of(kNameLetters) == std::string_view::npos);
 }
 
 }  // namespace qbv::platform

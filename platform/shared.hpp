@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replacement.hpp"
+
 namespace qbv::platform {
 
 // What follows the target's name in every hidden name qbv gives: a mark that no other program
@@ -28,5 +30,32 @@ std::string folder_prefix(const std::string& name);
 
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
+
+// The run's live unfinished files, which decide when it is finished: a file counts from its
+// creation until it is put in place or thrown away, and the run is finished once the last one is
+// in place. The count starts afresh when the run starts to catch interruptions.
+void start_counting_unfinished();
+void count_unfinished(UnfinishedFile& file);
+// Called for a file put in place where the handler cannot come between (POSIX: the signals held
+// back; Windows: under the handler's lock), and for one thrown away.
+void uncount_unfinished(UnfinishedFile& file, bool in_place);
+// The run is finished: an interruption no longer changes how it ends (each system's, called as
+// uncount_unfinished is).
+void mark_run_finished();
+
+// Removes the unfinished file's hidden name, if it has one, so that nothing of it stays once it is
+// let go (each system's, with discard).
+void remove_hidden_name(UnfinishedFile& file);
+
+// A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
+// eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart
+// as one that does).
+std::string new_hidden_name(const std::string& target);
+
+// Whether entry, a name in the folder of a target whose own name is base, is a hidden name qbv
+// gives an unfinished file of that target: the stem exactly so (letter case included: another
+// case is another program's name), then eight lowercase hexadecimal digits, or six letters or
+// digits (the ending of the mkstemp-style names that qbv's files on POSIX may also carry).
+bool is_hidden_name_of(std::string_view entry, std::string_view base);
 
 }  // namespace qbv::platform

@@ -116,7 +116,8 @@ qbv_dialogue_case(stdout_closed LINUX LAUNCHER sh -c "exec \"$0\" \"$@\" >&-" IN
 qbv_dialogue_case(mode_fails ALL FAULT mode:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot replace '001.xyz': input/output error"
     FILE EARLIER)
-qbv_dialogue_case(link_fails ALL FAULT link:5 INPUT "4 y Na"
+# The link that names a nameless file, which only a POSIX build makes.
+qbv_dialogue_case(link_fails LINUX FAULT link:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${sodium_console}" STDERR "qbv: cannot replace '001.xyz': input/output error"
     FILE EARLIER)
 qbv_dialogue_case(rename_fails ALL FAULT rename:5 INPUT "4 y Na"
@@ -134,5 +135,5 @@ qbv_dialogue_case(create_fails ALL FAULT create:5 INPUT "4 y Na"
     STDERR "qbv: cannot create a temporary file beside '001.xyz': input/output error"
     FILE EARLIER)
 # A file system that refuses a file without a name (EOPNOTSUPP) still gets the whole model.
-qbv_dialogue_case(unnamed_file_refused LINUX FAULT create:95 INPUT "4 y Na"
+qbv_dialogue_case(unnamed_file_refused LINUX FAULT nameless:95 INPUT "4 y Na"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")

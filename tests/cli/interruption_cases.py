@@ -64,10 +64,10 @@ TRACE_AFTER_SIGNAL = {"native": 384 << 10, "wine": 1 << 20}
 WHITE_SPACE_LIMIT = 1 << 20  # bytes of white space before an answer that are still read
 # What Windows reports for a program ended by Ctrl-C, as Wine's exit status (its low byte).
 WINDOWS_INTERRUPTED = 0xC000013A & 0xFF
-# Names qbv gives an unfinished model: its mark, then mkstemp's six characters, or on Windows
-# eight hex digits.
-TEMPORARY_NAME = {"native": re.compile(r"\.001\.xyz\.qbv-[A-Za-z0-9]{6}"),
-                  "wine": re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")}
+# Names qbv gives an unfinished model, on every system: its mark, then eight hex digits.
+TEMPORARY_NAME = re.compile(r"\.001\.xyz\.qbv-[0-9a-f]{8}")
+# Names its sweep also takes for its own: its mark, then mkstemp's six letters or digits.
+SWEPT_NAME = re.compile(r"\.001\.xyz\.qbv-(?:[0-9a-f]{8}|[A-Za-z0-9]{6})")
 REFUSED_CHANGED = b"qbv: '001.xyz' changed while qbv was running, and was left as it is\n"
 
 
@@ -370,8 +370,8 @@ def killed_leaves_nothing(args, folder, number, at_prompt):
 def killed_without_unnamed_files(args, folder, at_prompt):
     """Where the file system refuses an unnamed file, the kill leaves qbv's temporary file, and
     the next run that creates a model removes it."""
-    left = killed(args, folder, signal.SIGKILL, at_prompt, fault="create:95")
-    expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+    left = killed(args, folder, signal.SIGKILL, at_prompt, fault="nameless:95")
+    expect(len(left) == 1 and TEMPORARY_NAME.fullmatch(left[0]),
            "the forced fallback left %s, expected one temporary file" % left)
     complete = Qbv(args, folder)
     complete.type(b"4 y Na\n")
@@ -461,7 +461,7 @@ def sweep_spares_a_held_file(args, folder):
 def sweep_spares_a_live_run(args, folder):
     """A run waiting at the metal question with a named unfinished model keeps it while another
     run finishes beside it."""
-    waiting = Qbv(args, folder, fault="create:95")
+    waiting = Qbv(args, folder, fault="nameless:95")
     waiting.type(b"6\n")
     waiting.wait_for(METAL_PROMPT)
     left = left_in(folder)
@@ -583,7 +583,7 @@ def hidden_name_taken(args, folder):
     first run that only traces) is given up for another: the model still takes its place, and
     nothing is left."""
     trace = os.path.join(folder, "..", "strace.txt")
-    looked = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP,
+    looked = Qbv(args, folder, fault="nameless:%d" % errno.EOPNOTSUPP,
                  launcher=[args.strace, "-f", "-qq", "-o", trace, "-e", "trace=openat"])
     looked.type(b"4 y Na\n")
     expect_ending(looked, looked.finish(), 0, b"")
@@ -591,7 +591,7 @@ def hidden_name_taken(args, folder):
     named = [i for i, line in enumerate(opens) if "O_EXCL" in line and ".001.xyz.qbv-" in line]
     expect(named, "no exclusive create of a hidden name in " + "".join(opens))
     write(model_path(folder), EARLIER)
-    run = Qbv(args, folder, fault="create:%d" % errno.EOPNOTSUPP, launcher=strace_injecting(
+    run = Qbv(args, folder, fault="nameless:%d" % errno.EOPNOTSUPP, launcher=strace_injecting(
         args, folder, "openat", "error=EEXIST:when=%d" % (named[0] + 1)))
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 0, b"")
@@ -1400,7 +1400,7 @@ def file_calls(run):
 def hidden_name(args, native, windows):
     """A name of the pattern qbv gives its unfinished models, which its sweep looks at."""
     name = ".001.xyz.qbv-" + (windows if args.windows else native)
-    expect(TEMPORARY_NAME[where(args)].fullmatch(name), name + " is not of qbv's pattern")
+    expect(SWEPT_NAME.fullmatch(name), name + " is not of qbv's pattern")
     return name
 
 
@@ -1685,7 +1685,7 @@ def slowed_call(args, folder, call, number):
         expect(read(model_path(folder)) == EARLIER, "the earlier model is gone")
         left = left_in(folder)
         if call == "rename":
-            expect(len(left) == 1 and TEMPORARY_NAME["native"].fullmatch(left[0]),
+            expect(len(left) == 1 and TEMPORARY_NAME.fullmatch(left[0]),
                    "the kill at the rename left %s, expected the named model" % left)
             expect_sodium_model(args, os.path.join(folder, left[0]))
         else:
@@ -1800,7 +1800,7 @@ def many_runs_with_kills(args, folder):
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
-    expect(all(TEMPORARY_NAME[where(args)].fullmatch(name) for name in left),
+    expect(all(TEMPORARY_NAME.fullmatch(name) for name in left),
            "left behind in the folder: %s" % left)
     again = Qbv(args, folder)
     again.type(b"46 n\n")
@@ -2117,7 +2117,7 @@ CASES = {
         lambda a, f: system_call_fails(
             a, f, "fcntl", "EMFILE",
             b"cannot create a temporary file beside '001.xyz': too many open files",
-            fault="create:%d" % errno.EOPNOTSUPP),
+            fault="nameless:%d" % errno.EOPNOTSUPP),
         "native", "strace", "unsanitized"),
     **{"nameless_refused_" + error.lower(): Case(
         lambda a, f, e=error: nameless_refused(a, f, e), "native", "strace", "unsanitized")
@@ -2155,7 +2155,7 @@ CASES = {
     **{"message_given_up_on_a_%s%s" % (console, "_named" if fault else ""): Case(
         lambda a, f, c=console, x=fault: console_that_never_takes_the_message(a, f, c, x),
         *NATIVE) for console in ("full_error_pipe", "paused_terminal")
-       for fault in (None, "create:95")},
+       for fault in (None, "nameless:95")},
     **{"typed_interrupt_" + place: Case(lambda a, f, p=place: typed_interrupt(a, f, p), *NATIVE)
        for place in ("at_the_metal_question", "mid_trace", "in_a_file")},
     # The sanitizers' runtime needs more stack than the program does.
@@ -2175,7 +2175,7 @@ CASES = {
     "interrupted_at_a_terminal_mid_line": Case(
         lambda a, f: interrupted_at_a_terminal(a, f, b"100000 y K\n", b""), *NATIVE),
     "interrupt_mid_run_without_unnamed_files": Case(
-        lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM, fault="create:95"), *NATIVE),
+        lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM, fault="nameless:95"), *NATIVE),
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),

@@ -126,7 +126,9 @@ TEST(ReplacementFile, EachFailingStepLeavesTheEarlierModelAndNothingElse) {
         {Call::create, "cannot create a temporary file beside '001.xyz': permission denied"},
         {Call::close, "cannot write '001.xyz': input/output error"},
         {Call::mode, "cannot replace '001.xyz': input/output error"},
+#ifndef _WIN32
         {Call::link, "cannot replace '001.xyz': input/output error"},
+#endif
         {Call::rename, "cannot replace '001.xyz': input/output error"},
     };
     for (const Case& c : cases) {
@@ -217,19 +219,29 @@ TEST(ReplacementFile, UnfinishedModelHasNoNameWhereTheSystemAllowsIt) {
 }
 
 // Where the file system has no nameless files, a hidden name beside the target stands in, and it
-// is gone again once the model is in place or thrown away.
+// is gone again once the model is in place or thrown away. Each error by which a system says so
+// stands for it: the file system's EOPNOTSUPP, the EISDIR or EINVAL of a kernel that does not
+// know O_TMPFILE.
 TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
-    for (const bool committed : {true, false}) {
+    struct Case {
+        int refusal;
+        bool committed;
+    };
+    for (const auto& [refusal, committed] : {Case{EOPNOTSUPP, true}, Case{EOPNOTSUPP, false},
+                                             Case{EISDIR, true}, Case{EINVAL, false}}) {
+        SCOPED_TRACE(refusal);
         ScratchDir dir;
         test::write_bytes(dir / "001.xyz", kEarlier);
         {
-            const Injected nameless_refused(Call::create, EOPNOTSUPP);
+            const Injected nameless_refused(Call::nameless, refusal);
             ReplacementFile file((dir / "001.xyz").string());
             write(file, kModel);
             const std::vector<std::string> names = names_in(dir.path());
             ASSERT_EQ(names.size(), 2U);
+            // qbv's mark, then eight hexadecimal digits.
             EXPECT_EQ(names[0].substr(0, 13), ".001.xyz.qbv-");
-            EXPECT_EQ(names[0].size(), 19U);
+            EXPECT_EQ(names[0].size(), 21U);
+            EXPECT_EQ(names[0].find_first_not_of("0123456789abcdef", 13), std::string::npos);
             if (committed) {
                 file.commit();
             }
@@ -239,11 +251,23 @@ TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
     }
 }
 
+// Any other failure of the nameless creation is the creation's own: no hidden name is tried.
+TEST(ReplacementFile, FailedNamelessCreationIsReported) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", kEarlier);
+    const std::string path = (dir / "001.xyz").string();
+    const Injected no_room(Call::nameless, ENOSPC);
+    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+              "cannot create a temporary file beside '" + path + "': no space left on device");
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+}
+
 // Without nameless files, the hidden name's own failure is what is reported.
 TEST(ReplacementFile, MissingFolderIsReportedWithoutNamelessFilesToo) {
     ScratchDir dir;
     const std::string path = (dir / "no-such-folder" / "001.xyz").string();
-    const Injected nameless_refused(Call::create, EOPNOTSUPP);
+    const Injected nameless_refused(Call::nameless, EOPNOTSUPP);
     EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
               "cannot create a temporary file beside '" + path + "': no such file or directory");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});

@@ -37,7 +37,7 @@ uid_t uid_of(const char* user) {
     return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
-// Where a model for path lands, as a run finds it: its folder held for the holder's lifetime.
+// Where a model for path lands, as a run finds it: its folder held for this object's lifetime.
 struct Held {
     explicit Held(const std::string& path) { EXPECT_EQ(resolve(path, where), 0) << path; }
     Held(const Held&) = delete;
@@ -90,7 +90,8 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
         ASSERT_EQ(::chown((dir / ".001.xyz.qbv-nobody").c_str(), uid_of("nobody"), 0), 0);
         kept.push_back(".001.xyz.qbv-nobody");
     }
-    for (const char* name : {".001.xyz.qbv-abcdef", ".001.xyz.qbv-XY09zz"}) {
+    for (const char* name :
+         {".001.xyz.qbv-abcdef", ".001.xyz.qbv-XY09zz", ".001.xyz.qbv-0123abcd"}) {
         test::write_bytes(dir / name, "left by a run that was killed");
     }
     const int held = ::open((dir / ".001.xyz.qbv-held01").c_str(), O_RDONLY);
@@ -120,10 +121,10 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
         const Held held(target);
-        inject_failure(Call::create, create_fault);
+        inject_failure(Call::nameless, create_fault);
         UnfinishedFile file;
         ASSERT_EQ(create_unfinished(held.where, file), 0);
-        inject_failure(Call::create, 0);
+        inject_failure(Call::nameless, 0);
         EXPECT_EQ(file.name.empty(), create_fault == 0);
         ASSERT_GE(std::fputs("O\n", file.stream), 0);
         sweep_beside(target);
@@ -165,13 +166,13 @@ TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
         const Held held((dir / "001.xyz").string());
-        inject_failure(Call::create, create_fault);
+        inject_failure(Call::nameless, create_fault);
         UnfinishedFile file;
         ASSERT_EQ(create_unfinished(held.where, file), 0);
-        inject_failure(Call::create, 0);
+        inject_failure(Call::nameless, 0);
         // A second open of the same file, as another run's sweep makes it.
         const int other =
-            ::open(("/proc/self/fd/" + std::to_string(file.holder)).c_str(), O_RDONLY);
+            ::open(("/proc/self/fd/" + std::to_string(file.handle)).c_str(), O_RDONLY);
         ASSERT_GE(other, 0);
         EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
         EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
@@ -243,8 +244,8 @@ TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
     Resolution plain;
     ASSERT_EQ(resolve((dir / "001.xyz").string(), dotted), 0);
     ASSERT_EQ(resolve((dir / "crown.xyz").string(), plain), 0);
-    EXPECT_FALSE(dotted.place.empty());
-    EXPECT_EQ(dotted.place, plain.place);
+    EXPECT_FALSE(dotted.landing.empty());
+    EXPECT_EQ(dotted.landing, plain.landing);
     Resolution before;
     Resolution after;
     ASSERT_EQ(resolve((dir / "latest.xyz").string(), before), 0);
@@ -252,7 +253,7 @@ TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
     fs::create_symlink("two", dir / "models");
     ASSERT_EQ(resolve((dir / "latest.xyz").string(), after), 0);
     EXPECT_EQ(before.target, after.target);
-    EXPECT_NE(before.place, after.place);
+    EXPECT_NE(before.landing, after.landing);
 }
 
 TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
@@ -404,11 +405,11 @@ TEST(OpenStraight, APipeNeedsAReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
     const Held held(fifo.string());
-    EXPECT_EQ(open_straight(held.where, stream), ENXIO);
+    EXPECT_EQ(open_device(held.where, stream), ENXIO);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_straight(held.where, stream), 0);
+    ASSERT_EQ(open_device(held.where, stream), 0);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -431,7 +432,7 @@ TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
     fs::remove(fifo);
     fs::create_symlink("precious.xyz", fifo);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_straight(held.where, stream), ELOOP);
+    EXPECT_EQ(open_device(held.where, stream), ELOOP);
     EXPECT_EQ(stream, nullptr);
     EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
@@ -550,7 +551,7 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 // signal itself; once the model is in place it lets the run go on.
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
-    inject_failure(Call::create, EOPNOTSUPP);
+    inject_failure(Call::nameless, EOPNOTSUPP);
     const Held held(target);
     UnfinishedFile file;
     if (create_unfinished(held.where, file) != 0 || file.name.empty()) {
@@ -578,6 +579,56 @@ TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAf
             EXPECT_EQ(read_bytes(target), "earlier\n");
         }
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    }
+}
+
+// A run with two unfinished files, placed of them put in place before an interruption: the
+// handler knows every hidden name, not only the last one made, and the run is finished only once
+// both are in place.
+void interrupted_with_two_files(const std::string& first, const std::string& second, int placed) {
+    catch_interruptions("qbv: interrupted\n");
+    inject_failure(Call::nameless, EOPNOTSUPP);
+    const Held first_place(first);
+    const Held second_place(second);
+    UnfinishedFile files[2];
+    if (create_unfinished(first_place.where, files[0]) != 0 ||
+        create_unfinished(second_place.where, files[1]) != 0 || files[0].name.empty() ||
+        files[1].name.empty()) {
+        std::_Exit(3);
+    }
+    for (int i = 0; i < placed; ++i) {
+        if (close_stream(files[i]) != 0 ||
+            put_in_place(files[i], i == 0 ? first_place.where : second_place.where) != 0) {
+            std::_Exit(4);
+        }
+    }
+    (void)raise(SIGTERM);
+    std::_Exit(0);
+}
+
+TEST(CatchInterruptions, KnowsEveryUnfinishedFileAndFinishesOnceAllAreInPlace) {
+    struct Case {
+        int placed;
+        const char* first_contents;  // 001.xyz afterwards: the earlier model, or the new one
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {0, "earlier\n", {"001.xyz"}}, {1, "", {"001.xyz"}}, {2, "", {"001.xyz", "002.xyz"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        ScratchDir dir;
+        const std::string first = (dir / "001.xyz").string();
+        const std::string second = (dir / "002.xyz").string();
+        test::write_bytes(first, "earlier\n");
+        if (c.placed == 2) {
+            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
+                        testing::ExitedWithCode(0), "^$");
+        } else {
+            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
+                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+        }
+        EXPECT_EQ(read_bytes(first), c.first_contents);
+        EXPECT_EQ(names_in(dir.path()), c.left);
     }
 }
 

@@ -36,7 +36,10 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
     for (const std::string& name : kept) {
         test::write_bytes(dir / name, "x");
     }
-    test::write_bytes(dir / ".001.xyz.qbv-0123abcd", "left by a run that was killed");
+    // Killed runs' files of both endings qbv's names may have.
+    for (const char* name : {".001.xyz.qbv-0123abcd", ".001.xyz.qbv-aB3xY9"}) {
+        test::write_bytes(dir / name, "left by a run that was killed");
+    }
     const HANDLE held = CreateFileA((dir / ".001.xyz.qbv-4567cdef").string().c_str(), GENERIC_READ,
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);

@@ -1,0 +1,234 @@
+// The signals that end a run on Linux and other POSIX systems, and their handler.
+#include "platform/interruptions.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/interruptions_posix.hpp"
+#include "platform/shared.hpp"
+
+namespace qbv::platform {
+
+HandlerState g_handler;
+
+namespace {
+
+// Signals that end a process by default and come from outside it (a user, a shell, a timer, a
+// resource limit, a sandbox refusing a system call, another program's real-time signal), rather
+// than from a fault of its own: each ends a run as Ctrl-C does.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, SIGUSR1,
+    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Every ending signal: those above and the real-time ones, whose numbers the C library knows
+// only as the program runs.
+sigset_t ending_signals() {
+    sigset_t ending{};
+    sigemptyset(&ending);
+    for (const int number : kEndingSignals) {
+        sigaddset(&ending, number);
+    }
+#ifdef SIGRTMIN
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        sigaddset(&ending, number);
+    }
+#endif
+    return ending;
+}
+
+}  // namespace
+
+// Whether a caught signal has come while they are held back.
+bool ending_signal_waits() {
+    sigset_t waiting{};
+    if (sigpending(&waiting) != 0) {
+        return false;
+    }
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&waiting, number) == 1 && sigismember(&g_handler.caught, number) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int name_for_interruption(int folder, const std::string& name) {
+    for (std::size_t slot = 0; slot < kUnfinishedNames; ++slot) {
+        UnfinishedName& kept = g_handler.unfinished[slot];
+        if (kept.has_name != 0) {
+            continue;
+        }
+        if (name.size() >= sizeof kept.name) {
+            return -1;
+        }
+        std::memcpy(kept.name, name.c_str(), name.size() + 1);
+        kept.folder = folder;
+        kept.has_name = 1;
+        return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+void forget_name_for_interruption(int& slot) {
+    if (slot >= 0) {
+        g_handler.unfinished[slot].has_name = 0;
+        slot = -1;
+    }
+}
+
+namespace {
+
+// How long the handler may take to write its message, on a console that may not take it (a pipe
+// nobody reads, a terminal paused with Ctrl-S): then it is given up, and the process ends as it
+// would have. [s]
+constexpr unsigned kSecondsToSayInterrupted = 1;
+
+// The handler's own alarm: it cuts short the write it comes in, and comes again should a write
+// have begun just as it came.
+void on_time_up(int /*number*/) {
+    g_handler.out_of_time = 1;
+    (void)alarm(kSecondsToSayInterrupted);
+}
+
+// From now on the handler's writes end once their time is up. The alarm has a handler of its
+// own, without SA_RESTART, so that it interrupts a write instead of resuming it, and is let in
+// while the handler runs with every caught signal held back.
+void limit_time_to_write() {
+    struct sigaction action {};
+    action.sa_handler = on_time_up;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    (void)sigaction(SIGALRM, &action, nullptr);
+    sigset_t alarm_only{};
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    (void)sigprocmask(SIG_UNBLOCK, &alarm_only, nullptr);
+    (void)alarm(kSecondsToSayInterrupted);
+}
+
+void write_all(int fd, const char* text, std::size_t size) {
+    while (size > 0 && g_handler.out_of_time == 0) {
+        const ssize_t written = ::write(fd, text, size);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// Ends the process as one ended by the signal number, by the signal itself, so that the caller
+// sees 128 + its number.
+[[noreturn]] void end_as_interrupted(int number) {
+    (void)alarm(0);
+    (void)std::signal(number, SIG_DFL);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    (void)std::raise(number);
+    // Only reached if the default action does not end the process: say the same as a shell.
+    constexpr int kSignalStatusBase = 128;
+    std::_Exit(kSignalStatusBase + number);
+}
+
+// Whether the signal is one a key typed at the terminal sent (Ctrl-C, Ctrl-\): the terminal has
+// then shown it (as ^C) after whatever its line held, and the line is open.
+bool typed_at_the_terminal(int number, const siginfo_t* info) {
+#ifdef SI_KERNEL
+    return info != nullptr && info->si_code == SI_KERNEL && (number == SIGINT || number == SIGQUIT);
+#else
+    (void)number;
+    (void)info;
+    return false;
+#endif
+}
+
+// Async-signal-safe calls only: the run may be anywhere, in the C library included.
+void on_signal(int number, siginfo_t* info, void* /*context*/) {
+    if (g_handler.finished != 0) {
+        return;
+    }
+    for (const UnfinishedName& kept : g_handler.unfinished) {
+        if (kept.has_name != 0) {
+            (void)unlinkat(kept.folder, kept.name, 0);
+        }
+    }
+    limit_time_to_write();
+    // The message starts a line of its own on the terminal, where that line is open.
+    const bool typed = typed_at_the_terminal(number, info);
+    if (g_handler.console_is_terminal && (g_handler.console_line_open != 0 || typed)) {
+        write_all(STDOUT_FILENO, "\n", 1);
+    } else if (typed && g_handler.error_is_terminal) {
+        write_all(STDERR_FILENO, "\n", 1);
+    }
+    write_all(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
+    end_as_interrupted(number);
+}
+
+void catch_signal(int number, const sigset_t& ending) {
+    struct sigaction action {};
+    action.sa_sigaction = on_signal;
+    // Every other ending signal waits while the handler runs, so that it runs once.
+    action.sa_mask = ending;
+    // Once the run has finished, a read or write the signal came in goes on as if it had not.
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    struct sigaction old {};
+    if (sigaction(number, &action, &old) != 0) {
+        return;
+    }
+    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) {
+        // Ignored from the start, as in a background job or under nohup: it stays ignored.
+        (void)sigaction(number, &old, nullptr);
+        return;
+    }
+    sigaddset(&g_handler.caught, number);
+}
+
+}  // namespace
+
+void catch_interruptions(const char* line) {
+    g_handler.line = line;
+    g_handler.finished = 0;
+    start_counting_unfinished();
+    g_handler.console_is_terminal = isatty(STDOUT_FILENO) != 0;
+    g_handler.error_is_terminal = isatty(STDERR_FILENO) != 0;
+    g_handler.out_of_time = 0;
+    sigemptyset(&g_handler.caught);
+    const sigset_t ending = ending_signals();
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&ending, number) == 1) {
+            catch_signal(number, ending);
+        }
+    }
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void finish_run() {
+    g_handler.finished = 1;
+}
+
+void mark_run_finished() {
+    finish_run();
+}
+
+void refusal_follows() {}
+
+}  // namespace qbv::platform

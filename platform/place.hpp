@@ -1,0 +1,64 @@
+// Where a name leads: what is there, whether the shared-folder rules refuse it, the folder that
+// holds it (held, so that every later step acts there), and writing straight to a device or pipe
+// found there (place_posix.cpp, place_windows.cpp).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace qbv::platform {
+
+// What a name leads to: nothing, a file, a folder, a pipe (FIFO), or a device or socket.
+enum class FileKind { absent, regular, directory, pipe, other };
+
+// Why a name in a shared folder (sticky, and writable by others: /tmp) is not used, as the
+// kernel's protected_symlinks and protected_regular rules have it for a plain open: a link is
+// followed there only when it belongs to the runner or to the folder's owner, and a file that
+// belongs to neither is not replaced. root is held to the same rules.
+enum class SharedRefusal { none, link, file };
+
+// Where a name leads, looked at now.
+struct Resolution {
+    std::string target;  // the chain's last name: the name itself when it is no link
+    // Where a model written for it lands: the identity of the target's folder (its device and
+    // inode on POSIX) with the target's own name, so that two chains leading to the same place
+    // compare equal whatever their text. Empty when the folder cannot be looked at.
+    std::string landing;
+    FileKind kind = FileKind::absent;  // what a plain open of the name itself would find
+    SharedRefusal refusal = SharedRefusal::none;
+    std::string refused;        // the link or file so refused, as named on the way
+    std::string shared_folder;  // the shared folder it lies in
+    // The folder that holds the target, held from the walk on (POSIX: a descriptor), and the
+    // target's own name in it: every later step acts there, and never looks the path up again.
+    // -1 where the walk did not reach it (a folder on the way is missing), and on Windows.
+    std::intptr_t folder = -1;
+    std::string name;
+    std::string folder_name;  // that folder as named on the way ("." for the current one)
+};
+
+// Walks path one name at a time as the system does, following each symbolic link met, folders'
+// links too (at most 40, the system's own limit, then ELOOP), and applying the shared-folder rules
+// to every one of them, and ends holding the folder of the target. ENXIO when the chain ends in
+// something that is no file name (a link of /proc such as "pipe:[...]") while a plain open would
+// find a file. What resolution held before is let go first. On Windows a link is taken as the
+// file it is: the target is path.
+int resolve(const std::string& path, Resolution& resolution);
+
+// The folder of a resolution no longer held.
+void let_go(Resolution& resolution);
+
+// 0 when the target of where may be written by this process, else the reason (EACCES, EROFS...).
+int check_writable(const Resolution& where);
+
+// 0 when this process may make files in the folder that where holds, else the reason (EACCES,
+// EROFS...). Always 0 on Windows, and where the walk did not reach the folder.
+int check_folder_writable(const Resolution& where);
+
+// Opens a device or a pipe at path for writing straight to it, in text mode, without waiting for
+// a reader: ENXIO for a pipe that nobody reads.
+// On POSIX it is opened by its name in the folder that where holds, never following a link put
+// there since; a device that the walk met as a link of /proc (/dev/stdout) by that link.
+int open_device(const Resolution& where, std::FILE*& stream);
+
+}  // namespace qbv::platform

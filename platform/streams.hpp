@@ -1,0 +1,43 @@
+// The standard streams: opened first where the program was started without them, whether one is
+// a terminal or a given file, and writing to and closing a stream, each answering with an
+// errno-style code. The shared part is streams.cpp, the systems' streams_posix.cpp and
+// streams_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace qbv::platform {
+
+// Opens each standard descriptor that the program was started without (0, 1 or 2 closed) on the
+// null device, before anything else is opened: a file opened later would otherwise take that
+// number, and what is read from or written to the stream would come from or go into it. The
+// stream still fails as a closed one does (EBADF). 0, or the reason the null device cannot be
+// opened. Called first thing in main.
+int open_missing_standard_streams();
+
+bool is_terminal(std::FILE* stream);
+
+// True when stream is open on the file at path (the same file, not merely the same name: links are
+// followed). False when either is no file on a disk, or path does not exist.
+bool same_file(std::FILE* stream, const std::string& path);
+
+// True when input reads from what path leads to: the same file, or the same pipe (a FIFO at
+// path, or a link to the pipe itself such as /proc/self/fd/0), links followed. False for a
+// device (a terminal, the null device), and when path does not exist.
+bool reads_from(std::FILE* input, const std::string& path);
+
+// The error of an output call on a C stream that has just failed: errno, EIO when it gave none.
+// (Windows' C runtime says EINVAL for a pipe whose reader has gone; that is a broken pipe, EPIPE.)
+int output_error();
+
+// Writes all of data to the stream, after what the stream itself still holds; 0, or the error that
+// stopped it. What reaches standard output is remembered, so that an interruption's message can
+// start a line of its own.
+int write_out(std::FILE* stream, const char* data, std::size_t size);
+
+// Closes a stream, all it holds written out: 0, or the error of the write or the close.
+int close_stream(std::FILE*& stream);
+
+}  // namespace qbv::platform

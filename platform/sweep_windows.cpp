@@ -1,0 +1,162 @@
+// The leftovers of killed runs on Windows: found before the replace, deleted after it when no
+// program has them open.
+#include "platform/sweep.hpp"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shared.hpp"
+#include "platform/windows.hpp"
+
+namespace qbv::platform {
+
+namespace {
+
+// Room for the user's security identifier, which is at most 68 bytes. [bytes]
+constexpr DWORD kTokenUserBytes = 256;
+
+// Whether the file held by handle belongs to the user this process runs as.
+bool owned_by_this_user(HANDLE handle) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool same = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+        std::array<unsigned char, kTokenUserBytes> user{};
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                &size) != 0) {
+            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
+        }
+        CloseHandle(token);
+    }
+    (void)LocalFree(descriptor);
+    return same;
+}
+
+// Whether the file held by handle is the one named, not one a link of that name led to: where a
+// link is not opened as itself (Wine follows a Unix symbolic link whatever it is asked), the
+// file's own path ends in another name.
+bool is_itself(HANDLE handle, const std::string& name) {
+    std::array<wchar_t, MAX_PATH + 1> final_path{};
+    const DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+    if (size == 0 || size >= final_path.size()) {
+        return false;
+    }
+    const std::wstring_view path(final_path.data(), size);
+    const std::wstring own = wide(name.substr(folder_prefix(name).size()));
+    return path.size() > own.size() && path.substr(path.size() - own.size()) == own &&
+           path[path.size() - own.size() - 1] == L'\\';
+}
+
+// The 64-bit number that names a file on its volume.
+std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+}
+
+constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// Opens the file at name itself (a reparse point as such, never what it leads to) with access
+// and sharing as given; INVALID_HANDLE_VALUE unless it is a plain file on a disk, of this user,
+// with a single link, whose identity is then in volume and id.
+HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
+                           std::uint64_t& volume, std::uint64_t& id) {
+    const HANDLE handle =
+        CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES, sharing,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return handle;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0 &&
+        (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
+        is_itself(handle, name) && owned_by_this_user(handle)) {
+        volume = info.dwVolumeSerialNumber;
+        id = file_index(info);
+        return handle;
+    }
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Whether the file held by handle is one that a standard stream of this process is open on (an
+// answers file, a trace or an error file that happens to carry a hidden name), by the identity
+// that Wine also gives the handles a program inherits.
+bool is_a_standard_stream(HANDLE handle) {
+    FILE_ID_INFO file{};
+    if (!identify(handle, file)) {
+        return false;
+    }
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        FILE_ID_INFO stream{};
+        if (identify(GetStdHandle(which), stream) && same_identity(file, stream)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Leftover> find_leftovers(const Resolution& where) {
+    const std::string& target = where.target;
+    std::vector<Leftover> found;
+    const std::string stem = hidden_stem(target);
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    const std::string prefix = folder_prefix(target);
+    const std::string base = target.substr(prefix.size());
+    do {
+        if (!is_hidden_name_of(entry.cFileName, base) ||
+            (entry.dwFileAttributes & kNotAPlainFile) != 0) {
+            continue;
+        }
+        // Only looked at: shared with everyone, it disturbs no other program.
+        Leftover leftover{prefix + entry.cFileName};
+        const HANDLE handle = open_own_plain_file(
+            leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            leftover.volume, leftover.id);
+        if (handle != INVALID_HANDLE_VALUE) {
+            if (!is_a_standard_stream(handle)) {
+                found.push_back(leftover);
+            }
+            CloseHandle(handle);
+        }
+    } while (FindNextFileA(search, &entry) != 0);
+    (void)FindClose(search);
+    return found;
+}
+
+void remove_leftovers(const Resolution& /*where*/, const std::vector<Leftover>& leftovers) {
+    for (const Leftover& leftover : leftovers) {
+        // With no sharing: a file that a live run, or any program, has open is not opened. It
+        // is judged and deleted through this one handle.
+        std::uint64_t volume = 0;
+        std::uint64_t id = 0;
+        const HANDLE handle = open_own_plain_file(leftover.name, DELETE, 0, volume, id);
+        if (handle == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        if (volume == leftover.volume && id == leftover.id) {
+            (void)delete_on_close(handle, true);
+        }
+        CloseHandle(handle);
+    }
+}
+
+}  // namespace qbv::platform
