@@ -462,6 +462,18 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
     }
 }
 
+namespace {
+
+// Takes /proc away from this process alone, in a mount namespace of its own made private first,
+// so that the unmount stays in it; false where namespaces are not allowed.
+bool unmount_proc() {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           umount2("/proc", MNT_DETACH) == 0;
+}
+
+}  // namespace
+
 // Without /proc a file made without a name could never be given one: the file is made under a
 // hidden name from the start, and still takes the target's place. The child process unmounts
 // /proc in a mount namespace of its own, which takes root.
@@ -476,10 +488,7 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Private first, so that the unmount stays in this namespace.
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            umount2("/proc", MNT_DETACH) != 0) {
+        if (!unmount_proc()) {
             std::_Exit(kNoNamespace);
         }
         const Held held(target);
@@ -522,9 +531,7 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            umount2("/proc", MNT_DETACH) != 0) {
+        if (!unmount_proc()) {
             std::_Exit(kNoNamespace);
         }
         // The lock is this process's own too, inherited: let go here, it stays with the parent.
