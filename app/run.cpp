@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -160,9 +159,7 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const std::string
         run(in, out, err, path);
         return 0;
     } catch (const std::exception& e) {
-        // Running out of memory is said without allocating.
-        const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const char* message = no_memory ? "out of memory" : e.what();
+        const char* message = message_of(e);
         // The refusal is the run's last line: an interruption from now on adds none.
         platform::refusal_follows();
         write_message_line(err, message);

@@ -4,11 +4,16 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <new>
 
 namespace qbv {
 
 void write_message_line(std::FILE* stream, const char* message) {
     (void)std::fprintf(stream, "qbv: %s\n", message);
+}
+
+const char* message_of(const std::exception& e) {
+    return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "out of memory" : e.what();
 }
 
 std::string reason(int error_number) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ public:
 // Writes "qbv: <message>" and a line end to stream: how a run's failure, and every note beside
 // the console, is told. A failed write is not reported: there is nowhere left to report it.
 void write_message_line(std::FILE* stream, const char* message);
+
+// What a run that ended by e says: its message, or "out of memory", said without allocating.
+const char* message_of(const std::exception& e);
 
 // The system's reason for an errno value, lower-cased to read as part of a message.
 std::string reason(int error_number);

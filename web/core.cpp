@@ -174,8 +174,7 @@ EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, double max_mol_atoms, do
         g_outcome.mol.clear();
         g_outcome.atoms = 0;
         g_outcome.count = 0.0F;
-        const bool no_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        qbv::write_message_line(messages.stream(), no_memory ? "out of memory" : e.what());
+        qbv::write_message_line(messages.stream(), qbv::message_of(e));
         status = 1;
     }
     if (in != nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 
 namespace qbv {
@@ -14,6 +15,13 @@ TEST(Cannot, SpellsTheDoingThePathAndTheSystemsReason) {
     EXPECT_STREQ(cannot("write to standard output", EPIPE).what(),
                  "cannot write to standard output: broken pipe");
     EXPECT_STREQ(cannot("write", "a\nb", 0).what(), "cannot write 'a\\x0ab': unknown error");
+}
+
+// A run that runs out of memory says so in words of its own; any other failure says its message.
+TEST(MessageOf, NamesOutOfMemoryAndOtherwiseTheFailuresOwnMessage) {
+    EXPECT_STREQ(message_of(std::bad_alloc()), "out of memory");
+    EXPECT_STREQ(message_of(Failure("the metal symbol must be 1 to 3 characters")),
+                 "the metal symbol must be 1 to 3 characters");
 }
 
 TEST(Escaped, ShowsControlBytesAsHexAndBytesOutsideAsciiWhereAsked) {
