@@ -67,7 +67,6 @@ bool is_ascii_character(int c) {
 // Room for the shortest form of any double, which takes at most 24 characters. [bytes]
 constexpr std::size_t kShortestChars = 32;
 
-// The value a count was read as, in the shortest form that reads back as the same double.
 std::string shortest(float count) {
     char text[kShortestChars];
 #if defined(__EMSCRIPTEN__)

@@ -54,7 +54,6 @@ sigset_t ending_signals() {
 
 }  // namespace
 
-// Whether a caught signal has come while they are held back.
 bool ending_signal_waits() {
     sigset_t waiting{};
     if (sigpending(&waiting) != 0) {

@@ -9,7 +9,6 @@
 
 namespace qbv::platform {
 
-// Windows' reason for a failed call, as the errno value a message can name.
 int errno_of(DWORD system_error) {
     switch (system_error) {
         case ERROR_ACCESS_DENIED:
@@ -43,7 +42,6 @@ std::wstring wide(const std::string& text) {
     return result;
 }
 
-// Marks the file to be deleted when its last handle closes, or lifts that mark.
 bool delete_on_close(HANDLE handle, bool deleted) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = deleted ? TRUE : FALSE;
@@ -51,15 +49,13 @@ bool delete_on_close(HANDLE handle, bool deleted) {
                                       sizeof disposition) != 0;
 }
 
-// The volume and the 128-bit file id that together name one file, or false for no disk file.
 // (GetFileInformationByHandle refuses the standard handles Wine hands a program; this does not.)
 bool identify(HANDLE handle, FILE_ID_INFO& id) {
     return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0;
 }
 
-// Whether two identities name one file. Wine reports volume 0 for a handle the program
-// inherited; only a known volume can differ.
+// Wine reports volume 0 for a handle the program inherited; only a known volume can differ.
 bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
     const bool same_volume = a.VolumeSerialNumber == b.VolumeSerialNumber ||
                              a.VolumeSerialNumber == 0 || b.VolumeSerialNumber == 0;
@@ -71,8 +67,6 @@ void write_all(HANDLE handle, const char* text, std::size_t size) {
     (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
 }
 
-// A handle that the console itself serves: a redirected stream (a file, a pipe, NUL) has no
-// console mode.
 bool on_console(DWORD which) {
     HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
