@@ -29,12 +29,13 @@ public:
     bool is_open() const { return stream_ != nullptr; }
     // The text-mode stream to write to.
     std::FILE* stream() const { return stream_; }
-    // Closes it, all it holds written out, and the run is finished. Throws Failure when the write
-    // or the close fails.
+    // Closes it, all it holds written out: it is done as one of the run's live outputs. Throws
+    // Failure when the write or the close fails.
     void commit(const std::string& path);
 
 private:
     std::FILE* stream_ = nullptr;
+    platform::LiveOutput live_;  // from the open on
 };
 
 class ReplacementFile {
@@ -48,10 +49,12 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     // Unless committed: throws the new contents away; the earlier file is left exactly as it was.
-    ~ReplacementFile();
+    ~ReplacementFile() = default;
 
     // The text-mode stream to write the new contents to.
-    std::FILE* stream() const { return device_.is_open() ? device_.stream() : file_.stream; }
+    std::FILE* stream() const {
+        return device_.is_open() ? device_.stream() : replacement_.stream();
+    }
     // The name as given, which messages show.
     const std::string& path() const { return path_; }
 
@@ -63,11 +66,8 @@ public:
     void commit();
 
 private:
-    void open();  // what the constructor does, the folder held from it on
-
-    std::string path_;            // as given, for messages
-    platform::Resolution where_;  // where the model lands, as path led when opened: held
-    platform::UnfinishedFile file_;
+    std::string path_;  // as given, for messages
+    platform::Replacement replacement_;
     DeviceFile device_;  // a device or pipe, written straight
 };
 

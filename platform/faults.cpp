@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/faults.hpp"
 
@@ -17,6 +19,8 @@ constexpr std::array<std::string_view, 6> kCallNames = {"create", "nameless", "m
 // The errno each call fails with, 0 for none; read from QBV_FAIL on first use.
 struct Plan {
     std::array<int, kCallNames.size()> errors{};
+    // What a test does just before each call, nothing for none.
+    std::array<std::function<void()>, kCallNames.size()> before{};
 
     Plan() {
         // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any other thread exists
@@ -42,11 +46,19 @@ Plan& plan() {
 }  // namespace
 
 int injected_failure(Call call) {
-    return plan().errors[static_cast<std::size_t>(call)];
+    const std::size_t index = static_cast<std::size_t>(call);
+    if (plan().before[index]) {
+        plan().before[index]();
+    }
+    return plan().errors[index];
 }
 
 void inject_failure(Call call, int error_number) {
     plan().errors[static_cast<std::size_t>(call)] = error_number;
+}
+
+void before_call(Call call, std::function<void()> action) {
+    plan().before[static_cast<std::size_t>(call)] = std::move(action);
 }
 
 }  // namespace qbv::platform

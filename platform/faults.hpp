@@ -2,6 +2,8 @@
 // failure leaves the earlier model and nothing else. The program itself never fails one on purpose.
 #pragma once
 
+#include <functional>
+
 namespace qbv::platform {
 
 // The calls that keep a model safe, each of which a test can make fail where the system makes it:
@@ -18,5 +20,10 @@ int injected_failure(Call call);
 // Test build only (faults.cpp; the program has none): makes call fail with error_number from now on
 // (0: no longer).
 void inject_failure(Call call, int error_number);
+
+// Test build only: runs action each time the call is about to be made, where its failure is asked
+// for, until an empty action is given, so that a test can act between the steps that keep a model
+// safe.
+void before_call(Call call, std::function<void()> action);
 
 }  // namespace qbv::platform

@@ -6,8 +6,9 @@ namespace qbv::platform {
 
 // From now on, every signal that would end the process by default and comes from outside it
 // (on POSIX the real-time signals and SIGSYS among them; on Windows, Ctrl-C, Ctrl-Break and
-// closing the console) ends it at once, until finish_run(): the handler removes the unfinished
-// file's hidden name if it has one (a nameless one goes with the process), writes line on
+// closing the console) ends it at once, until the last of the run's live outputs is done (see
+// LiveOutput): the handler removes the unfinished files' hidden names (a nameless one goes with
+// the process), writes line on
 // standard error (after a line end, when the console is a terminal whose last line is open, or
 // on POSIX where the terminal has just shown the Ctrl-C typed there) and ends the process as one
 // ended by that signal (on POSIX by the signal itself, so that the caller sees 128 + its number;
@@ -17,8 +18,28 @@ namespace qbv::platform {
 // a file size limit is an ordinary write error. line is kept, not copied.
 void catch_interruptions(const char* line);
 
-// The model is in place: an interruption from now on no longer changes how the run ends.
-void finish_run();
+// One of the run's live outputs: a file made to replace another, or a device or a pipe written
+// straight. The run is finished once the last of them is done, and then an interruption no longer
+// changes how it ends; one given up finishes nothing. The count starts afresh with
+// catch_interruptions. The shared part is interruptions.cpp.
+class LiveOutput {
+public:
+    LiveOutput() = default;
+    LiveOutput(const LiveOutput&) = delete;
+    LiveOutput& operator=(const LiveOutput&) = delete;
+    ~LiveOutput() { give_up(); }
+
+    void start();  // counted from now on
+    // Done, with the handler held off meanwhile: the run is finished when no other output is live.
+    void done();
+    // As done(), where the caller already holds the handler off (POSIX: the ending signals held
+    // back; Windows: under the handler's lock), so that nothing comes between its step and this.
+    void done_held_off();
+    void give_up();  // no longer counted, and nothing finished by it
+
+private:
+    bool counted_ = false;
+};
 
 // The run has failed, and its refusal, its last line, follows on standard error. On Windows,
 // where the console handler runs beside the run, an interruption from now on changes nothing, so

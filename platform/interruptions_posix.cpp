@@ -205,7 +205,7 @@ void catch_signal(int number, const sigset_t& ending) {
 void catch_interruptions(const char* line) {
     g_handler.line = line;
     g_handler.finished = 0;
-    start_counting_unfinished();
+    start_counting_outputs();
     g_handler.console_is_terminal = isatty(STDOUT_FILENO) != 0;
     g_handler.error_is_terminal = isatty(STDERR_FILENO) != 0;
     g_handler.out_of_time = 0;
@@ -220,12 +220,13 @@ void catch_interruptions(const char* line) {
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void finish_run() {
+void mark_run_finished() {
     g_handler.finished = 1;
 }
 
-void mark_run_finished() {
-    finish_run();
+void LiveOutput::done() {
+    const SignalsHeld held;
+    done_held_off();
 }
 
 void refusal_follows() {}

@@ -79,21 +79,21 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 
 void catch_interruptions(const char* line) {
     g_handler.finished = false;
-    start_counting_unfinished();
+    start_counting_outputs();
     g_handler.line = line;
     // Not _isatty, which holds for NUL and any other character device too.
     g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void finish_run() {
-    const Locked locked;
-    g_handler.finished = true;
-}
-
 void mark_run_finished() {
     // The caller holds the lock.
     g_handler.finished = true;
+}
+
+void LiveOutput::done() {
+    const Locked locked;
+    done_held_off();
 }
 
 void refusal_follows() {

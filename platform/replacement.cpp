@@ -1,51 +1,134 @@
-// The unfinished model's steps that read the same on every system.
+// The replacement's steps that read the same on every system: what is checked before the
+// unfinished file is made and before it takes the target's place, and the order of the steps.
 #include "platform/replacement.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "platform/shared.hpp"
 #include "platform/streams.hpp"
+#include "platform/sweep.hpp"
 
 namespace qbv::platform {
 
 namespace {
 
-// Unfinished files of this run created and neither put in place nor thrown away. [files]
-int g_unfinished_files = 0;
+bool is_written_straight(FileKind kind) {
+    return kind == FileKind::pipe || kind == FileKind::other;
+}
+
+// Walks path into resolution, as far as the walk itself and the shared-folder rules allow.
+Outcome walk(const std::string& path, Resolution& resolution) {
+    if (const int error_number = resolve(path, resolution)) {
+        return {Step::walk, error_number};
+    }
+    if (resolution.refusal != SharedRefusal::none) {
+        return {Step::shared, 0};
+    }
+    return {};
+}
+
+// Whether a file that is already there may be replaced, as a plain create would allow it: not a
+// folder, and writable by this process.
+Outcome check_replaceable(const Resolution& where) {
+    if (where.kind == FileKind::directory) {
+        return {Step::target, EISDIR};
+    }
+    if (where.kind == FileKind::regular) {
+        if (const int error_number = check_writable(where)) {
+            return {Step::target, error_number};
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
-void start_counting_unfinished() {
-    g_unfinished_files = 0;
+Replacement::~Replacement() {
+    discard();
+    let_go(now_);
+    let_go(where_);
 }
 
-void count_unfinished(UnfinishedFile& file) {
-    file.counted = true;
-    ++g_unfinished_files;
-}
-
-void uncount_unfinished(UnfinishedFile& file, bool in_place) {
-    if (file.counted) {
-        file.counted = false;
-        g_unfinished_files = g_unfinished_files > 0 ? g_unfinished_files - 1 : 0;
+Outcome Replacement::open(const std::string& path) {
+    path_ = path;
+    if (const Outcome walked = walk(path_, where_); walked.step != Step::none) {
+        return walked;
     }
-    if (in_place && g_unfinished_files == 0) {
-        mark_run_finished();
+    if (writes_straight()) {
+        // A device, a pipe or a socket: there is nothing to replace, only to write to.
+        return {};
     }
+    if (const Outcome replaceable = check_replaceable(where_); replaceable.step != Step::none) {
+        return replaceable;
+    }
+    if (const int error_number = check_folder_writable(where_)) {
+        return {Step::folder, error_number};
+    }
+    if (const int error_number = create_unfinished()) {
+        return {Step::create, error_number};
+    }
+    return {};
 }
 
-int close_stream(UnfinishedFile& file) {
-    return close_stream(file.stream);
+bool Replacement::writes_straight() const {
+    return is_written_straight(where_.kind);
 }
 
-void discard(UnfinishedFile& file) {
-    if (file.stream != nullptr) {
-        (void)std::fclose(file.stream);
-        file.stream = nullptr;
+Outcome Replacement::commit() {
+    if (const int error_number = close_stream(stream_)) {
+        return {Step::write, error_number};
     }
-    remove_hidden_name(file);
-    uncount_unfinished(file, false);
-    release(file);
+    // What is replaced is decided now, not when the file was opened: the name may have become a
+    // folder, a read-only file, a pipe, or a link (or no longer one) while the run waited for
+    // its answers. The steps then act in the folder held from the start, which the walk now must
+    // find at the same place.
+    walked_again_ = true;
+    if (const Outcome walked = walk(path_, now_); walked.step != Step::none) {
+        return walked;
+    }
+    if (is_written_straight(now_.kind)) {
+        return {Step::became, 0};
+    }
+    if (const Outcome replaceable = check_replaceable(now_); replaceable.step != Step::none) {
+        return replaceable;
+    }
+    if (!now_.landing.empty() && now_.landing != where_.landing) {
+        return {Step::changed, 0};
+    }
+    let_go(now_);
+    const std::vector<Leftover> leftovers = find_leftovers(where_);
+    if (const int error_number = give_mode()) {
+        return {Step::mode, error_number};
+    }
+    if (const int error_number = put_in_place()) {
+        return {Step::rename, error_number};
+    }
+    release();
+    remove_leftovers(where_, leftovers);
+    return {};
+}
+
+int Replacement::check_folder(const std::string& path, std::string& folder_name) {
+    Resolution where;
+    int error_number = 0;
+    if (resolve(path, where) == 0 && !is_written_straight(where.kind)) {
+        error_number = check_folder_writable(where);
+        folder_name = where.folder_name;
+    }
+    let_go(where);
+    return error_number;
+}
+
+void Replacement::discard() {
+    if (stream_ != nullptr) {
+        (void)std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    remove_hidden_name();
+    live_.give_up();
+    release();
 }
 
 }  // namespace qbv::platform

@@ -1,4 +1,4 @@
-// The unfinished model: created beside its target, finished in steps, or thrown away. The
+// A model written beside the file it replaces and put in its place whole, or thrown away. The
 // shared part is replacement.cpp, the systems' replacement_posix.cpp and replacement_windows.cpp.
 #pragma once
 
@@ -6,39 +6,96 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/interruptions.hpp"
 #include "platform/place.hpp"
 
 namespace qbv::platform {
 
-// A new file beside the one it will replace, written through stream. It has no name while it is
-// written where the system allows that (Linux O_TMPFILE); elsewhere a hidden name beside the
-// target that only qbv gives (".001.xyz.qbv-" and six letters or digits; on Windows eight
-// hexadecimal digits), held by this process (an exclusive lock; on Windows, no sharing and
-// delete-on-close) until it takes the target's place, so that no other run takes it for a
-// leftover. An interruption removes it (see catch_interruptions).
-struct UnfinishedFile {
-    std::FILE* stream = nullptr;  // the new contents, text mode; null once closed
-    std::string name;             // its hidden name, empty while it has none (or none yet)
-    std::intptr_t handle = -1;    // its descriptor (Windows: HANDLE), which keeps it held and alive
-    std::intptr_t folder = -1;
-    bool counted = false;  // among the run's live unfinished files (see catch_interruptions)
-    int name_slot = -1;  // POSIX: where the interruption handler keeps its hidden name, or -1    //
-                         // POSIX: the folder it is made in, held; -1 on Windows
+// The steps of a replacement, in their order: an outcome names the one that failed.
+enum class Step {
+    none,     // every step done
+    walk,     // walking the path (resolve): ENXIO where it ends in no file name (place().target)
+    shared,   // the shared-folder rules refuse a link or a file on the way (place().refusal)
+    target,   // the target may not be replaced: a folder (EISDIR), or a file not writable
+    folder,   // the folder does not let this process make files (place().folder_name)
+    create,   // the unfinished file's creation
+    write,    // the stream's close, all the contents written out
+    became,   // the target has since become a pipe or a device (place().kind)
+    changed,  // the path now leads elsewhere than when it was opened
+    mode,     // the target's permissions given to the new file
+    rename,   // the new file named, where it has no name, and renamed over the target
 };
 
-// Creates the unfinished file for the target of where in the folder that where holds.
-int create_unfinished(const Resolution& where, UnfinishedFile& file);
+// How opening or committing a replacement ended: the step that failed and why (an errno-style
+// code; 0 for a step that has none), or Step::none.
+struct Outcome {
+    Step step = Step::none;
+    int error = 0;
+};
 
-// The steps that finish the file, in this order; each returns 0 or the reason it failed, and
-// after a failure only discard() is left.
-int close_stream(UnfinishedFile& file);                        // all contents written out
-int give_mode(UnfinishedFile& file, const Resolution& where);  // the target's permissions
-// Gives the file a hidden name where it has none and renames it over the target, with no
-// interruption between the two: once this returns 0 the run has finished (finish_run()).
-int put_in_place(UnfinishedFile& file, const Resolution& where);
-void release(UnfinishedFile& file);  // no longer held
+// The replacement of the file at a path. Opening it walks the path and holds the folder of its
+// target; for a regular file or nothing there it creates the unfinished file beside it. The
+// unfinished file has no name while it is written where the system allows that (Linux
+// O_TMPFILE); elsewhere a hidden name beside the target that only qbv gives (".001.xyz.qbv-" and
+// eight hexadecimal digits), and it is held by this process (an exclusive lock; on Windows, no
+// sharing and delete-on-close) until it takes the target's place, so that no other run takes it
+// for a leftover. An interruption removes it (see catch_interruptions). A pipe or a device found
+// there is not replaced: nothing is created, and the caller writes to it straight (open_device
+// with place()).
+class Replacement {
+public:
+    Replacement() = default;
+    // Unless committed: throws the new file away, whatever state it is in, and lets the folder go.
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
 
-// Throws the unfinished file away, whatever state it is in: nothing of it remains.
-void discard(UnfinishedFile& file);
+    // Walks path and looks at what is there: refuses what the shared-folder rules refuse, a folder,
+    // a file that may not be written and a folder that lets no files be made, then creates the
+    // unfinished file (nothing for a pipe or a device).
+    Outcome open(const std::string& path);
+    // What the last walk found: opening's, or after commit() has walked again, its own.
+    const Resolution& place() const { return walked_again_ ? now_ : where_; }
+    // Whether the place is a pipe or a device, written straight rather than replaced.
+    bool writes_straight() const;
+    // The text-mode stream of the new contents; null for a pipe or a device, and once closed.
+    std::FILE* stream() const { return stream_; }
+
+    // Closes the stream, walks the path again and compares what it finds with the place held (it
+    // may have become a pipe, a device, a folder or a file that may not be written, or lead
+    // elsewhere), gives the new file the target's permissions and puts it in the target's place,
+    // then removes what earlier runs that were killed left beside it. After a failure the new file
+    // is left to the destructor, which throws it away.
+    Outcome commit();
+
+    // 0 when the folder that a model for path lands in lets this process make files, else the
+    // reason, with the folder as named on the way in folder_name. 0 for a pipe or a device.
+    static int check_folder(const std::string& path, std::string& folder_name);
+
+private:
+    // Each system's steps (replacement_posix.cpp, replacement_windows.cpp), each 0 or the reason
+    // it failed.
+    int create_unfinished();
+    int give_mode() const;
+    // Gives the file a hidden name where it has none and renames it over the target, with no
+    // interruption between the two: once this returns 0 the file is done as a live output.
+    int put_in_place();
+    void release();  // no longer held
+    // Removes the hidden name, if the file has one, so that nothing of it stays once let go.
+    void remove_hidden_name();
+    // Throws the unfinished file away, whatever state it is in: nothing of it remains.
+    void discard();
+
+    Resolution where_;  // where the model lands, as the path led when opened: held
+    Resolution now_;    // where the path leads at commit()
+    bool walked_again_ = false;
+    std::string path_;
+    std::FILE* stream_ = nullptr;  // the new contents; null once closed
+    std::string name_;             // its hidden name, empty while it has none (or none yet)
+    std::intptr_t handle_ = -1;  // its descriptor (Windows: HANDLE), which keeps it held and alive
+    std::intptr_t folder_ = -1;  // POSIX: the folder it is made in, held; -1 on Windows
+    int name_slot_ = -1;  // POSIX: where the interruption handler keeps its hidden name, or -1
+    LiveOutput live_;     // counted from its creation until it is in place or thrown away
+};
 
 }  // namespace qbv::platform

@@ -1,5 +1,6 @@
-// The unfinished model on Linux and other POSIX systems: made without a name where the file
-// system allows it, named and renamed over the target with the ending signals held back.
+// The replacement's steps on Linux and other POSIX systems: the unfinished file made without a
+// name where the file system allows it, named and renamed over the target with the ending signals
+// held back.
 #include "platform/replacement.hpp"
 
 #include <fcntl.h>
@@ -9,12 +10,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/faults.hpp"
-#include "platform/interruptions.hpp"
 #include "platform/interruptions_posix.hpp"
 #include "platform/posix.hpp"
 #include "platform/shared.hpp"
@@ -111,19 +112,19 @@ int create_named(int folder, const std::string& target, std::string& name, int& 
 
 }  // namespace
 
-int create_unfinished(const Resolution& where, UnfinishedFile& file) {
+int Replacement::create_unfinished() {
     if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
-    if (where.folder < 0) {
+    if (where_.folder < 0) {
         return ENOENT;
     }
     // The file holds the folder it is made in for itself, for as long as it is held.
-    file.folder = fcntl(static_cast<int>(where.folder), F_DUPFD_CLOEXEC, 0);
-    if (file.folder < 0) {
+    folder_ = fcntl(static_cast<int>(where_.folder), F_DUPFD_CLOEXEC, 0);
+    if (folder_ < 0) {
         return error_or_io();
     }
-    const int folder = static_cast<int>(file.folder);
+    const int folder = static_cast<int>(folder_);
     // A test build's failure stands for the nameless creation's own, and is judged as it is.
     const int nameless_fault = injected_failure(Call::nameless);
     int fd = nameless_fault == 0 ? create_nameless(folder) : -1;
@@ -132,57 +133,57 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
     }
     if (fd < 0 && !refuses_nameless(errno)) {
         const int error_number = error_or_io();
-        release(file);
+        release();
         return error_number;
     }
     if (fd >= 0) {
         (void)flock(fd, LOCK_EX);
-    } else if ((fd = create_named(folder, where.name, file.name, file.name_slot)) < 0) {
+    } else if ((fd = create_named(folder, where_.name, name_, name_slot_)) < 0) {
         const int error_number = error_or_io();
-        release(file);
+        release();
         return error_number;
     }
-    file.handle = fd;
+    handle_ = fd;
     // The stream has a descriptor of its own, so that closing it leaves the file held.
     const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    file.stream = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;
-    if (file.stream == nullptr) {
+    stream_ = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;
+    if (stream_ == nullptr) {
         const int error_number = error_or_io();
         if (stream_fd >= 0) {
             (void)::close(stream_fd);
         }
-        discard(file);
+        discard();
         return error_number;
     }
-    count_unfinished(file);
+    live_.start();
     return 0;
 }
 
-int give_mode(UnfinishedFile& file, const Resolution& where) {
+int Replacement::give_mode() const {
     if (const int injected = injected_failure(Call::mode)) {
         return injected;
     }
     struct stat old {};
-    const mode_t mode = fstatat(static_cast<int>(file.folder), where.name.c_str(), &old, 0) == 0
+    const mode_t mode = fstatat(static_cast<int>(folder_), where_.name.c_str(), &old, 0) == 0
                             ? (old.st_mode & kKeptModeBits)
                             : new_file_mode();
-    return fchmod(static_cast<int>(file.handle), mode) == 0 ? 0 : errno;
+    return fchmod(static_cast<int>(handle_), mode) == 0 ? 0 : errno;
 }
 
-int put_in_place(UnfinishedFile& file, const Resolution& where) {
+int Replacement::put_in_place() {
     // Named and renamed with the ending signals held back, so that the handler never runs
     // between the two: one before the rename finds the hidden name known and removes it; one
     // during the rename itself waits for it and finds the run finished.
     const SignalsHeld held;
-    const int folder = static_cast<int>(file.folder);
+    const int folder = static_cast<int>(folder_);
     // A file created without a name is given one now, in the folder it was made in.
-    if (file.name.empty()) {
+    if (name_.empty()) {
         if (const int injected = injected_failure(Call::link)) {
             return injected;
         }
-        const std::string from = proc_name(static_cast<int>(file.handle));
-        for (int attempt = 0; file.name.empty(); ++attempt) {
-            const std::string name = new_hidden_name(where.name);
+        const std::string from = proc_name(static_cast<int>(handle_));
+        for (int attempt = 0; name_.empty(); ++attempt) {
+            const std::string name = new_hidden_name(where_.name);
             if (attempt == kNameAttempts) {
                 return EEXIST;
             }
@@ -190,8 +191,8 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
                 return ENAMETOOLONG;
             }
             if (linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                file.name = name;
-                file.name_slot = name_for_interruption(folder, name);
+                name_ = name;
+                name_slot_ = name_for_interruption(folder, name);
             } else if (errno != EEXIST) {
                 return errno;
             }
@@ -205,18 +206,18 @@ int put_in_place(UnfinishedFile& file, const Resolution& where) {
     if (ending_signal_waits()) {
         return EINTR;
     }
-    if (renameat(folder, file.name.c_str(), folder, where.name.c_str()) != 0) {
+    if (renameat(folder, name_.c_str(), folder, where_.name.c_str()) != 0) {
         return error_or_io();
     }
     // The hidden name is gone: it is the target now.
-    file.name.clear();
-    forget_name_for_interruption(file.name_slot);
-    uncount_unfinished(file, true);
+    name_.clear();
+    forget_name_for_interruption(name_slot_);
+    live_.done_held_off();
     return 0;
 }
 
-void release(UnfinishedFile& file) {
-    for (std::intptr_t* held : {&file.handle, &file.folder}) {
+void Replacement::release() {
+    for (std::intptr_t* held : {&handle_, &folder_}) {
         if (*held >= 0) {
             (void)::close(static_cast<int>(*held));
             *held = -1;
@@ -224,12 +225,12 @@ void release(UnfinishedFile& file) {
     }
 }
 
-void remove_hidden_name(UnfinishedFile& file) {
-    if (!file.name.empty()) {
+void Replacement::remove_hidden_name() {
+    if (!name_.empty()) {
         const SignalsHeld held;
-        (void)unlinkat(static_cast<int>(file.folder), file.name.c_str(), 0);
-        file.name.clear();
-        forget_name_for_interruption(file.name_slot);
+        (void)unlinkat(static_cast<int>(folder_), name_.c_str(), 0);
+        name_.clear();
+        forget_name_for_interruption(name_slot_);
     }
 }
 

@@ -1,5 +1,5 @@
-// The unfinished model on Windows: made under a hidden name, marked to go with its last handle,
-// and renamed over the target by that handle.
+// The replacement's steps on Windows: the unfinished file made under a hidden name, marked to go
+// with its last handle, and renamed over the target by that handle.
 #include "platform/replacement.hpp"
 
 #include <fcntl.h>
@@ -22,9 +22,9 @@ namespace qbv::platform {
 
 namespace {
 
-HANDLE handle_of(const UnfinishedFile& file) {
+HANDLE handle_of(std::intptr_t handle) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
-    return reinterpret_cast<HANDLE>(file.handle);
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 bool held_elsewhere(DWORD system_error) {
@@ -85,8 +85,8 @@ HANDLE create_marked(const std::string& target, std::string& name, int& error_nu
 
 }  // namespace
 
-int create_unfinished(const Resolution& where, UnfinishedFile& file) {
-    const std::string& target = where.target;
+int Replacement::create_unfinished() {
+    const std::string& target = where_.target;
     if (const int injected = injected_failure(Call::create)) {
         return injected;
     }
@@ -96,10 +96,10 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
     if (handle == INVALID_HANDLE_VALUE) {
         return error_number;
     }
-    file.name = name;
+    name_ = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
-    file.handle = reinterpret_cast<std::intptr_t>(handle);
-    count_unfinished(file);
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    live_.start();
     // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE stream_handle = nullptr;
     int fd = -1;
@@ -108,21 +108,21 @@ int create_unfinished(const Resolution& where, UnfinishedFile& file) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime takes handles as integers
         fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(stream_handle), _O_WRONLY | _O_TEXT);
     }
-    file.stream = fd >= 0 ? _fdopen(fd, "wt") : nullptr;
-    if (file.stream == nullptr) {
+    stream_ = fd >= 0 ? _fdopen(fd, "wt") : nullptr;
+    if (stream_ == nullptr) {
         error_number = fd >= 0 ? errno : last_errno();
         if (fd >= 0) {
             (void)_close(fd);
         } else if (stream_handle != nullptr) {
             CloseHandle(stream_handle);
         }
-        discard(file);
+        discard();
         return error_number;
     }
     return 0;
 }
 
-int give_mode(UnfinishedFile& /*file*/, const Resolution& /*where*/) {
+int Replacement::give_mode() const {
     // A new file on Windows carries no permissions of its own: those of its folder apply.
     return injected_failure(Call::mode);
 }
@@ -152,8 +152,7 @@ DWORD held_by_another(const std::string& target) {
 // One try at the replace: while another program holds the target, the file is left as it is;
 // otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
 // set again when the rename fails. ERROR_SUCCESS once the file is the target.
-DWORD try_replace(UnfinishedFile& file, const std::string& target) {
-    const HANDLE handle = handle_of(file);
+DWORD try_replace(HANDLE handle, const std::string& target, LiveOutput& live) {
     if (const DWORD held = held_by_another(target)) {
         return held;
     }
@@ -163,7 +162,7 @@ DWORD try_replace(UnfinishedFile& file, const std::string& target) {
     }
     const DWORD system_error = rename_by_handle(handle, target);
     if (system_error == ERROR_SUCCESS) {
-        uncount_unfinished(file, true);
+        live.done_held_off();
         return ERROR_SUCCESS;
     }
     (void)delete_on_close(handle, true);
@@ -172,36 +171,36 @@ DWORD try_replace(UnfinishedFile& file, const std::string& target) {
 
 }  // namespace
 
-int put_in_place(UnfinishedFile& file, const Resolution& where) {
-    const std::string& target = where.target;
+int Replacement::put_in_place() {
+    const std::string& target = where_.target;
     if (const int injected = injected_failure(Call::rename)) {
         return injected;
     }
     const ULONGLONG started = GetTickCount64();
-    DWORD system_error = try_replace(file, target);
+    DWORD system_error = try_replace(handle_of(handle_), target, live_);
     while (held_elsewhere(system_error) && GetTickCount64() - started < kReplaceRetryMs) {
         // The handler may end the run here: the file is marked, and goes with the process.
         Sleep(kReplaceWaitMs);
-        system_error = try_replace(file, target);
+        system_error = try_replace(handle_of(handle_), target, live_);
     }
     if (system_error != ERROR_SUCCESS) {
         return errno_of(system_error);
     }
     // The hidden name is gone: it is the target now.
-    file.name.clear();
+    name_.clear();
     return 0;
 }
 
-void release(UnfinishedFile& file) {
-    if (file.handle != -1) {
-        CloseHandle(handle_of(file));
-        file.handle = -1;
+void Replacement::release() {
+    if (handle_ != -1) {
+        CloseHandle(handle_of(handle_));
+        handle_ = -1;
     }
 }
 
-void remove_hidden_name(UnfinishedFile& file) {
+void Replacement::remove_hidden_name() {
     // The file is marked from its creation to its rename: closing its last handle deletes it.
-    file.name.clear();
+    name_.clear();
 }
 
 }  // namespace qbv::platform

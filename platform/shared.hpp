@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/replacement.hpp"
-
 namespace qbv::platform {
 
 // What follows the target's name in every hidden name qbv gives: a mark that no other program
@@ -31,21 +29,12 @@ std::string folder_prefix(const std::string& name);
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
 
-// The run's live unfinished files, which decide when it is finished: a file counts from its
-// creation until it is put in place or thrown away, and the run is finished once the last one is
-// in place. The count starts afresh when the run starts to catch interruptions.
-void start_counting_unfinished();
-void count_unfinished(UnfinishedFile& file);
-// Called for a file put in place where the handler cannot come between (POSIX: the signals held
-// back; Windows: under the handler's lock), and for one thrown away.
-void uncount_unfinished(UnfinishedFile& file, bool in_place);
-// The run is finished: an interruption no longer changes how it ends (each system's, called as
-// uncount_unfinished is).
+// The count of the run's live outputs starts afresh (interruptions.cpp), as the run starts to
+// catch interruptions.
+void start_counting_outputs();
+// The run is finished: an interruption no longer changes how it ends. Each system's, called where
+// the handler is held off, once the last live output is done.
 void mark_run_finished();
-
-// Removes the unfinished file's hidden name, if it has one, so that nothing of it stays once it is
-// let go (each system's, with discard).
-void remove_hidden_name(UnfinishedFile& file);
 
 // A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
 // eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart

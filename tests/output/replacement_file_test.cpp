@@ -206,6 +206,66 @@ TEST(ReplacementFile, ADeviceWrittenWholeIsAFinishedRun) {
     EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
 }
 
+// A run with two files and a device, some of them done before an interruption: the handler
+// knows every file's hidden name, not only the last one made, and the run is finished only once
+// every output, the device too, is done.
+void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bool device_done) {
+    platform::catch_interruptions("qbv: interrupted\n");
+    platform::inject_failure(Call::nameless, EOPNOTSUPP);
+    try {
+        ReplacementFile first((dir / "001.xyz").string());
+        ReplacementFile second((dir / "002.xyz").string());
+        ReplacementFile device((dir / "null.xyz").string());
+        if (names_in(dir).size() != 4) {
+            std::_Exit(3);
+        }
+        ReplacementFile* files[] = {&first, &second};
+        for (int i = 0; i < placed; ++i) {
+            files[i]->commit();
+        }
+        if (device_done) {
+            device.commit();
+        }
+        (void)raise(SIGTERM);
+        std::_Exit(0);
+    } catch (const Failure&) {
+        std::_Exit(4);
+    }
+}
+
+TEST(ReplacementFile, KnowsEveryUnfinishedFileAndFinishesOnceEveryOutputIsDone) {
+    struct Case {
+        int placed;
+        bool device_done;
+        const char* first_contents;  // 001.xyz afterwards: the earlier model, or the new one
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {0, false, "earlier\n", {"001.xyz", "null.xyz"}},
+        {0, true, "earlier\n", {"001.xyz", "null.xyz"}},
+        {1, true, "", {"001.xyz", "null.xyz"}},
+        {2, false, "", {"001.xyz", "002.xyz", "null.xyz"}},
+        {2, true, "", {"001.xyz", "002.xyz", "null.xyz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.placed << " placed, device done: " << c.device_done);
+        ScratchDir dir;
+        test::write_bytes(dir / "001.xyz", kEarlier);
+        fs::create_symlink("/dev/null", dir / "null.xyz");
+        if (c.placed == 2 && c.device_done) {
+            EXPECT_EXIT(interrupted_with_two_files_and_a_device(dir.path(), c.placed, true),
+                        testing::ExitedWithCode(0), "^$");
+        } else {
+            EXPECT_EXIT(
+                interrupted_with_two_files_and_a_device(dir.path(), c.placed, c.device_done),
+                testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+        }
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), c.first_contents);
+        EXPECT_EQ(names_in(dir.path()), c.left);
+        EXPECT_TRUE(fs::is_symlink(dir / "null.xyz"));
+    }
+}
+
 // While it is written, the new model has no name in the folder: a crash or a kill then leaves
 // nothing behind.
 TEST(ReplacementFile, UnfinishedModelHasNoNameWhereTheSystemAllowsIt) {

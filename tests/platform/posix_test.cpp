@@ -12,14 +12,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/faults.hpp"
+#include "platform/interruptions_posix.hpp"
 #include "platform/platform.hpp"
+#include "platform/posix.hpp"
 #include "support/files.hpp"
 
 namespace qbv::platform {
@@ -115,25 +119,35 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
 }
 
 // Another run's sweep, at each moment of this run's file from its creation to its rename, leaves
-// it alone, with a name or without: the model still takes the target's place whole.
+// it alone, with a name or without: once written, once its stream is closed, before it is given
+// its permissions and just before the rename (named by then). The model still takes the target's
+// place whole.
 TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
+    const Call steps[] = {Call::close, Call::mode, Call::rename};
     for (const int create_fault : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(create_fault);
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
-        const Held held(target);
         inject_failure(Call::nameless, create_fault);
-        UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(held.where, file), 0);
+        Replacement replacement;
+        ASSERT_EQ(replacement.open(target).step, Step::none);
         inject_failure(Call::nameless, 0);
-        EXPECT_EQ(file.name.empty(), create_fault == 0);
-        ASSERT_GE(std::fputs("O\n", file.stream), 0);
+        EXPECT_EQ(names_in(dir.path()).size(), create_fault == 0 ? 0U : 1U);
+        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
         sweep_beside(target);
-        EXPECT_EQ(close_stream(file), 0);
-        sweep_beside(target);
-        EXPECT_EQ(give_mode(file, held.where), 0);
-        sweep_beside(target);
-        EXPECT_EQ(put_in_place(file, held.where), 0);
-        release(file);
+        int sweeps = 0;
+        for (const Call step : steps) {
+            before_call(step, [&] {
+                sweep_beside(target);
+                ++sweeps;
+            });
+        }
+        const Outcome outcome = replacement.commit();
+        for (const Call step : steps) {
+            before_call(step, {});
+        }
+        EXPECT_EQ(outcome.step, Step::none);
+        EXPECT_EQ(sweeps, 3);
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
     }
@@ -165,21 +179,49 @@ TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
 TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     for (const int create_fault : {0, EOPNOTSUPP}) {
         ScratchDir dir;
-        const Held held((dir / "001.xyz").string());
-        inject_failure(Call::nameless, create_fault);
-        UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(held.where, file), 0);
-        inject_failure(Call::nameless, 0);
-        // A second open of the same file, as another run's sweep makes it.
-        const int other =
-            ::open(("/proc/self/fd/" + std::to_string(file.handle)).c_str(), O_RDONLY);
-        ASSERT_GE(other, 0);
-        EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
-        EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
-        (void)::close(other);
-        discard(file);
+        {
+            inject_failure(Call::nameless, create_fault);
+            Replacement replacement;
+            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            inject_failure(Call::nameless, 0);
+            // A second open of the same file, as another run's sweep makes it.
+            const int other = ::open(proc_name(fileno(replacement.stream())).c_str(), O_RDONLY);
+            ASSERT_GE(other, 0);
+            EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
+            EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
+            (void)::close(other);
+        }
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
     }
+}
+
+// The handler keeps the hidden names of as many unfinished files at once as it has slots, each
+// made before any signal can come: one more is refused rather than made where an interruption
+// could not remove it, and leaves nothing behind; once one is thrown away its slot serves again.
+TEST(CreateUnfinished, HiddenNamesUpToTheHandlersSlotsAndNoMore) {
+    ScratchDir dir;
+    const std::string target = (dir / "001.xyz").string();
+    inject_failure(Call::nameless, EOPNOTSUPP);
+    std::vector<std::unique_ptr<Replacement>> open;
+    for (std::size_t made = 0; made < kUnfinishedNames; ++made) {
+        open.push_back(std::make_unique<Replacement>());
+        EXPECT_EQ(open.back()->open(target).step, Step::none) << made;
+    }
+    const std::vector<std::string> named = names_in(dir.path());
+    EXPECT_EQ(named.size(), kUnfinishedNames);
+    {
+        Replacement one_more;
+        const Outcome refused = one_more.open(target);
+        EXPECT_EQ(refused.step, Step::create);
+        EXPECT_EQ(refused.error, ENAMETOOLONG);
+        EXPECT_EQ(names_in(dir.path()), named);
+    }
+    EXPECT_EQ(names_in(dir.path()), named);
+    open.pop_back();
+    Replacement in_a_freed_slot;
+    EXPECT_EQ(in_a_freed_slot.open(target).step, Step::none);
+    EXPECT_EQ(names_in(dir.path()).size(), kUnfinishedNames);
+    inject_failure(Call::nameless, 0);
 }
 
 TEST(Resolve, FollowsEachLinkFromTheFolderItLiesIn) {
@@ -378,20 +420,19 @@ TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
 }
 
 // Every step after the walk acts in the folder it holds, not on the path again: a folder moved
-// away meanwhile still receives the model, and nothing appears where its name was.
+// away between the walk and the creation still receives the model, and nothing appears where its
+// name was.
 TEST(Resolve, LaterStepsActInTheFolderHeld) {
     ScratchDir dir;
     fs::create_directory(dir / "models");
     test::write_bytes(dir / "models" / "001.xyz", "earlier\n");
-    const Held held((dir / "models" / "001.xyz").string());
-    fs::rename(dir / "models", dir / "moved");
-    UnfinishedFile file;
-    ASSERT_EQ(create_unfinished(held.where, file), 0);
-    ASSERT_GE(std::fputs("O\n", file.stream), 0);
-    ASSERT_EQ(close_stream(file), 0);
-    ASSERT_EQ(give_mode(file, held.where), 0);
-    ASSERT_EQ(put_in_place(file, held.where), 0);
-    release(file);
+    before_call(Call::create, [&] { fs::rename(dir / "models", dir / "moved"); });
+    Replacement replacement;
+    const Outcome opened = replacement.open((dir / "models" / "001.xyz").string());
+    before_call(Call::create, {});
+    ASSERT_EQ(opened.step, Step::none);
+    ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+    ASSERT_EQ(replacement.commit().step, Step::none);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
     EXPECT_EQ(names_in(dir / "moved"), std::vector<std::string>{"001.xyz"});
     EXPECT_EQ(read_bytes(dir / "moved" / "001.xyz"), "O\n");
@@ -449,13 +490,9 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
         ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
-        const Held held(target);
-        UnfinishedFile file;
-        ASSERT_EQ(create_unfinished(held.where, file), 0);
-        ASSERT_EQ(close_stream(file), 0);
-        ASSERT_EQ(give_mode(file, held.where), 0);
-        ASSERT_EQ(put_in_place(file, held.where), 0);
-        release(file);
+        Replacement replacement;
+        ASSERT_EQ(replacement.open(target).step, Step::none);
+        ASSERT_EQ(replacement.commit().step, Step::none);
         struct stat made {};
         ASSERT_EQ(::stat(target.c_str(), &made), 0);
         EXPECT_EQ(made.st_mode & 07777, c.expected) << std::oct << c.earlier;
@@ -491,12 +528,11 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
         if (!unmount_proc()) {
             std::_Exit(kNoNamespace);
         }
-        const Held held(target);
-        UnfinishedFile file;
-        const bool named = create_unfinished(held.where, file) == 0 && !file.name.empty();
-        const bool placed = named && std::fputs("O\n", file.stream) >= 0 &&
-                            close_stream(file) == 0 && put_in_place(file, held.where) == 0;
-        release(file);
+        Replacement replacement;
+        const bool named =
+            replacement.open(target).step == Step::none && names_in(dir.path()).size() == 2;
+        const bool placed = named && std::fputs("O\n", replacement.stream()) >= 0 &&
+                            replacement.commit().step == Step::none;
         std::_Exit(placed ? 0 : 1);
     }
     int status = 0;
@@ -559,12 +595,12 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
-    const Held held(target);
-    UnfinishedFile file;
-    if (create_unfinished(held.where, file) != 0 || file.name.empty()) {
+    Replacement replacement;
+    if (replacement.open(target).step != Step::none ||
+        names_in(fs::path(target).parent_path()).size() != 2) {
         std::_Exit(3);
     }
-    if (in_place && (close_stream(file) != 0 || put_in_place(file, held.where) != 0)) {
+    if (in_place && replacement.commit().step != Step::none) {
         std::_Exit(4);
     }
     (void)raise(SIGTERM);
@@ -586,56 +622,6 @@ TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAf
             EXPECT_EQ(read_bytes(target), "earlier\n");
         }
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
-    }
-}
-
-// A run with two unfinished files, placed of them put in place before an interruption: the
-// handler knows every hidden name, not only the last one made, and the run is finished only once
-// both are in place.
-void interrupted_with_two_files(const std::string& first, const std::string& second, int placed) {
-    catch_interruptions("qbv: interrupted\n");
-    inject_failure(Call::nameless, EOPNOTSUPP);
-    const Held first_place(first);
-    const Held second_place(second);
-    UnfinishedFile files[2];
-    if (create_unfinished(first_place.where, files[0]) != 0 ||
-        create_unfinished(second_place.where, files[1]) != 0 || files[0].name.empty() ||
-        files[1].name.empty()) {
-        std::_Exit(3);
-    }
-    for (int i = 0; i < placed; ++i) {
-        if (close_stream(files[i]) != 0 ||
-            put_in_place(files[i], i == 0 ? first_place.where : second_place.where) != 0) {
-            std::_Exit(4);
-        }
-    }
-    (void)raise(SIGTERM);
-    std::_Exit(0);
-}
-
-TEST(CatchInterruptions, KnowsEveryUnfinishedFileAndFinishesOnceAllAreInPlace) {
-    struct Case {
-        int placed;
-        const char* first_contents;  // 001.xyz afterwards: the earlier model, or the new one
-        std::vector<std::string> left;
-    };
-    const Case cases[] = {
-        {0, "earlier\n", {"001.xyz"}}, {1, "", {"001.xyz"}}, {2, "", {"001.xyz", "002.xyz"}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.placed);
-        ScratchDir dir;
-        const std::string first = (dir / "001.xyz").string();
-        const std::string second = (dir / "002.xyz").string();
-        test::write_bytes(first, "earlier\n");
-        if (c.placed == 2) {
-            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
-                        testing::ExitedWithCode(0), "^$");
-        } else {
-            EXPECT_EXIT(interrupted_with_two_files(first, second, c.placed),
-                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
-        }
-        EXPECT_EQ(read_bytes(first), c.first_contents);
-        EXPECT_EQ(names_in(dir.path()), c.left);
     }
 }
 

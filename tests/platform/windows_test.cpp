@@ -64,21 +64,17 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
 TEST(UnfinishedFile, GoesWithItsHandleUntilInPlaceAndIsNeverHidden) {
     ScratchDir dir;
     const std::string target = (dir / "001.xyz").string();
-    Resolution where;
-    ASSERT_EQ(resolve(target, where), 0);
-    UnfinishedFile thrown_away;
-    ASSERT_EQ(create_unfinished(where, thrown_away), 0);
-    ASSERT_GE(std::fputs("x\n", thrown_away.stream), 0);
-    discard(thrown_away);
+    {
+        Replacement thrown_away;
+        ASSERT_EQ(thrown_away.open(target).step, Step::none);
+        ASSERT_GE(std::fputs("x\n", thrown_away.stream()), 0);
+    }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 
-    UnfinishedFile file;
-    ASSERT_EQ(create_unfinished(where, file), 0);
-    ASSERT_GE(std::fputs("x\n", file.stream), 0);
-    EXPECT_EQ(close_stream(file), 0);
-    EXPECT_EQ(give_mode(file, where), 0);
-    EXPECT_EQ(put_in_place(file, where), 0);
-    release(file);
+    Replacement replacement;
+    ASSERT_EQ(replacement.open(target).step, Step::none);
+    ASSERT_GE(std::fputs("x\n", replacement.stream()), 0);
+    EXPECT_EQ(replacement.commit().step, Step::none);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     const DWORD attributes = GetFileAttributesA(target.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
