@@ -8,14 +8,13 @@ namespace qbv::platform {
 // (on POSIX the real-time signals and SIGSYS among them; on Windows, Ctrl-C, Ctrl-Break and
 // closing the console) ends it at once, until the last of the run's live outputs is done (see
 // LiveOutput): the handler removes the unfinished files' hidden names (a nameless one goes with
-// the process), writes line on
-// standard error (after a line end, when the console is a terminal whose last line is open, or
-// on POSIX where the terminal has just shown the Ctrl-C typed there) and ends the process as one
-// ended by that signal (on POSIX by the signal itself, so that the caller sees 128 + its number;
-// on Windows with STATUS_CONTROL_C_EXIT). On POSIX the handler never waits: a message that
-// cannot be written within about a second is given up. A signal ignored at start stays ignored
-// and never counts as an interruption; SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or
-// a file size limit is an ordinary write error. line is kept, not copied.
+// the process), writes line on standard error (after a line end, when the console is a terminal
+// whose last line is open, or on POSIX where the terminal has just shown the Ctrl-C typed there)
+// and ends the process as one ended by that signal (on POSIX by the signal itself, so that the
+// caller sees 128 + its number; on Windows with STATUS_CONTROL_C_EXIT). On POSIX the handler never
+// waits: a message that cannot be written within about a second is given up. A signal ignored at
+// start stays ignored and never counts as an interruption; SIGPIPE and SIGXFSZ are ignored, so that
+// a closed pipe or a file size limit is an ordinary write error. line is kept, not copied.
 void catch_interruptions(const char* line);
 
 // One of the run's live outputs: a file made to replace another, or a device or a pipe written
