@@ -22,27 +22,15 @@ std::string shown_metal(const std::string& metal) {
 
 }  // namespace
 
-void AtomTally::add(std::string_view symbol) {
-    ++total_;
-    const auto counted = std::find_if(counts_.begin(), counts_.end(), [symbol](const auto& atoms) {
-        return atoms.first == symbol;
-    });
-    if (counted != counts_.end()) {
-        ++counted->second;
-        return;
-    }
-    counts_.emplace_back(symbol, 1);
-}
-
 std::string AtomTally::formula() const {
     std::vector<std::pair<std::string, std::size_t>> elements;
     std::string others;
-    for (const auto& atoms : counts_) {
-        if (is_element_symbol(atoms.first)) {
-            elements.push_back(atoms);
+    for (const Count& counted : counts_) {
+        if (is_element_symbol(counted.symbol)) {
+            elements.emplace_back(counted.symbol, counted.atoms);
         } else {
-            others += " + " + (atoms.second > 1 ? std::to_string(atoms.second) + " " : "") +
-                      quoted_token(atoms.first);
+            others += " + " + (counted.atoms > 1 ? std::to_string(counted.atoms) + " " : "") +
+                      quoted_token(counted.symbol);
         }
     }
     const bool carbon = std::any_of(elements.begin(), elements.end(),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,10 +13,21 @@
 
 namespace qbv {
 
-// The atoms written, counted by their symbol as written.
+// The atoms written, counted by their symbol as written. Counting one costs a few comparisons of
+// whole numbers: a large ring counts millions.
 class AtomTally {
 public:
-    void add(std::string_view symbol);
+    void add(std::string_view symbol) {
+        ++total_;
+        const std::uint32_t key = key_of(symbol);
+        for (Count& counted : counts_) {
+            if (counted.key == key && (key != kLongKey || counted.symbol == symbol)) {
+                ++counted.atoms;
+                return;
+            }
+        }
+        counts_.push_back({key, std::string(symbol), 1});
+    }
     std::size_t total() const { return total_; }
 
     // The molecular formula in Hill order: C, then H, then the other elements alphabetically
@@ -24,7 +36,30 @@ public:
     std::string formula() const;
 
 private:
-    std::vector<std::pair<std::string, std::size_t>> counts_;
+    struct Count {
+        std::uint32_t key;
+        std::string symbol;
+        std::size_t atoms;
+    };
+    // What a symbol of more than kShortBytes bytes has for its key: such symbols are told apart by
+    // their text.
+    static constexpr std::uint32_t kLongKey = 0;
+    // Symbols up to this long are told apart by their key alone: every element's is. [bytes]
+    static constexpr std::size_t kShortBytes = 3;
+    // A short symbol as one number: its length in the low byte, its bytes above, so that two short
+    // symbols have the same key exactly when they are the same text.
+    static std::uint32_t key_of(std::string_view symbol) {
+        if (symbol.size() > kShortBytes) {
+            return kLongKey;
+        }
+        auto key = static_cast<std::uint32_t>(symbol.size());
+        for (std::size_t i = 0; i < symbol.size(); ++i) {
+            key |= std::uint32_t{static_cast<unsigned char>(symbol[i])} << (8 * (i + 1));
+        }
+        return key;
+    }
+
+    std::vector<Count> counts_;  // in the order first met
     std::size_t total_ = 0;
 };
 

@@ -8,39 +8,12 @@
 
 #include "geometry/point.hpp"
 #include "output/element_symbol.hpp"
+#include "output/height_texts.hpp"
+#include "output/record_line.hpp"
 #include "output/replacement_file.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
-
-struct AtomRecord {
-    // Throws Failure for a symbol longer than kMaxSymbolChars.
-    AtomRecord(std::string_view symbol_text, const Point3& at)
-        : symbol(symbol_text), position(at) {}
-
-    ElementSymbol symbol;  // "O", "C", "H" or the metal's symbol
-    Point3 position;
-};
-
-// Where the file has written a number's text, for the console to copy rather than convert the
-// number again: kMaxShortNumberChars can be read from text, whatever size is. An empty text
-// (size 0) is one the file has not kept.
-struct NumberText {
-    const char* text = nullptr;
-    std::size_t size = 0;
-};
-// Longest text of a number below 10^8, which a copy moves in one piece: sign, eight digits,
-// point and six decimals. [bytes]
-constexpr std::size_t kMaxShortNumberChars = 16;
-
-// The texts of a point's x and y.
-struct PlaneText {
-    NumberText x;
-    NumberText y;
-};
-
-// Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form, to sink.
-void write_record(TextSink& sink, const AtomRecord& record);
 
 // The file being written, in text mode so that a Windows build ends its lines with CR LF. It
 // takes the place of an earlier file of the same name only when close() succeeds: a run that
@@ -54,7 +27,12 @@ public:
 
     // Appends the record's line, "symbol \tx \ty \tz \n", with each number in "%f" form.
     // Throws Failure when the file cannot be written.
-    void write(const AtomRecord& record);
+    void write(const AtomRecord& record) {
+        write_record(sink_, heights_, record);
+        if (sink_.failed()) {
+            fail_write(sink_.error());
+        }
+    }
     // Appends the lines of two atoms of one symbol, first then second, and tells where their x
     // and y went: valid until the next record is written.
     void write_pair(const ElementSymbol& symbol, const Point3& first, const Point3& second,
@@ -70,6 +48,7 @@ private:
 
     ReplacementFile file_;
     TextSink sink_;
+    HeightTexts heights_;
 };
 
 }  // namespace qbv

@@ -71,9 +71,10 @@ struct PageWriter {
     qbv::web::MolBuilder* mol;
     double total;
     std::size_t done = 0;
+    qbv::HeightTexts heights{};
 
     void atom(std::string_view symbol, const qbv::Point3& position) {
-        qbv::write_record(records, {symbol, position});
+        qbv::write_record(records, heights, {symbol, position});
         if (mol != nullptr) {
             mol->atom(symbol, position);
         }

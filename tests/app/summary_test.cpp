@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/crown.hpp"
 
@@ -73,6 +74,35 @@ TEST(AtomTally, WritesTheFormulaInHillOrder) {
     }
     EXPECT_EQ(ethanol.formula(), "C2H6O");
     EXPECT_EQ(AtomTally().formula(), "");
+}
+
+// Symbols that share their first bytes, bytes past ASCII, and texts longer than any element's are
+// each counted apart.
+TEST(AtomTally, CountsEachSymbolApart) {
+    struct TallyCase {
+        std::vector<std::string> symbols;
+        std::string formula;
+    };
+    const TallyCase cases[] = {
+        {{"C", "Ca", "C", "Cl", "Ca", "C"}, "C3Ca2Cl"},
+        {{"N", "Na", "Nab", "N"}, "N2Na + 'Nab'"},
+        {{"\xff"
+          "A",
+          "\xff"
+          "B",
+          "\xff"
+          "A"},
+         " + 2 '\\xffA' + '\\xffB'"},
+        {{"Abcd", "Abce", "Abcd", "Abc`"}, " + 2 'Abcd' + 'Abce' + 'Abc`'"},
+    };
+    for (const TallyCase& c : cases) {
+        AtomTally tally;
+        for (const std::string& symbol : c.symbols) {
+            tally.add(symbol);
+        }
+        EXPECT_EQ(tally.formula(), c.formula);
+        EXPECT_EQ(tally.total(), c.symbols.size());
+    }
 }
 
 }  // namespace
