@@ -20,12 +20,12 @@ static double now(void) {
 }
 
 /* Wall seconds of one run of program, or -1 when it cannot be run or fails. */
-static double run(const char* program, const char* input) {
+static double run(char* program, const char* input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {(char*)program, NULL};
+    char* argv[] = {program, NULL};
     const double started = now();
     pid_t pid;
     int status = 0;
@@ -39,8 +39,9 @@ static double run(const char* program, const char* input) {
 }
 
 static int by_value(const void* a, const void* b) {
-    const double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
+    const double* x = a;
+    const double* y = b;
+    return (*x > *y) - (*x < *y);
 }
 
 static double median(double* values, int count) {
