@@ -2,7 +2,6 @@
 // element it holds, and the molecule they make.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,12 +20,12 @@ public:
     void add(std::string_view symbol) {
         ++total_;
         const std::uint32_t key = key_of(symbol);
-        const auto counted = std::find_if(counts_.begin(), counts_.end(), [&](const Count& c) {
-            return c.key == key && (key != kLongKey || c.symbol == symbol);
-        });
-        if (counted != counts_.end()) {
-            ++counted->atoms;
-            return;
+        for (Count& counted : counts_) {
+            // cppcheck-suppress useStlAlgorithm ; a plain loop on every atom's path
+            if (counted.key == key && (key != kLongKey || counted.symbol == symbol)) {
+                ++counted.atoms;
+                return;
+            }
         }
         counts_.push_back({key, std::string(symbol), 1});
     }
