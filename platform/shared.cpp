@@ -3,7 +3,7 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <random>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,9 +37,8 @@ std::string hidden_stem(const std::string& target) {
 }
 
 std::string new_hidden_name(const std::string& target) {
-    static std::random_device entropy;
     std::string name = hidden_stem(target);
-    unsigned bits = entropy();
+    std::uint32_t bits = random_bits();
     for (std::size_t digit = 0; digit < kHexDigits; ++digit, bits >>= 4) {
         name += kHex[bits & 0xfU];
     }

@@ -2,6 +2,7 @@
 // system, each written once (shared.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ void start_counting_outputs();
 // The run is finished: an interruption no longer changes how it ends. Each system's, called where
 // the handler is held off, once the last live output is done.
 void mark_run_finished();
+
+// 32 bits drawn at random for a hidden name (each system's: posix.cpp, windows.cpp).
+std::uint32_t random_bits();
 
 // A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
 // eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart

@@ -1,11 +1,15 @@
 // What the Windows files of the platform share: errno values, wide names, a file's identity,
-// its delete mark, the console's handles.
+// its delete mark, the console's handles, and the random bits of a hidden name.
 #include "platform/windows.hpp"
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+
+#include "platform/shared.hpp"
 
 namespace qbv::platform {
 
@@ -72,6 +76,11 @@ bool on_console(DWORD which) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetConsoleMode(handle, &mode) != 0;
+}
+
+std::uint32_t random_bits() {
+    static std::random_device entropy;
+    return static_cast<std::uint32_t>(entropy());
 }
 
 }  // namespace qbv::platform

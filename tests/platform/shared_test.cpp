@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 
+#include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace {
 
+using qbv::platform::Call;
+using qbv::platform::inject_failure;
 using qbv::platform::is_hidden_name_of;
 using qbv::platform::new_hidden_name;
 
@@ -63,5 +67,20 @@ TEST(HiddenName, NewNamesAreQbvsOwnAndDiffer) {
     }
     EXPECT_GT(seen.size(), 15U);
 }
+
+#ifndef _WIN32
+// Where the system gives no random bits, the C++ library's source still makes each name new.
+TEST(HiddenName, NewNamesDifferWithoutTheSystemsRandomBits) {
+    inject_failure(Call::entropy, ENOSYS);
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = new_hidden_name("001.xyz");
+        EXPECT_TRUE(is_hidden_name_of(name, "001.xyz")) << name;
+        seen.insert(name);
+    }
+    inject_failure(Call::entropy, 0);
+    EXPECT_GT(seen.size(), 15U);
+}
+#endif
 
 }  // namespace
