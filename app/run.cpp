@@ -81,7 +81,7 @@ struct ModelWriter {
 static_assert(kBanner.size() <= TextSink::kMaxReserve, "the banner fits the console's texts");
 
 // The dialogue, then every record of the model in order, with the trace of each bridge; returns
-// the line that tells what was written.
+// the line that tells what was written, at a terminal, or "".
 std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Terminals terminals,
                         const std::string& path) {
     console.text(kBanner);
@@ -106,7 +106,7 @@ std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Termin
     file.flush();
     console.flush();
     file.close();
-    return closing_line(path, tally, crown);
+    return terminals.input ? closing_line(path, tally, crown) : std::string();
 }
 
 }  // namespace
