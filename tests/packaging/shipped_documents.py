@@ -4,7 +4,8 @@
     shipped_documents.py --kind zip|msi|deb|tarball --root FOLDER
 
 each document is there, is plain text (no Markdown, no control characters) in the encoding and
-line ends it claims (CR LF in the zip and the installer, LF elsewhere), and every file it names
+line ends it claims (CR LF in the zip and the installer, LF elsewhere), uses no word of the other
+system (a Unix word in a Windows package, a Windows word in a Linux one), and every file it names
 is in the package.
 Prints one line per document; exits 1 at the first fault."""
 
@@ -41,6 +42,13 @@ DOCUMENTS = {
 }
 # The installer holds what the zip does (its texts its own), as the .msi's files.
 DOCUMENTS["msi"] = DOCUMENTS["zip"]
+# Words of the other system, which a package's documents must not use: a Windows user has no
+# root, FIFO, /usr or Ctrl-D, nor a chain of 40 symbolic links, the Linux kernel's limit; a Linux
+# user has no Ctrl-Z, %LOCALAPPDATA% or .cmd script.
+OTHER_SYSTEMS_WORDS = [
+    (("zip", "msi"), r"\broot\b|\bFIFO\b|/usr\b|\bCtrl-D\b|\b40 symbolic links"),
+    (("deb", "tarball"), r"\bCtrl-Z\b|%LOCALAPPDATA%|\.cmd\b"),
+]
 # Files of the package a document may name: by their ending, or as a path into the package.
 NAMED_FILE = re.compile(
     r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
@@ -118,6 +126,14 @@ def check(kind, root):
                 markdown = MARKDOWN.search(text)
                 if markdown:
                     raise Fault("reads as Markdown: %r" % markdown.group())
+            # Scripts are code, not words to their user.
+            if not re.search(r"\.(sh|cmd)$", document):
+                foreign = ["line %d: %r" % (number, line.strip())
+                           for kinds, words in OTHER_SYSTEMS_WORDS if kind in kinds
+                           for number, line in enumerate(text.splitlines(), 1)
+                           if re.search(words, line)]
+                if foreign:
+                    raise Fault("uses words of another system: %s" % "; ".join(foreign))
             if re.search(r"\.1(\.gz)?$", document):
                 # A manual page's source spells the hyphens of a name as \-.
                 text = text.replace("\\-", "-")
@@ -127,9 +143,9 @@ def check(kind, root):
                 raise Fault("names files that are not in the package: %s" % ", ".join(missing))
         except Fault as fault:
             raise Fault("%s: %s" % (document, fault))
-        print("%s: %s text, %s line ends, every file it names is in the package" % (
-            document, "UTF-8" if encoding.startswith("utf") else "ASCII",
-            "CR LF" if kind in ("zip", "msi") else "LF"))
+        print("%s: %s text, %s line ends, in its system's words, every file it names is in the "
+              "package" % (document, "UTF-8" if encoding.startswith("utf") else "ASCII",
+                           "CR LF" if kind in ("zip", "msi") else "LF"))
 
 
 def main():
