@@ -82,6 +82,8 @@ FEATURES = [
     ("answers files from Notepad", "README.md", r"UTF-16 input", r"UTF-16"),
 ]
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# Words that send the user to what only qbv's sources hold, which no package carries.
+SOURCES_ONLY = re.compile(r"\bdevelopers'|\bqbv's sources\b")
 # Files of the package a document may name: by their ending, or as a path into the package.
 NAMED_FILE = re.compile(
     r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
@@ -167,6 +169,10 @@ def check(kind, root):
                            if re.search(words, line)]
                 if foreign:
                     raise Fault("uses words of another system: %s" % "; ".join(foreign))
+            sources_only = SOURCES_ONLY.search(one_line(text))
+            if sources_only:
+                raise Fault("sends its reader to the sources (%r), which no package carries" %
+                            sources_only.group())
             if re.search(r"\.1(\.gz)?$", document):
                 # A manual page's source spells the hyphens of a name as \-.
                 text = text.replace("\\-", "-")
