@@ -7,9 +7,10 @@ include(GNUInstallDirs)
 
 option(QBV_DEBIAN_PACKAGE "Install in the layout of a Debian package and make a .deb with CPack" OFF)
 
-# The documents are written for the people who run qbv: a guide and a manual page made for each
-# package from docs/guide.txt and docs/qbv.1, the licence and what changed (Debian's changelog in
-# the .deb, docs/changes.txt elsewhere). The developers' README.md stays in the source tree.
+# The documents are written for the people who run qbv: a guide, a manual page and the list of
+# what changed made for each package from docs/guide.txt, docs/qbv.1 and docs/changes.txt (in
+# the .deb as Debian's changelog), and the licence. The developers' README.md stays in the source
+# tree.
 if(WIN32)
     set(qbv_guide_variant zip)
 elseif(QBV_DEBIAN_PACKAGE)
@@ -84,7 +85,7 @@ elseif(QBV_DEBIAN_PACKAGE)
     find_program(QBV_GZIP gzip REQUIRED)
     qbv_user_document(README docs/guide.txt ${qbv_guide_options})
     qbv_user_document(qbv.1.gz docs/qbv.1 ${qbv_guide_options} -DGZIP=${QBV_GZIP})
-    qbv_user_document(changelog.gz packaging/changelog -DGZIP=${QBV_GZIP})
+    qbv_user_document(changelog.gz docs/changes.txt ${qbv_guide_options} -DGZIP=${QBV_GZIP})
     install(TARGETS qbv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES "${qbv_documents}/qbv.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES "${qbv_documents}/changelog.gz" "${qbv_documents}/README" packaging/copyright

@@ -3,13 +3,29 @@
 page's scripts, and the licences of what it carries."""
 import argparse
 import html
+import os
 import re
 
 
+# What a minifier leaves in place of the comments it moved to a file of their own (the makers'
+# names and licences), a file the page does not carry.
+MOVED_COMMENTS = re.compile(r'/\*! For license information please see ([\w.-]+) \*/')
+
+
 def script_text(path):
-    """A script as a script element holds it: it may not end the element early."""
+    """A script as a script element holds it: it may not end the element early. Comments moved
+    out of it are put back in their place, so that the page points to no file."""
     with open(path, encoding='utf-8') as f:
         text = f.read()
+
+    def moved_back(pointer):
+        moved = os.path.join(os.path.dirname(path), pointer.group(1))
+        if not os.path.isfile(moved):
+            raise SystemExit(f'make_page: {path} points to {pointer.group(1)}, which is not '
+                             f'beside it')
+        with open(moved, encoding='utf-8') as f:
+            return f.read().strip()
+    text = MOVED_COMMENTS.sub(moved_back, text)
     if re.search(r'</script|<!--', text, re.IGNORECASE):
         raise SystemExit(f'make_page: {path} holds text that would end its script element')
     return text

@@ -2,8 +2,8 @@
 """Runs, as pasted, every command that the documents of an installed or unpacked package give,
 and checks the claims around them:
 
-    document_commands.py --kind deb|tarball|zip|source --root FOLDER --work DIR
-    document_commands.py --kind source --install-from BUILD_DIR --work DIR
+    document_commands.py --kind deb|tarball|zip|source --root FOLDER --work DIR [--python PY]
+    document_commands.py --kind source --install-from BUILD_DIR --work DIR [--python PY]
 
 With --install-from, the build is first installed (cmake --install --prefix) into a new folder
 in the temporary folder, whose name is about as long as a user's prefix (~/.local) and has a
@@ -14,10 +14,11 @@ A command is a line of a block indented by four spaces in the guide, and a line 
 than the text in the manual page's EXAMPLES, which is rendered 80, 100 and 132 columns wide (the
 zip's is text already). Each document's commands run in order in a scratch folder of their own,
 a typed dialogue answering 6, y and K; the model.xyz they make must read in Open Babel as
-18-crown-6 with a neutral K. Every line of each document, in every section, must fit: the
-guide's and the zip's text 80 columns, the manual page the width it is rendered at. Linux
-commands run in sh; the zip's under Wine's cmd, its lines
-marked (PowerShell) are named and not run (there is no PowerShell here).
+18-crown-6 with a neutral K, and a Linux guide's route to RDKit (Open Babel's SDF file read by
+the RDKit of PY, Debian's /usr/bin/python3 by default) must print what the guide says it does.
+Every line of each document, in every section, must fit: the guide's and the zip's text 80
+columns, the manual page the width it is rendered at. Linux commands run in sh; the zip's under
+Wine's cmd, its lines marked (PowerShell) are named and not run (there is no PowerShell here).
 
 Where the package is not installed in its own place, the test puts it there for the commands:
 the tarball is unpacked in HOME (its guide's example), the zip in C:\\Tools, and the .deb's
@@ -46,6 +47,10 @@ NEUTRAL_K_CHARGE_LINE = "0  2"
 DEADLINE = 300  # seconds any one command may take
 # Programs of other makers that the documents name, which run here as Linux programs only.
 OTHER_PROGRAMS = ("obabel", "xtb")
+# What the RDKit route of a Linux package's guide must print: Debian's RDKit reading the SDF file
+# that Open Babel writes of the model, the crown ether and a separate, neutral K.
+RDKIT_ROUTE = re.compile(r"\bpython3\b.*\brdkit\b", re.S)
+RDKIT_CROWN_WITH_K = "C1COCCOCCOCCOCCOCCO1.[K]"
 
 
 class Fault(Exception):
@@ -69,7 +74,8 @@ def check_width(where, text, width):
 
 
 def guide_commands(text):
-    """The lines of every block indented by four spaces, with a blank line before and after."""
+    """The lines of every block indented by four spaces, with a blank line before and after; a
+    line that ends in " \\" goes on in the next, as the shell reads it."""
     commands = []
     lines = text.split("\n")
     i = 0
@@ -77,8 +83,13 @@ def guide_commands(text):
         if lines[i].startswith("    ") and not lines[i].startswith("     ") and \
                 (i == 0 or not lines[i - 1].strip()):
             block = []
+            continued = False
             while i < len(lines) and lines[i].startswith("    "):
-                block.append(lines[i].strip())
+                if continued:
+                    block[-1] += "\n" + lines[i].strip()
+                else:
+                    block.append(lines[i].strip())
+                continued = lines[i].endswith(" \\")
                 i += 1
             if i == len(lines) or not lines[i].strip():
                 commands += [line for line in block if line not in NOT_COMMANDS]
@@ -131,6 +142,7 @@ class Runner:
         self.folder = tempfile.mkdtemp(dir=args.work, prefix=re.sub(r"\W+", "_", name) + ".")
         self.not_run = []
         self.installer = []
+        self.printed = {}  # what each command run in sh printed on standard output
 
     def run_all(self, where, commands):
         for command in commands:
@@ -161,10 +173,13 @@ class Runner:
             environment["PATH"] = self.args.root + "/bin:" + environment["PATH"]
         else:
             environment["PATH"] = self.args.root + "/bin:" + environment["PATH"]
+        # python3 is the Python of the Debian packages that the documents name.
+        environment["PATH"] = python_folder(self.args) + ":" + environment["PATH"]
         result = subprocess.run(["sh", "-c", pasted], cwd=self.folder, input=ANSWERS,
                                 env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 timeout=DEADLINE, check=False)
         self.finish(result, where, command)
+        self.printed[command] = result.stdout.decode(errors="replace")
 
     def run_in_cmd(self, where, command):
         shell = re.search(r"\s+\((cmd|PowerShell)\)$", command)
@@ -215,6 +230,28 @@ class Runner:
         return subprocess.run(["wine", "cmd", "/c", winepath("-w", batch)], cwd=folder,
                               input=answers, env=environment, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=DEADLINE, check=False)
+
+
+def python_folder(args):
+    """A folder whose python3 is the Python given to the test, Debian's own by default."""
+    folder = os.path.join(args.work, "python")
+    if not os.path.isdir(folder):
+        os.makedirs(folder)
+        os.symlink(args.python, os.path.join(folder, "python3"))
+    return folder
+
+
+def check_rdkit_route(where, guide, runner):
+    """A Linux guide's route to RDKit: its command ran, and printed what the guide says."""
+    routes = [command for command in runner.printed if RDKIT_ROUTE.search(command)]
+    if not routes:
+        raise Fault("%s gives no route to RDKit" % where)
+    for command in routes:
+        if runner.printed[command] != RDKIT_CROWN_WITH_K + "\n":
+            raise Fault("%s: %r printed %r, not %s" % (
+                where, command, runner.printed[command], RDKIT_CROWN_WITH_K))
+    if RDKIT_CROWN_WITH_K not in guide:
+        raise Fault("%s does not say that RDKit reads %s" % (where, RDKIT_CROWN_WITH_K))
 
 
 def winepath(option, path):
@@ -375,9 +412,13 @@ def check(args):
     runner = Runner(args, "guide")
     commands = guide_commands(guide)
     runner.run_all(guide_name, commands)
+    rdkit = ""
+    if args.kind not in WINDOWS_KINDS:
+        check_rdkit_route(guide_name, guide, runner)
+        rdkit = ", and RDKit, given Open Babel's SDF file, reads %s" % RDKIT_CROWN_WITH_K
     print("%s: every line fits %d columns; its %d commands ran as pasted and made a model.xyz "
-          "that Open Babel reads as %s%s" % (guide_name, TEXT_WIDTH, len(commands), CROWN_WITH_K,
-                                             not_run(runner)))
+          "that Open Babel reads as %s%s%s" % (guide_name, TEXT_WIDTH, len(commands),
+                                               CROWN_WITH_K, rdkit, not_run(runner)))
     if args.kind in WINDOWS_KINDS:
         pages = [("as shipped", read_text(page_path), TEXT_WIDTH)]
     else:
@@ -437,6 +478,8 @@ def main():
     parser.add_argument("--root")
     parser.add_argument("--work", required=True)
     parser.add_argument("--install-from")
+    parser.add_argument("--python", default="/usr/bin/python3",
+                        help="the Python of the documents' python3 commands, with RDKit")
     ARGS = parser.parse_args()
     if bool(ARGS.root) == bool(ARGS.install_from):
         parser.error("give either --root or --install-from")

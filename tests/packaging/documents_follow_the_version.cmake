@@ -1,6 +1,7 @@
 # The version is written once, in project(qbv VERSION ...); every document that names it must
-# name that one: the manual page's title line and package folders, the first entry of each
-# changelog (Debian's and the users'), and each package name and banner in the README. The user's guide takes it from the build.
+# name that one: the manual page's title line and package folders, the first entry of the list
+# of changes (in the users' words and in Debian's), and each package name and banner in the
+# README. The user's guide takes it from the build.
 #
 #   cmake -DVERSION=<x.y> -DSOURCE_DIR=<folder> -P documents_follow_the_version.cmake
 
@@ -27,16 +28,16 @@ foreach(name IN LISTS named)
     endif()
 endforeach()
 
-# The users' list of changes starts with this version.
+# The users' list of changes starts with this version, in its own words and in Debian's.
 file(STRINGS "${SOURCE_DIR}/docs/changes.txt" entries REGEX "^qbv [0-9]")
 list(GET entries 0 entry)
 if(NOT entry MATCHES "^qbv ${version_pattern}, ")
     string(APPEND faults "docs/changes.txt: the first entry '${entry}' is not of ${VERSION}\n")
 endif()
-
-file(STRINGS "${SOURCE_DIR}/packaging/changelog" entry LIMIT_COUNT 1)
+file(STRINGS "${SOURCE_DIR}/docs/changes.txt" entries REGEX "^qbv \\(")
+list(GET entries 0 entry)
 if(NOT entry MATCHES "^qbv \\(${version_pattern}\\) ")
-    string(APPEND faults "packaging/changelog: the first entry '${entry}' is not of ${VERSION}\n")
+    string(APPEND faults "docs/changes.txt: the first Debian entry '${entry}' is not of ${VERSION}\n")
 endif()
 
 # Every version the README and the developers' documents beside it name: in the packages' names
@@ -68,4 +69,4 @@ endif()
 if(faults)
     message(FATAL_ERROR "documents that do not follow project(qbv VERSION ${VERSION}):\n${faults}")
 endif()
-message(STATUS "the manual page, both changelogs, the README and docs/*.md all name version ${VERSION}")
+message(STATUS "the manual page, the list of changes in both its forms, the README and docs/*.md all name version ${VERSION}")

@@ -4,7 +4,8 @@
     shipped_documents.py --kind zip|msi|deb|tarball --root FOLDER
 
 each document is there, is plain text (no Markdown, no control characters) in the encoding and
-line ends it claims (CR LF in the zip and the installer, LF elsewhere), and every file it names
+line ends it claims (CR LF in the zip and the installer, LF elsewhere), uses no word of the other
+system (a Unix word in a Windows package, a Windows word in a Linux one), and every file it names
 is in the package.
 Prints one line per document; exits 1 at the first fault."""
 
@@ -12,7 +13,9 @@ import argparse
 import gzip
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 # Per package: each document, whether it is read as UTF-8 (else ASCII), and whether it is
 # compressed. Paths are relative to the unpacked package's folder.
@@ -41,6 +44,46 @@ DOCUMENTS = {
 }
 # The installer holds what the zip does (its texts its own), as the .msi's files.
 DOCUMENTS["msi"] = DOCUMENTS["zip"]
+# Words of the other system, which a package's documents must not use: a Windows user has no
+# root, FIFO, /usr or Ctrl-D, nor a chain of 40 symbolic links, the Linux kernel's limit; a Linux
+# user has no Ctrl-Z, %LOCALAPPDATA% or .cmd script.
+OTHER_SYSTEMS_WORDS = [
+    (("zip", "msi"), r"\broot\b|\bFIFO\b|/usr\b|\bCtrl-D\b|\b40 symbolic links"),
+    (("deb", "tarball"), r"\bCtrl-Z\b|%LOCALAPPDATA%|\.cmd\b"),
+]
+# Each package's list of what changed in this version, and the features it must name: each one
+# a user meets in README's opening or in the page, found there by its first pattern and in the
+# list by its second (white space taken as one space).
+CHANGES = {
+    "zip": "CHANGES.txt",
+    "msi": "CHANGES.txt",
+    "deb": "usr/share/doc/qbv/changelog.gz",
+    "tarball": "share/doc/qbv/CHANGES",
+}
+FEATURES = [
+    ("the page", "README.md", r"`dist/qbv\.html`, one file that works offline", r"qbv\.html"),
+    ("the page's 3D view", "web/qbv.html.in", r"The molecule in 3D", r"molecule drawn in 3D"),
+    ("the page's files", "web/qbv.html.in", r"MOL file with bonds",
+     r"001\.xyz, a model\.xyz and a MOL file"),
+    ("the page offline", "web/qbv.html.in", r"it works offline", r"works offline"),
+    ("the page's line ends", "web/qbv.html.in", r"CR LF, as on Windows",
+     r"line ends of Linux or of Windows"),
+    ("notes on likely slips", "README.md", r"one more `qbv: ` line on standard error",
+     r"likely not what you meant"),
+    ("a refusal asked again", "README.md", r"the same question is asked again",
+     r"the same question asked again"),
+    ("the second chance for slips", "README.md", r"A likely slip is asked again once",
+     r"asked again once"),
+    ("the waiting notes", "README.md", r"`qbv: waiting for the number of oxygens, such as 6`",
+     r"qbv: waiting for the number of oxygens"),
+    ("the closing line", "README.md",
+     r"`qbv: wrote 001\.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K`",
+     r"qbv: wrote 001\.xyz: 43 atoms"),
+    ("answers files from Notepad", "README.md", r"UTF-16 input", r"UTF-16"),
+]
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# Words that send the user to what only qbv's sources hold, which no package carries.
+SOURCES_ONLY = re.compile(r"\bdevelopers'|\bqbv's sources\b")
 # Files of the package a document may name: by their ending, or as a path into the package.
 NAMED_FILE = re.compile(
     r"(?:[\w~.-]*/)*[A-Za-z_][\w.-]*\.(?:txt|cmd|sh|exe|html|png|md|gz|1)\b"
@@ -118,6 +161,18 @@ def check(kind, root):
                 markdown = MARKDOWN.search(text)
                 if markdown:
                     raise Fault("reads as Markdown: %r" % markdown.group())
+            # Scripts are code, not words to their user.
+            if not re.search(r"\.(sh|cmd)$", document):
+                foreign = ["line %d: %r" % (number, line.strip())
+                           for kinds, words in OTHER_SYSTEMS_WORDS if kind in kinds
+                           for number, line in enumerate(text.splitlines(), 1)
+                           if re.search(words, line)]
+                if foreign:
+                    raise Fault("uses words of another system: %s" % "; ".join(foreign))
+            sources_only = SOURCES_ONLY.search(one_line(text))
+            if sources_only:
+                raise Fault("sends its reader to the sources (%r), which no package carries" %
+                            sources_only.group())
             if re.search(r"\.1(\.gz)?$", document):
                 # A manual page's source spells the hyphens of a name as \-.
                 text = text.replace("\\-", "-")
@@ -127,9 +182,42 @@ def check(kind, root):
                 raise Fault("names files that are not in the package: %s" % ", ".join(missing))
         except Fault as fault:
             raise Fault("%s: %s" % (document, fault))
-        print("%s: %s text, %s line ends, every file it names is in the package" % (
-            document, "UTF-8" if encoding.startswith("utf") else "ASCII",
-            "CR LF" if kind in ("zip", "msi") else "LF"))
+        print("%s: %s text, %s line ends, in its system's words, every file it names is in the "
+              "package" % (document, "UTF-8" if encoding.startswith("utf") else "ASCII",
+                           "CR LF" if kind in ("zip", "msi") else "LF"))
+
+
+def one_line(text):
+    return re.sub(r"\s+", " ", text)
+
+
+def check_changes(kind, root):
+    """The list of what changed names every feature of this version; the .deb's reads as a
+    Debian changelog."""
+    path = os.path.join(root, CHANGES[kind])
+    _, text = text_of(path, "ascii")
+    missing = []
+    for feature, source, named, listed in FEATURES:
+        with open(os.path.join(SOURCES, source), encoding="utf-8") as f:
+            if not re.search(named, one_line(f.read())):
+                raise Fault("%s no longer names %s (%r): the table needs its new words" % (
+                    source, feature, named))
+        if not re.search(listed, one_line(text)):
+            missing.append(feature)
+    if missing:
+        raise Fault("%s does not name: %s" % (CHANGES[kind], "; ".join(missing)))
+    said = "names every feature of README's opening and the page (%d)" % len(FEATURES)
+    if kind == "deb":
+        with tempfile.NamedTemporaryFile() as plain:
+            plain.write(gzip.decompress(open(path, "rb").read()))
+            plain.flush()
+            parsed = subprocess.run(["dpkg-parsechangelog", "-l", plain.name, "-S", "Version"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+        if parsed.returncode != 0 or parsed.stderr:
+            raise Fault("%s: dpkg-parsechangelog says: %s" % (
+                CHANGES[kind], parsed.stderr.decode()))
+        said += ", and reads as the Debian changelog of version %s" % parsed.stdout.decode().strip()
+    print("%s: %s" % (CHANGES[kind], said))
 
 
 def main():
@@ -139,6 +227,7 @@ def main():
     args = parser.parse_args()
     try:
         check(args.kind, args.root)
+        check_changes(args.kind, args.root)
     except Fault as fault:
         print("%s package: %s" % (args.kind, fault), file=sys.stderr)
         return 1
