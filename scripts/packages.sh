@@ -18,7 +18,10 @@ qbv_missing_packages() {
 # QBV_PACKAGE_LOCK_SECONDS it ends the script with one line that names the lock, its holder and
 # what to do. apt-get itself waits for none but dpkg's lock, and only when asked to.
 qbv_apt_get() {
-    local started=$SECONDS status errors lock holder told=""
+    # Timed in milliseconds: bash's SECONDS ticks on whole seconds of the shell's own clock, and
+    # would give up to a second early.
+    local started status errors lock holder told="" waited
+    started=$(date +%s%3N)
     while :; do
         status=0
         { errors=$(LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 >&3); } 3>&1 \
@@ -31,9 +34,10 @@ qbv_apt_get() {
         fi
         holder=$(sed -n 's/^E: Could not get lock .*\. It is held by \(.*\)$/\1/p' <<<"$errors" \
             | head -n 1)
-        if [ $((SECONDS - started)) -ge "$QBV_PACKAGE_LOCK_SECONDS" ]; then
+        waited=$(($(date +%s%3N) - started))
+        if [ "$waited" -ge $((QBV_PACKAGE_LOCK_SECONDS * 1000)) ]; then
             echo "qbv: the package manager's lock $lock is still held${holder:+ by $holder}" \
-                "after $((SECONDS - started)) s; let that program finish, then run" \
+                "after $((waited / 1000)) s; let that program finish, then run" \
                 "scripts/${0##*/} again (QBV_PACKAGE_LOCK_SECONDS sets how long to wait)" >&2
             exit 1
         fi
