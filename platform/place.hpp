@@ -35,18 +35,30 @@ struct Resolution {
     std::intptr_t folder = -1;
     std::string name;
     std::string folder_name;  // that folder as named on the way ("." for the current one)
+    // What is at the target, held as a place in the file system that opens nothing (POSIX: an
+    // O_PATH descriptor), and who it is: its device and inode, as a later look must find them
+    // again. -1 and 0 where nothing is there, and on Windows.
+    std::intptr_t file = -1;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // Walks path one name at a time as the system does, following each symbolic link met, folders'
 // links too (at most 40, the system's own limit, then ELOOP), and applying the shared-folder rules
-// to every one of them, and ends holding the folder of the target. ENXIO when the chain ends in
-// something that is no file name (a link of /proc such as "pipe:[...]") while a plain open would
-// find a file. What resolution held before is let go first. On Windows a link is taken as the
-// file it is: the target is path.
+// to every one of them, and ends holding the folder of the target and what is there. An absolute
+// name starts at the root, "/" itself. A last name followed by a slash must be a folder, as for
+// the system: EISDIR where nothing is there, ENOTDIR for anything else. ENXIO when the chain ends
+// in something that is no file name (a link of /proc such as "pipe:[...]") while a plain open
+// would find a file. What resolution held before is let go first. On Windows a link is taken as
+// the file it is: the target is path.
 int resolve(const std::string& path, Resolution& resolution);
 
-// The folder of a resolution no longer held.
+// The folder and the file of a resolution no longer held.
 void let_go(Resolution& resolution);
+
+// Whether the folder that where holds has since been removed: nothing can be named in it any
+// more. Always false on Windows.
+bool folder_removed(const Resolution& where);
 
 // 0 when the target of where may be written by this process, else the reason (EACCES, EROFS...).
 int check_writable(const Resolution& where);

@@ -37,6 +37,10 @@ int resolve(const std::string& path, Resolution& resolution) {
 
 void let_go(Resolution& /*resolution*/) {}
 
+bool folder_removed(const Resolution& /*where*/) {
+    return false;
+}
+
 int check_folder_writable(const Resolution& /*where*/) {
     return 0;
 }

@@ -94,17 +94,20 @@ Outcome Replacement::commit() {
     if (const Outcome replaceable = check_replaceable(now_); replaceable.step != Step::none) {
         return replaceable;
     }
-    if (!now_.landing.empty() && now_.landing != where_.landing) {
-        return {Step::changed, 0};
+    if (now_.landing != where_.landing) {
+        // Nothing can be named in a folder that was removed, as the system says; a path that
+        // now leads elsewhere, or no longer reaches the folder held, has changed.
+        return now_.landing.empty() && folder_removed(where_) ? Outcome{Step::rename, ENOENT}
+                                                              : Outcome{Step::changed, 0};
     }
-    let_go(now_);
     const std::vector<Leftover> leftovers = find_leftovers(where_);
     if (const int error_number = give_mode()) {
         return {Step::mode, error_number};
     }
-    if (const int error_number = put_in_place()) {
-        return {Step::rename, error_number};
+    if (const Outcome placed = put_in_place(); placed.step != Step::none) {
+        return placed;
     }
+    let_go(now_);
     release();
     remove_leftovers(where_, leftovers);
     return {};

@@ -171,10 +171,10 @@ DWORD try_replace(HANDLE handle, const std::string& target, LiveOutput& live) {
 
 }  // namespace
 
-int Replacement::put_in_place() {
+Outcome Replacement::put_in_place() {
     const std::string& target = where_.target;
     if (const int injected = injected_failure(Call::rename)) {
-        return injected;
+        return {Step::rename, injected};
     }
     const ULONGLONG started = GetTickCount64();
     DWORD system_error = try_replace(handle_of(handle_), target, live_);
@@ -184,11 +184,11 @@ int Replacement::put_in_place() {
         system_error = try_replace(handle_of(handle_), target, live_);
     }
     if (system_error != ERROR_SUCCESS) {
-        return errno_of(system_error);
+        return {Step::rename, errno_of(system_error)};
     }
     // The hidden name is gone: it is the target now.
     name_.clear();
-    return 0;
+    return {};
 }
 
 void Replacement::release() {

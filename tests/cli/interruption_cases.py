@@ -555,6 +555,55 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
     expect_earlier_model(folder)
 
 
+def mode_not_kept(args, folder, error, earlier):
+    """A file system that keeps no permissions (fchmod refused as such a one refuses it, by
+    strace): the model takes its place with the permissions the system gave it, and the run says
+    nothing of them."""
+    if not earlier:
+        os.remove(model_path(folder))
+    run = Qbv(args, folder, launcher=strace_injecting(args, folder, "fchmod", "error=" + error))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect("(INJECTED)" in open(os.path.join(folder, "..", "strace.txt")).read(),
+           "no fchmod was refused")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+    mode = os.stat(model_path(folder)).st_mode & 0o7777
+    expect(mode == 0o600, "the model has mode %o, expected the 600 it was made with" % mode)
+
+
+def on_a_file_system_without_modes(args, folder):
+    """On vfat through FUSE (fusefat), which has no nameless files, no swap and no permissions
+    of its own: a new model and a replaced one both take their place, with the permissions the
+    file system shows for every file, and no change of them is asked."""
+    fusefat, mkfs = shutil.which("fusefat"), shutil.which("mkfs.vfat")
+    if not (fusefat and mkfs and os.path.exists("/dev/fuse")):
+        return "not run: needs fusefat, mkfs.vfat and /dev/fuse"
+    image, mounted = os.path.join(folder, "..", "vfat.img"), os.path.join(folder, "..", "vfat")
+    with open(image, "wb") as f:
+        f.truncate(8 << 20)
+    subprocess.run([mkfs, image], check=True, stdout=subprocess.DEVNULL)
+    os.mkdir(mounted)
+    if subprocess.run([fusefat, "-o", "rw+", image, mounted], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        return "not run: FUSE does not mount here"
+    try:
+        trace = os.path.join(folder, "..", "strace.txt")
+        for dialogue in ("46 n", "250 y Rb"):
+            launcher = [args.strace, "-f", "-qq", "-o", trace, "-e", "trace=chmod,fchmod,"
+                        "fchmodat"] if args.strace else []
+            run = Qbv(args, mounted, launcher=launcher)
+            run.type(dialogue.encode() + b"\n")
+            expect_ending(run, run.finish(), 0, b"")
+            expect_reference_model(args, mounted, dialogue)
+            if args.strace:
+                asked = [line for line in open(trace) if "chmod" in line]
+                expect(not asked, "a change of permissions was asked: %s" % asked)
+        return "mode %o" % (os.stat(model_path(mounted)).st_mode & 0o7777)
+    finally:
+        subprocess.run(["fusermount", "-u", mounted], check=False)
+
+
 def model_close_refused(args, folder, error, message):
     """The close of the finished model refused by the system (strace fails that one close,
     found by a first run that only traces): the run says so, the earlier model stays and nothing
@@ -600,19 +649,32 @@ def hidden_name_taken(args, folder):
     only_the_model_in(folder)
 
 
-def nameless_refused(args, folder, error):
-    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
-    of the folder itself, after the one that holds it) in one of the ways a kernel or file system
-    says so: the model is made under a hidden name instead, and replaces the earlier one, nothing
-    left; any other refusal of that open is the run's refusal."""
+def first_call_matching(args, folder, call, pattern):
+    """Which of the run's calls of one kind (1 for its first) is the first that matches pattern,
+    as a complete run that strace only traces makes them; the folder is made as it was again."""
     trace = os.path.join(folder, "..", "strace.txt")
-    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", ".",
-                                      "-e", "trace=openat",
-                                      "-e", "inject=openat:error=%s:when=2" % error])
+    looked = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace,
+                                         "-e", "trace=" + call])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    calls = [line for line in open(trace) if re.search(r"\b%s\(" % call, line)]
+    matching = [i for i, line in enumerate(calls) if re.search(pattern, line)]
+    expect(matching, "no %s matching %r in %s" % (call, pattern, "".join(calls)))
+    write(model_path(folder), EARLIER)
+    return matching[0] + 1
+
+
+def nameless_refused(args, folder, error):
+    """A file system that refuses nameless files (strace fails the O_TMPFILE open, found by a
+    first run that only traces) in one of the ways a kernel or file system says so: the model is
+    made under a hidden name instead, and replaces the earlier one, nothing left; any other
+    refusal of that open is the run's refusal."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    nameless = first_call_matching(args, folder, "openat", "O_TMPFILE")
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "openat", "error=%s:when=%d" % (error, nameless)))
     run.type(b"4 y Na\n")
     status = run.finish()
-    # strace says where each path it watches resolves to, on the run's standard error.
-    run.err = bytearray(re.sub(rb".*strace: Requested path .*\n", b"", bytes(run.err)))
     log = open(trace).read()
     expect(re.search(r"O_TMPFILE.*= -1 %s .*\(INJECTED\)" % error, log),
            "the nameless file was not refused: " + log)
@@ -995,6 +1057,90 @@ def link_removed_at_prompt(args, folder):
                "the removed link's target was changed")
         only_the_model_in(folder, "crown.xyz")
     changed_at_metal_question(args, folder, unlink, check, setup=setup)
+
+
+def tree(folder):
+    """Every name under folder, links not followed: its path, and what it is ("dir", "fifo",
+    the text of a link, or a file's bytes)."""
+    found = {}
+    for top, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(top, name)
+            mode = os.lstat(path).st_mode
+            key = os.path.relpath(path, folder)
+            if stat.S_ISLNK(mode):
+                found[key] = ("link", os.readlink(path))
+            elif stat.S_ISDIR(mode):
+                found[key] = ("dir",)
+            elif stat.S_ISFIFO(mode):
+                found[key] = ("fifo",)
+            else:
+                found[key] = ("file", read(path))
+    return found
+
+
+def expect_tree(folder, expected):
+    found = tree(folder)
+    expect(found == expected, "the folder holds %r, expected %r" % (found, expected))
+
+
+def link(folder, text, name="001.xyz"):
+    path = os.path.join(folder, name)
+    if os.path.lexists(path):
+        os.remove(path)
+    os.symlink(text, path)
+
+
+def sub_with_the_model(folder):
+    """001.xyz -> sub/real.xyz, which holds the earlier model."""
+    os.mkdir(os.path.join(folder, "sub"))
+    os.rename(model_path(folder), os.path.join(folder, "sub", "real.xyz"))
+    link(folder, "sub/real.xyz")
+
+
+def plain_model(folder):
+    pass
+
+
+# Changes made while qbv waits at the metal question after which the path no longer leads to the
+# folder the run holds, or no longer to the same name in it: what is there at first, the change,
+# and everything the folder then holds, which the refused run must leave as it is.
+WALK_CHANGES = {
+    "link_turned_into_a_missing_folder": (
+        sub_with_the_model, lambda f: link(f, "missing/real.xyz"),
+        {"001.xyz": ("link", "missing/real.xyz"), "sub": ("dir",),
+         "sub/real.xyz": ("file", EARLIER)}),
+    "target_folder_renamed": (
+        sub_with_the_model, lambda f: os.rename(os.path.join(f, "sub"), os.path.join(f, "archive")),
+        {"001.xyz": ("link", "sub/real.xyz"), "archive": ("dir",),
+         "archive/real.xyz": ("file", EARLIER)}),
+    "target_folder_a_dangling_link": (
+        sub_with_the_model, lambda f: (
+            os.rename(os.path.join(f, "sub"), os.path.join(f, "kept")), link(f, "gone", "sub")),
+        {"001.xyz": ("link", "sub/real.xyz"), "sub": ("link", "gone"), "kept": ("dir",),
+         "kept/real.xyz": ("file", EARLIER)}),
+    "target_folder_replaced": (
+        sub_with_the_model, lambda f: (
+            os.rename(os.path.join(f, "sub"), os.path.join(f, "kept")),
+            os.mkdir(os.path.join(f, "sub"))),
+        {"001.xyz": ("link", "sub/real.xyz"), "sub": ("dir",), "kept": ("dir",),
+         "kept/real.xyz": ("file", EARLIER)}),
+    "file_moved_and_a_link_into_a_missing_folder_planted": (
+        plain_model, lambda f: (
+            os.rename(model_path(f), os.path.join(f, "moved.xyz")), link(f, "missing/real.xyz")),
+        {"001.xyz": ("link", "missing/real.xyz"), "moved.xyz": ("file", EARLIER)}),
+}
+
+
+def walk_changed_at_prompt(args, folder, change):
+    """The second walk either reaches the held folder and the same name in it or refuses the run
+    as changed: no model is put where the path no longer leads."""
+    setup, act, expected = WALK_CHANGES[change]
+
+    def check(run, status):
+        expect_ending(run, status, 1, REFUSED_CHANGED)
+        expect_tree(folder, expected)
+    changed_at_metal_question(args, folder, act, check, setup=setup)
 
 
 def folder_at_prompt(args, folder):
@@ -1736,6 +1882,88 @@ def sweep_lock_slowed(args, folder):
     only_the_model_in(folder, os.path.basename(name))
 
 
+def put_in_its_place(folder, make):
+    """make(path) builds something at a new name beside 001.xyz, which then takes 001.xyz's
+    place in one step."""
+    beside = os.path.join(folder, "planted")
+    make(beside)
+    os.rename(beside, model_path(folder))
+
+
+def make_device(path):
+    if os.getuid() == 0:
+        os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    else:
+        os.symlink("/dev/null", path)
+
+
+# What is put in 001.xyz's place after the second walk has looked at it, while the swap waits
+# (strace holds it at its start), and what 001.xyz then is, which the refused run leaves.
+SWAPPED_IN = {
+    "fifo": (os.mkfifo, ("fifo",)),
+    "device": (make_device, None),
+    "link": (lambda p: os.symlink("elsewhere.xyz", p), ("link", "elsewhere.xyz")),
+    "other_file": (lambda p: write(p, OTHER), ("file", OTHER)),
+}
+
+
+def changed_while_swapping(args, folder, planted, earlier=True):
+    """Between the second walk and the swap, what the walk found is replaced, or something is
+    put where nothing was: the swap shows it, puts it back at once and the run is refused as
+    changed; it stays as it was made, the earlier model it replaced too."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    write(os.path.join(folder, "elsewhere.xyz"), EARLIER)
+    if not earlier:
+        os.remove(model_path(folder))
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, RENAMES, "delay_enter=%d" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["rename"]) or
+                  run.process.poll() is not None, "swap under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its swap: %r" % bytes(run.err))
+    make, kept = SWAPPED_IN[planted]
+    put_in_its_place(folder, make)
+    expect_ending(run, run.finish(), 1, REFUSED_CHANGED)
+    found = tree(folder)
+    if kept is None:
+        expect(stat.S_ISCHR(os.lstat(model_path(folder)).st_mode) or
+               os.path.islink(model_path(folder)), "the device is gone")
+        found.pop("001.xyz", None)
+    else:
+        expect(found.pop("001.xyz", None) == kept, "001.xyz is no longer what was put there")
+    expect(found == {"elsewhere.xyz": ("file", EARLIER)}, "the folder holds %r" % found)
+
+
+def mode_read_from_the_file(args, folder):
+    """While the mode is given (strace holds fchmod at its start), 001.xyz is swapped for a link
+    to a set-user-ID file: the mode is the one of the file the walk found, read from that file,
+    and the swap then refuses the run as changed, the link and its file left as they were."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    os.chmod(model_path(folder), 0o644)
+    privileged = os.path.join(folder, "privileged")
+    write(privileged, OTHER)
+    os.chmod(privileged, 0o4750)
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, "fchmod", "delay_enter=%d" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["fchmod"]) or
+                  run.process.poll() is not None, "fchmod under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before fchmod: %r" % bytes(run.err))
+    os.rename(model_path(folder), os.path.join(folder, "moved.xyz"))
+    os.symlink("privileged", model_path(folder))
+    expect_ending(run, run.finish(), 1, REFUSED_CHANGED)
+    trace = read(os.path.join(folder, "..", "strace.txt")).decode()
+    given = re.findall(r"fchmod\(\d+, (0\d+)\)", trace)
+    expect(given == ["0644"], "the modes given: %s, expected the walked file's 0644" % given)
+    expect_tree(folder, {"001.xyz": ("link", "privileged"), "privileged": ("file", OTHER),
+                         "moved.xyz": ("file", EARLIER)})
+    expect(os.stat(privileged).st_mode & 0o7777 == 0o4750, "the set-user-ID file was changed")
+
+
 def slowed_call_cases():
     cases = {}
     for call in ("linkat", "fchmod", "rename"):
@@ -2110,9 +2338,14 @@ CASES = {
                               ("EDQUOT", b"cannot write '001.xyz': disk quota exceeded")]},
     "hidden_name_taken": Case(hidden_name_taken, "native", "strace", "unsanitized"),
     "mode_refused_by_the_system": Case(
-        lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
-                                       b"cannot replace '001.xyz': operation not permitted"),
+        lambda a, f: system_call_fails(a, f, "fchmod", "EIO",
+                                       b"cannot replace '001.xyz': input/output error"),
         "native", "strace", "unsanitized"),
+    "on_a_file_system_without_modes": Case(on_a_file_system_without_modes, *NATIVE),
+    **{"mode_not_kept_by_the_file_system_%s%s" % (error.lower(), "" if earlier else "_new"): Case(
+        lambda a, f, e=error, x=earlier: mode_not_kept(a, f, e, x),
+        "native", "strace", "unsanitized")
+       for error in ("EPERM", "ENOSYS", "EOPNOTSUPP") for earlier in (True, False)},
     "second_descriptor_refused_by_the_system": Case(
         lambda a, f: system_call_fails(
             a, f, "fcntl", "EMFILE",
@@ -2147,6 +2380,9 @@ CASES = {
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
+    **{"walk_changed_at_prompt_" + change: Case(
+        lambda a, f, c=change: walk_changed_at_prompt(a, f, c), *NATIVE)
+       for change in WALK_CHANGES},
     "permissions": Case(permissions, *NATIVE),
     "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
     **{"ignored_%s_while_named" % name: Case(
@@ -2190,6 +2426,13 @@ CASES = {
     **shared_folder_cases(),
     **slowed_call_cases(),
     "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
+    **{"changed_while_swapping_" + planted: Case(
+        lambda a, f, p=planted: changed_while_swapping(a, f, p), "native", "strace", "unsanitized")
+       for planted in SWAPPED_IN},
+    "planted_while_taking_a_free_place": Case(
+        lambda a, f: changed_while_swapping(a, f, "other_file", earlier=False),
+        "native", "strace", "unsanitized"),
+    "mode_read_from_the_file": Case(mode_read_from_the_file, "native", "strace", "unsanitized"),
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
     "stalled_console_reader": Case(stalled_console_reader, *BOTH),
     "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),
