@@ -2150,16 +2150,72 @@ def fifo_at_prompt(args, folder):
     changed_at_metal_question(args, folder, replace, check)
 
 
-def link_to_standard_output(args, folder):
-    """001.xyz -> /dev/stdout with the console a pipe: the model is written straight to it."""
-    os.remove(model_path(folder))
-    os.symlink("/dev/stdout", model_path(folder))
-    run = Qbv(args, folder)
+STDOUT_REFUSED = b"qbv: standard output is '001.xyz' itself; send the console text elsewhere\n"
+STDERR_REFUSED = b"qbv: standard error is '001.xyz' itself; send the messages elsewhere\n"
+LOGGED = b"an earlier run's messages\n"
+
+
+def model_is_a_stream(args, folder, how):
+    """001.xyz that is, or leads to, the file or pipe of standard output or error (through
+    /dev/stdout, /dev/stderr, /proc/self/fd or another name) is refused before the first
+    question, whatever that stream is: the model would mix with the console's text in a pipe, or
+    replace the file that the messages are appended to. What 001.xyz is stays as it was."""
+    log = os.path.join(folder, "run.log")
+    write(log, LOGGED)
+    streams = {}
+    reader = None
+    if how == "stderr_appended_through_dev_stderr":
+        link(folder, "/dev/stderr")
+        streams["stderr"] = open(log, "ab")
+        refusal, kept = None, {"001.xyz": ("link", "/dev/stderr"),
+                               "run.log": ("file", LOGGED + STDERR_REFUSED)}
+    elif how == "stderr_appended_to_a_second_name":
+        os.remove(model_path(folder))
+        os.link(log, model_path(folder))
+        streams["stderr"] = open(log, "ab")
+        refusal, kept = None, {"001.xyz": ("file", LOGGED + STDERR_REFUSED),
+                               "run.log": ("file", LOGGED + STDERR_REFUSED)}
+    elif how == "stderr_appended_to_it":
+        streams["stderr"] = open(model_path(folder), "ab")
+        os.remove(log)
+        refusal, kept = None, {"001.xyz": ("file", EARLIER + run_lines(args, STDERR_REFUSED))}
+    elif how == "stderr_a_pipe_through_proc":
+        link(folder, "/proc/self/fd/2")
+        os.remove(log)
+        refusal, kept = STDERR_REFUSED, {"001.xyz": ("link", "/proc/self/fd/2")}
+    elif how == "stdout_a_pipe_through_dev_stdout":
+        link(folder, "/dev/stdout")
+        os.remove(log)
+        refusal, kept = STDOUT_REFUSED, {"001.xyz": ("link", "/dev/stdout")}
+    else:  # stdout_a_fifo_with_a_reader, as "qbv > 001.xyz" with another program reading it
+        os.remove(model_path(folder))
+        os.remove(log)
+        os.mkfifo(model_path(folder))
+        reader = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+        streams["stdout"] = open(model_path(folder), "wb")
+        refusal, kept = STDOUT_REFUSED, {"001.xyz": ("fifo",)}
+    run = Qbv(args, folder, **streams)
+    for stream in streams.values():
+        stream.close()
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 0, b"")
-    expect(sodium_model(args) in run.out, "the console lacks the model: %r" % bytes(run.out))
-    expect_links(folder, {"001.xyz": "/dev/stdout"})
-    only_the_model_in(folder)
+    status = run.wait_ended(REFUSAL_TIME[where(args)] * 5, "refusal of a stream as the model")
+    expect(status == 1, "exit status %d, expected 1; standard error %r" % (status, bytes(run.err)))
+    if refusal is not None:
+        expect(run.err == run_lines(args, refusal), "standard error: %r" % bytes(run.err))
+    expect(run.out == b"", "the run asked its questions: %r" % bytes(run.out[:200]))
+    if reader is not None:
+        try:
+            got = os.read(reader, 1 << 16)
+        except BlockingIOError:
+            got = b""
+        os.close(reader)
+        expect(got == b"", "the FIFO's reader got %r" % got[:200])
+    run.process.stdin.close()
+    expect_tree(folder, kept)
+
+
+def run_lines(args, text):
+    return text.replace(b"\n", b"\r\n") if args.windows else text
 
 
 def model_is_standard_input(args, folder, how):
@@ -2439,7 +2495,12 @@ CASES = {
     "fifo_without_a_reader": Case(fifo_without_a_reader, *NATIVE),
     "fifo_with_a_reader": Case(fifo_with_a_reader, *NATIVE),
     "fifo_at_prompt": Case(fifo_at_prompt, *NATIVE),
-    "link_to_standard_output": Case(link_to_standard_output, *NATIVE),
+    **{"model_is_a_stream_" + how: Case(
+        lambda a, f, h=how: model_is_a_stream(a, f, h), *(BOTH if how == "stderr_appended_to_it"
+                                                          else NATIVE))
+       for how in ("stderr_appended_through_dev_stderr", "stderr_appended_to_a_second_name",
+                   "stderr_appended_to_it", "stderr_a_pipe_through_proc",
+                   "stdout_a_pipe_through_dev_stdout", "stdout_a_fifo_with_a_reader")},
     **{"model_is_standard_input_" + how: Case(
         lambda a, f, h=how: model_is_standard_input(a, f, h), *NATIVE)
        for how in ("fifo", "link_to_its_descriptor", "link_to_the_answers")},

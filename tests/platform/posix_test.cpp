@@ -791,35 +791,19 @@ TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAf
     }
 }
 
-// The console is the model itself only when both are one file on a disk; a link to that file
-// counts, a device never does.
-TEST(SameFile, ThroughLinksAndNeverForDevices) {
-    ScratchDir dir;
-    test::write_bytes(dir / "crown.xyz", "");
-    fs::create_symlink("crown.xyz", dir / "001.xyz");
-    std::FILE* console = std::fopen((dir / "crown.xyz").c_str(), "a");
-    ASSERT_NE(console, nullptr);
-    EXPECT_TRUE(same_file(console, (dir / "001.xyz").string()));
-    EXPECT_FALSE(same_file(console, (dir / "other.xyz").string()));
-    std::fclose(console);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    ASSERT_NE(null, nullptr);
-    fs::remove(dir / "001.xyz");
-    fs::create_symlink("/dev/null", dir / "001.xyz");
-    EXPECT_FALSE(same_file(null, (dir / "001.xyz").string()));
-    std::fclose(null);
-}
-
-// Standard input reads from the model's own place when both are one file, or one pipe (a FIFO,
-// or a link to the pipe's own descriptor), links followed; never when it is a device.
-TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
+// A stream is the model's own place when both are one file on a disk, or one pipe (a FIFO, or a
+// link to the pipe's own descriptor, /dev/stdout among them), links followed; never when it is a
+// device.
+TEST(LeadsToStream, TheSameFileOrPipeButNeverADevice) {
     ScratchDir dir;
     test::write_bytes(dir / "answers.txt", "4 y Na\n");
     fs::create_symlink("answers.txt", dir / "to-answers.xyz");
+    fs::create_hard_link(dir / "answers.txt", dir / "second-name.xyz");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     fs::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), dir / "to-pipe.xyz");
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "to-its-end.xyz");
     fs::create_symlink("/dev/null", dir / "to-null.xyz");
     const int fifo_end = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fifo_end, 0);
@@ -829,15 +813,21 @@ TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
     std::FILE* null = std::fopen("/dev/null", "r");
     ASSERT_TRUE(answers != nullptr && fifo != nullptr && pipe != nullptr && null != nullptr);
     const struct {
-        std::FILE* input;
+        std::FILE* stream;
         fs::path path;
         bool same;
-    } cases[] = {{answers, dir / "answers.txt", true}, {answers, dir / "to-answers.xyz", true},
-                 {answers, dir / "fifo", false},       {fifo, dir / "fifo", true},
-                 {pipe, dir / "to-pipe.xyz", true},    {pipe, dir / "fifo", false},
-                 {null, dir / "to-null.xyz", false},   {answers, dir / "none.xyz", false}};
+    } cases[] = {{answers, dir / "answers.txt", true},
+                 {answers, dir / "to-answers.xyz", true},
+                 {answers, dir / "second-name.xyz", true},
+                 {answers, dir / "fifo", false},
+                 {fifo, dir / "fifo", true},
+                 {pipe, dir / "to-pipe.xyz", true},
+                 {pipe, dir / "to-its-end.xyz", true},
+                 {pipe, dir / "fifo", false},
+                 {null, dir / "to-null.xyz", false},
+                 {answers, dir / "none.xyz", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(reads_from(c.input, c.path.string()), c.same) << c.path;
+        EXPECT_EQ(leads_to_stream(c.stream, c.path.string()), c.same) << c.path;
     }
     for (std::FILE* stream : {answers, fifo, pipe, null}) {
         std::fclose(stream);
