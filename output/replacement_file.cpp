@@ -94,14 +94,12 @@ void DeviceFile::open(const std::string& path, const platform::Resolution& where
         }
         throw cannot("create", path, error_number);
     }
-    live_.start();
 }
 
 void DeviceFile::commit(const std::string& path) {
     if (const int error_number = platform::close_stream(stream_)) {
         throw cannot("write", path, error_number);
     }
-    live_.done();
 }
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {

@@ -29,13 +29,11 @@ public:
     bool is_open() const { return stream_ != nullptr; }
     // The text-mode stream to write to.
     std::FILE* stream() const { return stream_; }
-    // Closes it, all it holds written out: it is done as one of the run's live outputs. Throws
-    // Failure when the write or the close fails.
+    // Closes it, all it holds written out. Throws Failure when the write or the close fails.
     void commit(const std::string& path);
 
 private:
     std::FILE* stream_ = nullptr;
-    platform::LiveOutput live_;  // from the open on
 };
 
 class ReplacementFile {

@@ -130,7 +130,6 @@ void Replacement::discard() {
         stream_ = nullptr;
     }
     remove_hidden_name();
-    live_.give_up();
     release();
 }
 

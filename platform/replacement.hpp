@@ -105,7 +105,6 @@ private:
     // POSIX: whether the file system keeps the permissions a file is given (vfat and some FUSE
     // file systems show every file with the same ones, whatever it was given).
     bool keeps_modes_ = true;
-    LiveOutput live_;  // counted from its creation until it is in place or thrown away
 };
 
 }  // namespace qbv::platform

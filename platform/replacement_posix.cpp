@@ -164,7 +164,6 @@ int Replacement::create_unfinished() {
         discard();
         return error_number;
     }
-    live_.start();
     return 0;
 }
 
@@ -279,7 +278,6 @@ Outcome Replacement::put_in_place() {
     // The hidden name is gone: it is the target now (or it holds what is not this run's).
     name_.clear();
     forget_name_for_interruption(name_slot_);
-    live_.done_held_off();
     return placed;
 }
 

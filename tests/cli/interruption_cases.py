@@ -481,7 +481,7 @@ def final_flush_blocked(args, folder):
     """A console of 4 KiB nobody reads holds up the run's last write to it, which comes before
     the model replaces the earlier one; an interruption then leaves the earlier model and says
     so. Under Wine the console event may come only once the pipe is read and the model is in
-    place: then the run has finished. Never the new model with an interrupted status."""
+    place: it then ends the run with the new model, or the run has ended before it came."""
     reader, writer = os.pipe()
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     run = Qbv(args, folder, stdout=writer)
@@ -510,10 +510,11 @@ def final_flush_blocked(args, folder):
     status = run.finish()
     model = read(model_path(folder))
     only_the_model_in(folder)
-    if status == 0 and args.windows:
-        expect(lf_sha256(model) == reference_sha256(args, "250 y Rb"),
-               "exit 0 without the whole model")
-        expect(run.err == b"", "standard error: %r" % bytes(run.err))
+    if args.windows and lf_sha256(model) == reference_sha256(args, "250 y Rb"):
+        if status == 0:
+            expect(run.err == b"", "standard error: %r" % bytes(run.err))
+            return "the console event came after the run"
+        expect_interrupted(run, status, signal.SIGINT)
         return "the console event came after the model was in place"
     expect_interrupted(run, status, signal.SIGINT)
     expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
@@ -521,14 +522,15 @@ def final_flush_blocked(args, folder):
 
 
 def signal_after_the_model_is_in_place(args, folder):
-    """A signal that arrives once the rename has begun finds the run finished: exit 0 and the
-    new model (strace delivers SIGINT as the rename starts; it is handled once it returns)."""
+    """A signal that arrives once the swap has begun is let in once it is done: the run still
+    ends by it, with the new model in place (strace delivers SIGINT as the swap starts)."""
     trace = os.path.join(folder, "..", "strace.txt")
-    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace,
-                                      "-e", "trace=rename,renameat,renameat2",
-                                      "-e", "inject=rename,renameat,renameat2:signal=SIGINT"])
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=[args.strace, "-f", "-qq", "-o", trace,
+                        "-e", "trace=rename,renameat,renameat2",
+                        "-e", "inject=rename,renameat,renameat2:signal=SIGINT"])
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 0, b"")
+    expect_interrupted(run, run.finish(), signal.SIGINT)
     expect("SIGINT" in open(trace).read(), "no SIGINT was delivered at the rename")
     expect_sodium_model(args, model_path(folder))
     only_the_model_in(folder)
@@ -699,14 +701,13 @@ def signal_at_a_failed_rename(args, folder):
 
 
 def signal_at_the_rename_with_a_full_console(args, folder):
-    """Once the model is in place an interruption no longer counts: a console that could not be
-    written is what the run reports, as any finished run would."""
+    """A signal that comes with the swap ends the run once the model is in place, before the
+    refusal for a console that could not be written: one last line, the interruption's."""
     with open("/dev/full", "wb") as console:
-        run = Qbv(args, folder, stdout=console,
+        run = Qbv(args, folder, stdout=console, preexec=no_core_files,
                   launcher=strace_injecting(args, folder, RENAMES, "signal=SIGINT"))
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 1,
-                  b"qbv: cannot write to standard output: no space left on device\n")
+    expect_interrupted(run, run.finish(), signal.SIGINT)
     expect_sodium_model(args, model_path(folder))
     only_the_model_in(folder)
 
@@ -1286,7 +1287,8 @@ def small_stack(args, folder):
 class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None):
+    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None,
+                 stderr=None):
         self.controller, terminal = pty.openpty()
         self.name = os.ttyname(terminal)
         env = dict(os.environ)
@@ -1295,7 +1297,8 @@ class OnATerminal:
         self.process = subprocess.Popen(list(args.emulator) + [args.faulty if fault else args.qbv],
                                         cwd=folder, stdin=terminal, env=env,
                                         stdout=terminal if stdout is None else stdout,
-                                        stderr=terminal, close_fds=True,
+                                        stderr=terminal if stderr is None else stderr,
+                                        close_fds=True,
                                         preexec_fn=self.take_terminal if controlling else user)
         os.close(terminal)
         self.seen = b""
@@ -1427,6 +1430,71 @@ def console_that_never_takes_the_message(args, folder, console, fault):
            "the run ended %.2f s after the signal, expected under %g s" % (took, MESSAGE_GIVEN_UP))
     expect_earlier_model(folder)
     return "ended %.2f s after the signal" % took
+
+
+def interrupted_after_the_model_is_in_place(args, folder, number):
+    """Typed at a terminal, with standard error a full pipe nobody reads: the closing line, which
+    follows the model's replace, cannot be written. A signal then still ends the run, by that
+    signal, at once, and 001.xyz is the new model."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = OnATerminal(args, folder, stderr=writer)
+    os.close(writer)
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+    run.type(b"4 y Na\n")
+    deadline_wait(lambda: lf(read(model_path(folder))) == sodium_model(args) and
+                  blocked_in_pipe_write(run.process), "closing line blocked after the replace",
+                  DEADLINE)
+    run.process.send_signal(number)
+    try:
+        status = run.process.wait(timeout=PROMPT_END[where(args)])
+    except subprocess.TimeoutExpired:
+        run.process.kill()
+        raise CaseFailed("the signal did not end the run once the model was in place")
+    os.close(run.controller)
+    os.close(reader)
+    expect(status == -number, "exit status %d, expected %d" % (status, -number))
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def blocked_at_start(args, folder, number):
+    """A signal blocked when qbv starts is left as it was, as one ignored then is: sent while the
+    run waits at the metal question, it is never taken for an interruption, nor for a failure
+    of the replace, and the run completes."""
+    run = Qbv(args, folder, preexec=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, [number]))
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    run.process.send_signal(number)
+    run.type(b"y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+# Runs in which a burst of ending signals, SIGALRM among them, comes at the metal question.
+BURSTS = 8
+BURST = (signal.SIGTERM, signal.SIGALRM, signal.SIGHUP, signal.SIGALRM, signal.SIGINT,
+         signal.SIGALRM)
+
+
+def burst_of_signals(args, folder):
+    """Ending signals sent together, SIGALRM from outside among them: one of them ends the run,
+    and the handler's message is written whole, whichever comes first; a SIGALRM another process
+    sends is never taken for the handler's own timer, which gives the message up."""
+    for attempt in range(BURSTS):
+        run = Qbv(args, folder, preexec=no_core_files)
+        run.type(b"4\n")
+        run.wait_for(METAL_PROMPT)
+        for number in BURST:
+            os.kill(run.process.pid, number)
+        status = run.finish()
+        expect(status in [-number for number in BURST],
+               "burst %d: exit status %d, standard error %r" % (attempt, status, bytes(run.err)))
+        expect(run.err == b"qbv: interrupted\n", "burst %d: standard error %r" % (
+            attempt, bytes(run.err)))
+        expect_earlier_model(folder)
 
 
 def typed_interrupt(args, folder, where_console):
@@ -1810,10 +1878,10 @@ def in_system_call(pid, numbers):
 
 
 def slowed_call(args, folder, call, number):
-    """strace holds the call at its start, and the signal comes then. Up to the rename the run
-    ends as interrupted, the earlier model kept; in the rename it finishes. A kill leaves the
-    earlier model, and at most the named model of the instant before the rename, which the
-    next run removes."""
+    """strace holds the call at its start, and the signal comes then. The run ends as interrupted:
+    up to the swap with the earlier model kept; in the swap, which the signal waits for, with the
+    new model in place. A kill leaves the earlier model, and at most the named model of the
+    instant before the swap, which the next run removes."""
     machine = os.uname().machine
     expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
     calls = RENAMES if call == "rename" else call
@@ -1841,7 +1909,7 @@ def slowed_call(args, folder, call, number):
         expect_ending(after, after.finish(), 0, b"")
         expect_reference_model(args, folder, "46 n")
     elif call == "rename":
-        expect_ending(run, status, 0, b"")
+        expect_interrupted(run, status, number)
         expect_sodium_model(args, model_path(folder))
         only_the_model_in(folder)
     else:
@@ -2482,6 +2550,14 @@ CASES = {
     **shared_folder_cases(),
     **slowed_call_cases(),
     "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
+    **{"interrupted_after_the_model_is_in_place_" + name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()):
+        interrupted_after_the_model_is_in_place(a, f, n), *NATIVE)
+       for name in ("term", "int", "hup", "quit", "alrm")},
+    **{"blocked_at_start_" + name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()): blocked_at_start(a, f, n), *NATIVE)
+       for name in ("term", "int", "alrm")},
+    "burst_of_signals": Case(burst_of_signals, *NATIVE),
     **{"changed_while_swapping_" + planted: Case(
         lambda a, f, p=planted: changed_while_swapping(a, f, p), "native", "strace", "unsanitized")
        for planted in SWAPPED_IN},

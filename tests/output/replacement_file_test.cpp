@@ -187,28 +187,9 @@ TEST(ReplacementFile, SocketIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(fs::status(dir / "001.xyz").type(), fs::file_type::socket);
 }
 
-// Once a device has the whole model, the run is finished: an interruption then lets it end as a
-// complete run, not as an interrupted one.
-TEST(ReplacementFile, ADeviceWrittenWholeIsAFinishedRun) {
-    ScratchDir dir;
-    fs::create_symlink("/dev/null", dir / "001.xyz");
-    const std::string path = (dir / "001.xyz").string();
-    EXPECT_EXIT(
-        {
-            platform::catch_interruptions("qbv: interrupted\n");
-            ReplacementFile file(path);
-            write(file, kModel);
-            file.commit();
-            (void)raise(SIGTERM);
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "^$");
-    EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
-}
-
 // A run with two files and a device, some of them done before an interruption: the handler
-// knows every file's hidden name, not only the last one made, and the run is finished only once
-// every output, the device too, is done.
+// knows every file's hidden name, not only the last one made, and ends the run however many are
+// done, the device too; each file in place keeps its new model, the others their earlier one.
 void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bool device_done) {
     platform::catch_interruptions("qbv: interrupted\n");
     platform::inject_failure(Call::nameless, EOPNOTSUPP);
@@ -233,7 +214,7 @@ void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bo
     }
 }
 
-TEST(ReplacementFile, KnowsEveryUnfinishedFileAndFinishesOnceEveryOutputIsDone) {
+TEST(ReplacementFile, KnowsEveryUnfinishedFileAndEndsTheRunWhateverIsDone) {
     struct Case {
         int placed;
         bool device_done;
@@ -252,14 +233,8 @@ TEST(ReplacementFile, KnowsEveryUnfinishedFileAndFinishesOnceEveryOutputIsDone) 
         ScratchDir dir;
         test::write_bytes(dir / "001.xyz", kEarlier);
         fs::create_symlink("/dev/null", dir / "null.xyz");
-        if (c.placed == 2 && c.device_done) {
-            EXPECT_EXIT(interrupted_with_two_files_and_a_device(dir.path(), c.placed, true),
-                        testing::ExitedWithCode(0), "^$");
-        } else {
-            EXPECT_EXIT(
-                interrupted_with_two_files_and_a_device(dir.path(), c.placed, c.device_done),
-                testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
-        }
+        EXPECT_EXIT(interrupted_with_two_files_and_a_device(dir.path(), c.placed, c.device_done),
+                    testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
         EXPECT_EQ(read_bytes(dir / "001.xyz"), c.first_contents);
         EXPECT_EQ(names_in(dir.path()), c.left);
         EXPECT_TRUE(fs::is_symlink(dir / "null.xyz"));

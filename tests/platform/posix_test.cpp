@@ -756,8 +756,8 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 }
 
 // The handler of an interruption, in a child process: before the model is in place it removes
-// the unfinished file's hidden name, says so on standard error and ends the process by the
-// signal itself; once the model is in place it lets the run go on.
+// the unfinished file's hidden name, and before and after it says so on standard error and ends
+// the process by the signal itself.
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
@@ -773,22 +773,35 @@ void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     std::_Exit(0);
 }
 
-TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAfter) {
+TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndEndsTheRunAfterToo) {
     for (const bool in_place : {false, true}) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
-        if (in_place) {
-            EXPECT_EXIT(interrupted_with_a_named_file(target, true), testing::ExitedWithCode(0),
-                        "^$");
-            EXPECT_EQ(read_bytes(target), "");
-        } else {
-            EXPECT_EXIT(interrupted_with_a_named_file(target, false),
-                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
-            EXPECT_EQ(read_bytes(target), "earlier\n");
-        }
+        EXPECT_EXIT(interrupted_with_a_named_file(target, in_place),
+                    testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+        EXPECT_EQ(read_bytes(target), in_place ? "" : "earlier\n");
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     }
+}
+
+// The handler's own alarm, which gives its message up when standard error does not take it, is
+// the kernel's: a SIGALRM that another process sends while the message is written takes nothing
+// from it.
+TEST(CatchInterruptions, ASigalrmFromOutsideIsNotTheHandlersTimer) {
+    EXPECT_EXIT(
+        {
+            catch_interruptions("qbv: interrupted\n");
+            // The SIGALRM waits, held back; the handler of SIGTERM lets it in as it starts.
+            sigset_t alarm_only{};
+            sigemptyset(&alarm_only);
+            sigaddset(&alarm_only, SIGALRM);
+            (void)sigprocmask(SIG_BLOCK, &alarm_only, nullptr);
+            (void)kill(getpid(), SIGALRM);
+            (void)kill(getpid(), SIGTERM);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
 }
 
 // A stream is the model's own place when both are one file on a disk, or one pipe (a FIFO, or a
