@@ -128,6 +128,8 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw Failure("standard error is " + quoted_path(path) +
                       " itself; send the messages elsewhere");
     }
+    // Said before the first question, so that no answer is typed for a model that cannot be.
+    refuse_a_name_too_long(path);
     const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
     if (terminals.input) {
         // Said before the first question, so that no answer is typed in vain.

@@ -1,6 +1,7 @@
 #include "output/replacement_file.hpp"
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,17 @@ using platform::Step;
 std::string folder_refusal(const std::string& folder_name, int error_number) {
     return "the folder " + quoted_path(folder_name) + " does not let qbv make files (" +
            reason(error_number) + "); run qbv in a folder you may write to";
+}
+
+// The Failure for a model of path that would land at target, whose own name of name_bytes is
+// longer than longest, which leaves no room for the hidden name of a model beside it.
+Failure name_refusal(const std::string& path, const std::string& target, std::size_t name_bytes,
+                     std::size_t longest) {
+    return Failure("cannot create " + quoted_path(path) + ": it leads to " + quoted_path(target) +
+                   ", a name of " + std::to_string(name_bytes) +
+                   " bytes, too long for the hidden name beside it that qbv writes the model "
+                   "under; at most " +
+                   std::to_string(longest) + " bytes");
 }
 
 // The Failure that says why the shared-folder rules keep qbv from path, as place found it.
@@ -47,11 +59,18 @@ void refuse_unless_done(const std::string& path, const platform::Replacement& re
                               quoted_path(place.target) +
                               ", which is no file name qbv can replace");
             }
+            if (error_number == EBADF) {
+                throw Failure("cannot create " + quoted_path(path) + ": it leads to " +
+                              quoted_path(place.target) + ", a descriptor that is not open");
+            }
             throw cannot("create", path, error_number);
         case Step::shared:
             throw shared_refusal(path, place);
         case Step::target:
             throw cannot("create", path, error_number);
+        case Step::length:
+            throw name_refusal(path, place.target, place.name.size(),
+                               platform::Replacement::longest_target_name(place));
         case Step::folder:
             throw Failure("cannot create " + quoted_path(path) + ": " +
                           folder_refusal(place.folder_name, error_number));
@@ -78,6 +97,15 @@ std::string unwritable_folder(const std::string& path) {
     std::string folder_name;
     const int error_number = platform::Replacement::check_folder(path, folder_name);
     return error_number == 0 ? std::string() : folder_refusal(folder_name, error_number);
+}
+
+void refuse_a_name_too_long(const std::string& path) {
+    std::string target;
+    std::size_t name_bytes = 0;
+    std::size_t longest = 0;
+    if (platform::Replacement::name_too_long(path, target, name_bytes, longest)) {
+        throw name_refusal(path, target, name_bytes, longest);
+    }
 }
 
 DeviceFile::~DeviceFile() {

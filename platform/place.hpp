@@ -3,6 +3,7 @@
 // found there (place_posix.cpp, place_windows.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,7 +50,8 @@ struct Resolution {
 // name starts at the root, "/" itself. A last name followed by a slash must be a folder, as for
 // the system: EISDIR where nothing is there, ENOTDIR for anything else. ENXIO when the chain ends
 // in something that is no file name (a link of /proc such as "pipe:[...]") while a plain open
-// would find a file. What resolution held before is let go first. On Windows a link is taken as
+// would find a file, EBADF where it ends in a descriptor of /proc that is not open
+// (/proc/self/fd/9). What resolution held before is let go first. On Windows a link is taken as
 // the file it is: the target is path.
 int resolve(const std::string& path, Resolution& resolution);
 
@@ -59,6 +61,10 @@ void let_go(Resolution& resolution);
 // Whether the folder that where holds has since been removed: nothing can be named in it any
 // more. Always false on Windows.
 bool folder_removed(const Resolution& where);
+
+// The longest name a file may have in the folder that where holds, in bytes (POSIX: the file
+// system's own limit); no limit on Windows, where names are not counted in bytes.
+std::size_t longest_name(const Resolution& where);
 
 // 0 when the target of where may be written by this process, else the reason (EACCES, EROFS...).
 int check_writable(const Resolution& where);

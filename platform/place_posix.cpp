@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -64,6 +65,11 @@ std::string read_link_at(int folder, const std::string& name, std::size_t size_h
         }
         text.resize(text.size() * 2);
     }
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // What a file looked at is, as a plain open of it would find it.
@@ -213,6 +219,11 @@ int resolve(const std::string& path, Resolution& resolution) {
             if (names_a_folder) {
                 return EISDIR;
             }
+            if (is_on_proc(folder.get()) && ends_with(walked, "/fd/")) {
+                // A process's descriptor that is not open: nothing can be made in its place.
+                resolution.target = walked + part;
+                return EBADF;
+            }
             return end_walk(folder, walked, part, false, resolution);
         }
         if (S_ISLNK(entry.st_mode)) {
@@ -311,6 +322,12 @@ bool folder_removed(const Resolution& where) {
     struct stat folder {};
     return where.folder >= 0 && fstat(static_cast<int>(where.folder), &folder) == 0 &&
            folder.st_nlink == 0;
+}
+
+std::size_t longest_name(const Resolution& where) {
+    const long longest =
+        where.folder < 0 ? -1 : fpathconf(static_cast<int>(where.folder), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : static_cast<std::size_t>(NAME_MAX);
 }
 
 int check_folder_writable(const Resolution& where) {

@@ -41,6 +41,10 @@ bool folder_removed(const Resolution& /*where*/) {
     return false;
 }
 
+std::size_t longest_name(const Resolution& /*where*/) {
+    return static_cast<std::size_t>(-1);
+}
+
 int check_folder_writable(const Resolution& /*where*/) {
     return 0;
 }

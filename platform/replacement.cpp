@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared.hpp"
 #include "platform/streams.hpp"
 #include "platform/sweep.hpp"
 
@@ -62,6 +63,9 @@ Outcome Replacement::open(const std::string& path) {
     }
     if (const Outcome replaceable = check_replaceable(where_); replaceable.step != Step::none) {
         return replaceable;
+    }
+    if (where_.name.size() > longest_target_name(where_)) {
+        return {Step::length, ENAMETOOLONG};
     }
     if (const int error_number = check_folder_writable(where_)) {
         return {Step::folder, error_number};
@@ -122,6 +126,26 @@ int Replacement::check_folder(const std::string& path, std::string& folder_name)
     }
     let_go(where);
     return error_number;
+}
+
+bool Replacement::name_too_long(const std::string& path, std::string& target,
+                                std::size_t& name_bytes, std::size_t& longest) {
+    Resolution where;
+    bool too_long = false;
+    if (resolve(path, where) == 0 && !is_written_straight(where.kind) && !where.landing.empty()) {
+        longest = longest_target_name(where);
+        name_bytes = where.name.size();
+        too_long = name_bytes > longest;
+        target = where.target;
+    }
+    let_go(where);
+    return too_long;
+}
+
+std::size_t Replacement::longest_target_name(const Resolution& where) {
+    const std::size_t longest = longest_name(where);
+    const std::size_t added = new_hidden_name(where.name).size() - where.name.size();
+    return longest > added ? longest - added : 0;
 }
 
 void Replacement::discard() {

@@ -2,6 +2,7 @@
 // shared part is replacement.cpp, the systems' replacement_posix.cpp and replacement_windows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@ enum class Step {
     walk,     // walking the path (resolve): ENXIO where it ends in no file name (place().target)
     shared,   // the shared-folder rules refuse a link or a file on the way (place().refusal)
     target,   // the target may not be replaced: a folder (EISDIR), or a file not writable
+    length,   // the target's name leaves no room for a hidden name beside it (longest_target_name)
     folder,   // the folder does not let this process make files (place().folder_name)
     create,   // the unfinished file's creation
     write,    // the stream's close, all the contents written out
@@ -76,6 +78,13 @@ public:
     // 0 when the folder that a model for path lands in lets this process make files, else the
     // reason, with the folder as named on the way in folder_name. 0 for a pipe or a device.
     static int check_folder(const std::string& path, std::string& folder_name);
+    // Whether the name path leads to leaves no room for the hidden name of a model beside it,
+    // which no step would then make: its target, as named on the way, in target, the bytes of
+    // the target's own name in name_bytes, and the most it could have in longest.
+    static bool name_too_long(const std::string& path, std::string& target, std::size_t& name_bytes,
+                              std::size_t& longest);
+    // The longest name the target of where may have, with room beside it for a hidden name.
+    static std::size_t longest_target_name(const Resolution& where);
 
 private:
     // Each system's steps (replacement_posix.cpp, replacement_windows.cpp), each 0 or the reason

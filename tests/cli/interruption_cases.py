@@ -1144,6 +1144,61 @@ def walk_changed_at_prompt(args, folder, change):
     changed_at_metal_question(args, folder, act, check, setup=setup)
 
 
+def long_name(length):
+    return "m" * (length - 4) + ".xyz"
+
+
+# Links that no model can be put at the end of, each refused in the words the system or qbv has
+# for what it leads to: the link's text, the files beside it, the refusal (None: the run
+# completes), and whether it comes before the first question. A name of up to 241 bytes leaves
+# room for the hidden name beside it (14 bytes more), which the file system allows up to 255.
+EXACT_REFUSALS = {
+    "slash_after_a_missing_name": (
+        "sub/nothere/", {"sub": ("dir",)}, b"cannot create '001.xyz': is a directory", False),
+    "slash_after_a_file": (
+        "sub/x.xyz/", {"sub": ("dir",), "sub/x.xyz": ("file", EARLIER)},
+        b"cannot create '001.xyz': not a directory", False),
+    "closed_descriptor": (
+        "/proc/self/fd/9", {},
+        b"cannot create '001.xyz': it leads to '/proc/self/fd/9', a descriptor that is not open",
+        False),
+    "name_of_241_bytes": (long_name(241), {long_name(241): ("file", EARLIER)}, None, False),
+    "name_of_242_bytes": (
+        long_name(242), {long_name(242): ("file", EARLIER)},
+        b"cannot create '001.xyz': it leads to '" + long_name(242).encode() + b"', a name of 242 "
+        b"bytes, too long for the hidden name beside it that qbv writes the model under; at most "
+        b"241 bytes", True),
+    "name_of_255_bytes_not_there": (
+        long_name(255), {},
+        b"cannot create '001.xyz': it leads to '" + long_name(255).encode() + b"', a name of 255 "
+        b"bytes, too long for the hidden name beside it that qbv writes the model under; at most "
+        b"241 bytes", True),
+}
+
+
+def exact_refusal(args, folder, name):
+    text, beside, refusal, at_once = EXACT_REFUSALS[name]
+    for path, what in beside.items():
+        if what[0] == "dir":
+            os.mkdir(os.path.join(folder, path))
+        else:
+            write(os.path.join(folder, path), what[1])
+    link(folder, text)
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    expected = dict(beside, **{"001.xyz": ("link", text)})
+    if refusal is None:
+        expect_ending(run, status, 0, b"")
+        expected[text] = ("file", lf(sodium_model(args)))
+    else:
+        expect_ending(run, status, 1, b"qbv: " + refusal + b"\n")
+        banner = run.lines(read(os.path.join(args.fixtures, "banner.txt")))
+        expect(run.out == (b"" if at_once else banner + COUNT_PROMPT),
+               "standard output: %r" % bytes(run.out[:300]))
+    expect_tree(folder, expected)
+
+
 def folder_at_prompt(args, folder):
     def replace(f):
         os.remove(model_path(f))
@@ -2504,6 +2559,8 @@ CASES = {
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
+    **{"exact_refusal_" + name: Case(lambda a, f, n=name: exact_refusal(a, f, n), *NATIVE)
+       for name in EXACT_REFUSALS},
     **{"walk_changed_at_prompt_" + change: Case(
         lambda a, f, c=change: walk_changed_at_prompt(a, f, c), *NATIVE)
        for change in WALK_CHANGES},

@@ -470,6 +470,39 @@ TEST(ReplacementFile, LinkThroughAFileIsRefusedAtOnce) {
     EXPECT_EQ(read_bytes(dir / "crown.xyz"), kEarlier);
 }
 
+// A name with no room beside it for the hidden name of its model (14 bytes more than it has, in
+// a file system whose names have at most 255) is refused before anything is made, whether it is
+// there or not; one byte less is replaced.
+TEST(ReplacementFile, ANameWithNoRoomForAHiddenNameBesideIt) {
+    for (const std::size_t length : {241U, 242U, 255U}) {
+        SCOPED_TRACE(length);
+        ScratchDir dir;
+        const std::string name = std::string(length - 4, 'm') + ".xyz";
+        const std::string path = (dir / name).string();
+        if (length != 255) {
+            test::write_bytes(path, kEarlier);
+        }
+        const std::string refusal = failure_of([&] {
+            ReplacementFile file(path);
+            write(file, kModel);
+            file.commit();
+        });
+        std::string expected_refusal;
+        if (length > 241) {
+            expected_refusal = "cannot create '" + path + "': it leads to '" + path +
+                               "', a name of " + std::to_string(length) +
+                               " bytes, too long for the hidden name beside it that qbv writes "
+                               "the model under; at most 241 bytes";
+        }
+        EXPECT_EQ(refusal, expected_refusal);
+        EXPECT_EQ(names_in(dir.path()),
+                  length == 255 ? std::vector<std::string>{} : std::vector<std::string>{name});
+        if (length != 255) {
+            EXPECT_EQ(read_bytes(path), length == 241 ? kModel : kEarlier);
+        }
+    }
+}
+
 // Once the model is in place, the file lets go of what it held, and only that: a file opened
 // after the commit stays open once the replacement file is gone.
 TEST(ReplacementFile, CommittedFileLeavesOtherFilesOpen) {
