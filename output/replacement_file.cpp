@@ -40,6 +40,12 @@ Failure shared_refusal(const std::string& path, const platform::Resolution& plac
                        quoted_path(place.refused) + in_folder +
                        "follows a link there only when it is yours or the folder owner's");
     }
+    if (place.refusal == platform::SharedRefusal::owners_file) {
+        return Failure("cannot create " + quoted_path(path) + ": " + quoted_path(place.refused) +
+                       " in the shared folder " + quoted_path(place.shared_folder) +
+                       " belongs to the folder's owner, whose files there only they and root "
+                       "may replace");
+    }
     return Failure("cannot create " + quoted_path(path) + ": " + quoted_path(place.refused) +
                    in_folder + "replaces a file there only when it is yours or the folder owner's");
 }

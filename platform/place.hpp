@@ -13,11 +13,14 @@ namespace qbv::platform {
 // What a name leads to: nothing, a file, a folder, a pipe (FIFO), or a device or socket.
 enum class FileKind { absent, regular, directory, pipe, other };
 
-// Why a name in a shared folder (sticky, and writable by others: /tmp) is not used, as the
-// kernel's protected_symlinks and protected_regular rules have it for a plain open: a link is
-// followed there only when it belongs to the runner or to the folder's owner, and a file that
-// belongs to neither is not replaced. root is held to the same rules.
-enum class SharedRefusal { none, link, file };
+// Why a name in a shared folder (sticky, and writable by others or the group: /tmp) is not used.
+// A link is followed there only when it belongs to the runner or to the folder's owner, as the
+// kernel's protected_symlinks has it. A file is replaced only when it is the runner's own, or the
+// folder owner's and the runner may rename over it (root): a third user's file is never
+// replaced, not by root nor by the folder's owner, whom the kernel would let (link, file), and a
+// file of the folder's owner is refused for a runner the sticky bit does not let replace it
+// (owners_file).
+enum class SharedRefusal { none, link, file, owners_file };
 
 // Where a name leads, looked at now.
 struct Resolution {

@@ -42,13 +42,17 @@ bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// Whether the shared-folder rules refuse to replace the entry, in a folder looked at as folder:
-// a third user's, or a file that only its owner, the folder's owner and root may rename over.
-bool refused_in_shared_folder(const struct stat& entry, const struct stat& folder) {
+// Why the shared-folder rules refuse to replace the entry, in a folder looked at as folder: it is
+// a third user's, or a file of the folder's owner that the sticky bit lets only them and root
+// rename over.
+SharedRefusal refusal_in_shared_folder(const struct stat& entry, const struct stat& folder) {
     const uid_t user = geteuid();
-    return belongs_to_a_third_user(entry, folder) ||
-           (S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user &&
-            user != 0 && user != folder.st_uid);
+    if (belongs_to_a_third_user(entry, folder)) {
+        return SharedRefusal::file;
+    }
+    return S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user && user != 0
+               ? SharedRefusal::owners_file
+               : SharedRefusal::none;
 }
 
 // The text of the link name in folder, whose length was seen as size_hint; empty if it cannot be
@@ -146,8 +150,8 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
         resolution.device = entry.st_dev;
         resolution.inode = entry.st_ino;
         resolution.file = file.release();
-        if (refused_in_shared_folder(entry, here)) {
-            resolution.refusal = SharedRefusal::file;
+        resolution.refusal = refusal_in_shared_folder(entry, here);
+        if (resolution.refusal != SharedRefusal::none) {
             resolution.refused = resolution.target;
             resolution.shared_folder = walked.empty() ? std::string(".") : walked;
         }

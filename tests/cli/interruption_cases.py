@@ -1755,6 +1755,9 @@ SHARED_LINK_REFUSAL = (b"qbv: cannot create '001.xyz': the symbolic link '001.xy
 SHARED_FILE_REFUSAL = (b"qbv: cannot create '001.xyz': '001.xyz' in the shared folder '.' "
                        b"belongs to another user; qbv replaces a file there only when it is "
                        b"yours or the folder owner's\n")
+SHARED_OWNERS_FILE_REFUSAL = (b"qbv: cannot create '001.xyz': '001.xyz' in the shared folder '.' "
+                              b"belongs to the folder's owner, whose files there only they and "
+                              b"root may replace\n")
 # Who runs qbv in the shared folder, who owns the folder, and a third user.
 SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root", "daemon")}
 # What 001.xyz is in the shared folder, and whose: a link to a file outside the folder, a
@@ -1766,7 +1769,7 @@ SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
 
 def dropped_to(user):
     if user.pw_uid == os.getuid():
-        return None
+        return lambda: None
 
     def drop():
         os.setgroups([])
@@ -1784,9 +1787,11 @@ def shared_folder(args, folder, mode, runner, fixture):
     users = [pwd.getpwnam(name) for name in SHARED_USERS[runner]]
     runner, owner = users[0], users[1]
     kind, planter = SHARED_FIXTURES[fixture][0], users[SHARED_FIXTURES[fixture][1]]
-    # Over a file there, only its owner, the folder's owner and root may rename.
-    refused = mode & stat.S_ISVTX and (planter not in (runner, owner) or (
-        kind == "file" and planter != runner and runner.pw_uid not in (0, owner.pw_uid)))
+    # A third user's link or file is refused; over the folder owner's file, only they and root
+    # may rename.
+    third = planter not in (runner, owner)
+    owners_file = kind == "file" and planter != runner and runner.pw_uid != 0
+    refused = mode & stat.S_ISVTX and (third or owners_file)
     shared = os.path.join(os.path.dirname(folder), "shared")
     outside = os.path.join(os.path.dirname(folder), "outside")
     config = os.path.join(outside, "config")
@@ -1816,7 +1821,7 @@ def shared_folder(args, folder, mode, runner, fixture):
     status = run.finish()
     if refused:
         expect_ending(run, status, 1, SHARED_LINK_REFUSAL if kind == "link" else
-                      SHARED_FILE_REFUSAL)
+                      SHARED_FILE_REFUSAL if third else SHARED_OWNERS_FILE_REFUSAL)
     else:
         expect_ending(run, status, 0, b"")
     if kind == "link":
@@ -1876,6 +1881,129 @@ def shared_folder_link_among_the_folders(args, folder, runner):
     expect(os.listdir(elsewhere) == ["real.xyz"], "left beside the fourth user's file")
 
 
+# The rule qbv keeps in a sticky folder that all may write to, row by row: who owns the folder,
+# who owns 001.xyz (a file, or a link to a file of the runner's outside the folder), who runs
+# qbv, what qbv does, and what the kernel itself allows that runner: for a file, to rename over
+# it (the sticky bit: its owner, the folder's owner, root); for a link, to follow it
+# (fs.protected_symlinks: a link of the follower or of the folder's owner, root held to it too).
+# qbv replaces only what is the runner's own, and the folder owner's when the runner is root.
+SHARED_RULE = [
+    ("daemon", "daemon", "root", "file", "replaced", True),
+    ("daemon", "nobody", "root", "file", "third", True),
+    ("daemon", "daemon", "daemon", "file", "replaced", True),
+    ("daemon", "nobody", "daemon", "file", "third", True),
+    ("daemon", "daemon", "nobody", "file", "owners", False),
+    ("daemon", "sys", "nobody", "file", "third", False),
+    ("daemon", "nobody", "nobody", "file", "replaced", True),
+    ("root", "root", "nobody", "file", "owners", False),
+    ("daemon", "daemon", "root", "link", "replaced", True),
+    ("daemon", "nobody", "root", "link", "link", False),
+    ("daemon", "nobody", "nobody", "link", "replaced", True),
+    ("daemon", "sys", "nobody", "link", "link", False),
+    ("root", "root", "nobody", "link", "replaced", True),
+    ("daemon", "nobody", "daemon", "link", "link", False),
+]
+SHARED_RULE_REFUSALS = {"third": SHARED_FILE_REFUSAL, "owners": SHARED_OWNERS_FILE_REFUSAL,
+                        "link": SHARED_LINK_REFUSAL}
+
+
+def kernel_allows(user, kind, path, folder):
+    """Whether the kernel lets user rename a new file of theirs over path (a file), or follow
+    path (a link), as a child process of that user finds."""
+    child = os.fork()
+    if child == 0:
+        try:
+            dropped_to(user)()
+            if kind == "file":
+                probe = os.path.join(folder, "probe.%d" % os.getpid())
+                open(probe, "wb").close()
+                os.rename(probe, path)
+            else:
+                open(path, "rb").close()
+            os._exit(0)
+        except PermissionError:
+            os._exit(1)
+        except BaseException:
+            os._exit(2)
+    _, status = os.waitpid(child, 0)
+    expect(os.WIFEXITED(status) and os.WEXITSTATUS(status) in (0, 1),
+           "the kernel's probe failed: status %d" % status)
+    return os.WEXITSTATUS(status) == 0
+
+
+def protected_symlinks():
+    try:
+        return read("/proc/sys/fs/protected_symlinks").strip() == b"1"
+    except OSError:
+        return False
+
+
+def shared_rule(args, folder, row):
+    """One row of the shared-folder rule: what the kernel allows the runner (on a twin of
+    001.xyz made alike, and for a link only where fs.protected_symlinks is on: otherwise the
+    kernel follows every link), and what qbv does, the refusal in its own words, and what is
+    refused left as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no folder or file of other users to make"
+    folder_owner, entry_owner, runner, kind, outcome, kernel = SHARED_RULE[row]
+    folder_owner, entry_owner, runner = (
+        pwd.getpwnam(name) for name in (folder_owner, entry_owner, runner))
+    shared = os.path.join(os.path.dirname(folder), "shared")
+    outside = os.path.join(os.path.dirname(folder), "outside")
+    os.mkdir(shared)
+    os.chown(shared, folder_owner.pw_uid, folder_owner.pw_gid)
+    os.chmod(shared, 0o1777)
+    os.mkdir(outside)
+    os.chown(outside, runner.pw_uid, runner.pw_gid)
+    config = os.path.join(outside, "config")
+    write(config, OTHER)
+    os.chown(config, runner.pw_uid, runner.pw_gid)
+
+    def make(path):
+        if kind == "file":
+            write(path, EARLIER)
+            os.chmod(path, 0o666)
+        else:
+            os.symlink("../outside/config", path)
+        os.lchown(path, entry_owner.pw_uid, entry_owner.pw_gid)
+
+    twin = os.path.join(shared, "twin")
+    make(twin)
+    allowed = kernel_allows(runner, kind, twin, shared)
+    for name in os.listdir(shared):
+        os.remove(os.path.join(shared, name))
+    judged = kind == "file" or protected_symlinks()
+    if judged:
+        expect(allowed == kernel, "the kernel %s it, where the table says it %s" % (
+            "allows" if allowed else "refuses", "allows" if kernel else "refuses"))
+    else:
+        expect(allowed, "the kernel refuses a link with fs.protected_symlinks off")
+    model = model_path(shared)
+    make(model)
+    run = Qbv(args, shared, preexec=dropped_to(runner))
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    if outcome == "replaced":
+        expect_ending(run, status, 0, b"")
+        written = model if kind == "file" else config
+        expect(os.lstat(written).st_uid == runner.pw_uid and not os.path.islink(written),
+               "the new model is not the runner's file")
+        expect_sodium_model(args, written)
+    else:
+        expect_ending(run, status, 1, SHARED_RULE_REFUSALS[outcome])
+        expect(os.lstat(model).st_uid == entry_owner.pw_uid, "001.xyz changed hands")
+        if kind == "file":
+            expect(read(model) == EARLIER, "the refused file was changed")
+        else:
+            expect(os.readlink(model) == "../outside/config" and read(config) == OTHER,
+                   "the refused link or its end was changed")
+    expect(os.listdir(shared) == ["001.xyz"], "left in the shared folder: %s" %
+           os.listdir(shared))
+    expect(os.listdir(outside) == ["config"], "left beside the link's end")
+    return "the kernel %s it%s" % ("allows" if allowed else "refuses",
+                                   "" if judged else ", fs.protected_symlinks being off")
+
+
 def shared_folder_cases():
     cases = {}
     for mode in (0o1777, 0o1770, 0o777):
@@ -1886,6 +2014,10 @@ def shared_folder_cases():
                 cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
                     lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
                     "native", "other_user")
+    for row, (folder_owner, entry_owner, runner, kind, _, _) in enumerate(SHARED_RULE):
+        cases["shared_rule_%s_of_%s_in_%s_folder_as_%s" % (
+            kind, entry_owner, folder_owner, runner)] = Case(
+                lambda a, f, r=row: shared_rule(a, f, r), "native", "other_user")
     for runner in SHARED_USERS:
         cases["shared_folder_link_among_the_folders_as_" + runner] = Case(
             lambda a, f, r=runner: shared_folder_link_among_the_folders(a, f, r), "native",
