@@ -999,6 +999,107 @@ def unwritable_folder(args, folder, on_a_terminal):
     expect_earlier_model(folder)
 
 
+def no_note_for_what_is_written_straight(args, folder, what):
+    """At a terminal, in a folder qbv may not make files in, 001.xyz that is written straight
+    (a link to /dev/null, a FIFO with its reader) needs no file made beside it: no note is given
+    before the first question, and the run completes. Run as a user who is not root, for whom the
+    folder is closed (root may make files anywhere)."""
+    reader = None
+    if what == "fifo":
+        os.remove(model_path(folder))
+        os.mkfifo(model_path(folder), 0o666)
+        reader = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+    else:
+        link(folder, "/dev/null")
+    drop = as_nobody(folder)
+    os.chmod(folder, 0o555)
+    try:
+        run = OnATerminal(args, folder, user=drop)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        expect(not run.seen.startswith(b"qbv: "), "a note before the first question: %r" %
+               run.seen[:200])
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        os.chmod(folder, 0o755)
+        if reader is not None:
+            os.close(reader)
+    expect(status == 0, "exit status %d; the terminal shows %r" % (status, run.seen[-300:]))
+    expect(b"qbv: wrote 001.xyz" in run.seen and run.seen.count(b"qbv: ") == 1,
+           "the terminal shows %r" % run.seen[-300:])
+    expect_tree(folder, {"001.xyz": ("fifo",) if what == "fifo" else ("link", "/dev/null")})
+
+
+def unfinished_mode(args, folder, umask, fault):
+    """While the run waits at the metal question, its unfinished model, nameless or under its
+    hidden name (a file system without nameless files), allows its owner alone to read and write
+    it, whatever the umask: no other user reads a model that is not whole."""
+    run = Qbv(args, folder, preexec=lambda: os.umask(umask), fault=fault)
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    modes = []
+    if fault:
+        modes = [os.lstat(os.path.join(folder, name)).st_mode for name in left_in(folder)]
+    else:
+        fds = "/proc/%d/fd" % run.process.pid
+        for fd in os.listdir(fds):
+            if re.fullmatch(re.escape(os.path.realpath(folder)) + r"/#\d+ \(deleted\)",
+                            os.readlink(os.path.join(fds, fd))):
+                modes.append(os.stat(os.path.join(fds, fd)).st_mode)
+    expect(modes, "no unfinished model while the run waits")
+    for mode in modes:
+        expect(mode & 0o7777 == 0o600, "the unfinished model has mode %o under umask %03o" % (
+            mode & 0o7777, umask))
+    run.type(b"y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def trace_stops_at_the_failed_write(args, folder):
+    """A file-size limit of 1 KiB: the first write of the model that fails, which comes as its
+    first 64 KiB of records go out, inside a bridge's pair of carbons, ends the run, and no trace
+    line follows it: the banner, and the traces of the 245 bridges whose carbons went before it,
+    493 lines in all, as "(ulimit -f 1; printf '300 n\\n' | qbv) | wc -l" counts them."""
+    run = Qbv(args, folder, preexec=limited(resource.RLIMIT_FSIZE, 1024))
+    run.type(b"300 n\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot write '001.xyz': file too large\n")
+    expect(run.out.count(b"\n") == 493, "%d lines on the console, expected 493" %
+           run.out.count(b"\n"))
+    expect(run.out.endswith(b"\n") and run.out.count(b"chi=") == 245,
+           "the console ends %r" % bytes(run.out[-120:]))
+    expect_earlier_model(folder)
+
+
+def absolute_link_from_a_closed_folder(args, folder):
+    """qbv runs in a folder below one its user may not search (entered before that was so), and
+    001.xyz is an absolute link: the system follows it from the root, and so does qbv."""
+    closed = os.path.join(folder, "closed")
+    here = os.path.join(closed, "here")
+    elsewhere = os.path.join(folder, "elsewhere")
+    os.makedirs(here)
+    os.mkdir(elsewhere)
+    write(os.path.join(elsewhere, "real.xyz"), EARLIER)
+    os.symlink(os.path.join(elsewhere, "real.xyz"), model_path(here))
+    drop = as_nobody(folder)
+    if drop:
+        nobody = pwd.getpwnam("nobody")
+        for path in (os.path.join(elsewhere, "real.xyz"), here, model_path(here)):
+            os.lchown(path, nobody.pw_uid, nobody.pw_gid)
+    os.chown(closed, 0, 0)
+    os.chmod(closed, 0o700 if os.getuid() == 0 else 0o300)
+    try:
+        run = Qbv(args, here, preexec=drop)
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        os.chmod(closed, 0o755)
+    expect_ending(run, status, 0, b"")
+    expect_sodium_model(args, os.path.join(elsewhere, "real.xyz"))
+    expect(os.listdir(elsewhere) == ["real.xyz"] and os.listdir(here) == ["001.xyz"],
+           "left beside the model or the link")
+
+
 def link_into_a_closed_folder(args, folder):
     """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
     system's reason, as a plain open is, and the file inside stays as it was."""
@@ -1212,12 +1313,19 @@ def folder_at_prompt(args, folder):
     changed_at_metal_question(args, folder, replace, check)
 
 
-def permissions(args, folder):
-    """A new file has the mode the umask leaves of 0666; a replaced one keeps its own."""
+def permissions(args, folder, user=None):
+    """A new file has the mode the umask leaves of 0666; a replaced one keeps its own. Also as a
+    user who is not root (user, a preexec that makes the run that user's)."""
+    def preexec_with(umask):
+        def preexec():
+            os.umask(umask)
+            if user:
+                user()
+        return preexec
     for umask, expected in [(0o077, 0o600), (0o002, 0o664), (0o027, 0o640), (0o022, 0o644),
                             (0o000, 0o666), (0o004, 0o662)]:
         os.remove(model_path(folder))
-        new = Qbv(args, folder, preexec=lambda: os.umask(umask))
+        new = Qbv(args, folder, preexec=preexec_with(umask))
         new.type(b"4 n\n")
         expect(new.finish() == 0, "the run failed: %r" % new.err)
         mode = os.stat(model_path(folder)).st_mode & 0o7777
@@ -1228,7 +1336,7 @@ def permissions(args, folder):
     for earlier, expected in [(0o640, 0o640), (0o6755, 0o755), (0o4700, 0o700), (0o2750, 0o750),
                               (0o1644, 0o1644)]:
         os.chmod(model_path(folder), earlier)
-        again = Qbv(args, folder, preexec=lambda: os.umask(0o002))
+        again = Qbv(args, folder, preexec=preexec_with(0o002))
         again.type(b"5 n\n")
         expect(again.finish() == 0, "the run failed: %r" % again.err)
         mode = os.stat(model_path(folder)).st_mode & 0o7777
@@ -2688,6 +2796,17 @@ CASES = {
     "unwritable_folder": Case(lambda a, f: unwritable_folder(a, f, False), *NATIVE, "other_user"),
     "unwritable_folder_on_a_terminal": Case(lambda a, f: unwritable_folder(a, f, True), *NATIVE,
                                             "other_user"),
+    **{"no_note_for_%s_in_an_unwritable_folder" % what: Case(
+        lambda a, f, w=what: no_note_for_what_is_written_straight(a, f, w), *NATIVE,
+        "other_user") for what in ("fifo", "link_to_dev_null")},
+    **{"unfinished_mode_under_umask_%03o%s" % (umask, "_named" if fault else ""): Case(
+        lambda a, f, u=umask, x=fault: unfinished_mode(a, f, u, x), *NATIVE)
+       for umask in (0o022, 0o000) for fault in (None, "nameless:95")},
+    "trace_stops_at_the_failed_write": Case(trace_stops_at_the_failed_write, *NATIVE),
+    "absolute_link_from_a_closed_folder": Case(absolute_link_from_a_closed_folder, *NATIVE,
+                                               "other_user"),
+    "permissions_as_another_user": Case(lambda a, f: permissions(a, f, as_nobody(f)), *NATIVE,
+                                        "other_user"),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
