@@ -784,6 +784,17 @@ def file_size_limit(args, folder):
            % len(run.out))
 
 
+def expect_finished_or_overtaken(run, status, note):
+    """A run beside others in one folder completes; or, where another run's model took 001.xyz's
+    place in the instant between this one's last look and its swap, it is refused as changed,
+    and its own model goes."""
+    if status == 1:
+        expect_ending(run, status, 1, followed_by(note, REFUSED_CHANGED))
+        return 1
+    expect_ending(run, status, 0, note)
+    return 0
+
+
 def two_runs_at_once(args, folder):
     """Both runs are let go together, once both wait at the first prompt, and overlap."""
     dialogues = ["100000 y K", "99999.5 n"]
@@ -794,7 +805,7 @@ def two_runs_at_once(args, folder):
     for run, dialogue in zip(runs, dialogues):
         run.type(dialogue.encode() + b"\n")
     for run, note in zip(runs, notes):
-        expect_ending(run, run.finish(), 0, note)
+        expect_finished_or_overtaken(run, run.finish(), note)
     model = lf_sha256(read(model_path(folder)))
     expect(model in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
@@ -2379,7 +2390,7 @@ def many_runs_with_kills(args, folder):
                 runs[index].process.kill()
                 del waiting[index]
     expect(not waiting, "runs %s ended before their kill" % sorted(waiting))
-    late_ones_killed = 0
+    late_ones_killed = overtaken = 0
     for index, run in enumerate(runs):
         status = run.process.wait(timeout=DEADLINE)
         if index in mid_run:
@@ -2387,7 +2398,8 @@ def many_runs_with_kills(args, folder):
         elif index in late and status == -signal.SIGKILL:
             late_ones_killed += 1
         else:
-            expect_ending(run, status, 0, NOTE_99999_5 if "99999.5" in dialogues[index] else b"")
+            overtaken += expect_finished_or_overtaken(
+                run, status, NOTE_99999_5 if "99999.5" in dialogues[index] else b"")
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
@@ -2397,8 +2409,8 @@ def many_runs_with_kills(args, folder):
     again.type(b"46 n\n")
     expect_ending(again, again.finish(), 0, b"")
     expect_reference_model(args, folder, "46 n")
-    return "%d of %d runs killed as they finished; %d named models left, then removed" % (
-        late_ones_killed, len(late), len(left))
+    return ("%d of %d runs killed as they finished; %d overtaken; %d named models left, then "
+            "removed" % (late_ones_killed, len(late), overtaken, len(left)))
 
 
 # The console and 001.xyz as pipes.
