@@ -1111,6 +1111,28 @@ def absolute_link_from_a_closed_folder(args, folder):
            "left beside the model or the link")
 
 
+def link_through_proc_of_no_size(args, folder):
+    """001.xyz -> /proc/<pid>/exe, a link of /proc whose size the system gives as 0: its whole
+    text is read all the same, and the file it names, the program of a process that runs here,
+    is replaced (the process keeps its own)."""
+    program = os.path.join(folder, "program")
+    shutil.copy2(shutil.which("sleep"), program)
+    running = subprocess.Popen([program, "60"])
+    try:
+        link = "/proc/%d/exe" % running.pid
+        expect(os.lstat(link).st_size == 0, "the link's size is given")
+        os.remove(model_path(folder))
+        os.symlink(link, model_path(folder))
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 0, b"")
+        expect_sodium_model(args, program)
+    finally:
+        running.kill()
+        running.wait()
+    only_the_model_in(folder, "program")
+
+
 def link_into_a_closed_folder(args, folder):
     """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
     system's reason, as a plain open is, and the file inside stays as it was."""
@@ -1883,7 +1905,8 @@ SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root
 # file, a FIFO.
 SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
                    "owners_link": ("link", 1), "third_users_file": ("file", 2),
-                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1)}
+                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1),
+                   "owners_fifo": ("fifo", 1)}
 
 
 def dropped_to(user):
@@ -1933,7 +1956,8 @@ def shared_folder(args, folder, mode, runner, fixture):
         write(model, EARLIER)
         os.chmod(model, 0o666)
     else:
-        os.mkfifo(model, 0o666)
+        os.mkfifo(model)
+        os.chmod(model, 0o666)
     os.lchown(model, planter.pw_uid, planter.pw_gid)
     run = Qbv(args, shared, preexec=dropped_to(runner))
     run.type(b"4 y Na\n")
@@ -1941,6 +1965,10 @@ def shared_folder(args, folder, mode, runner, fixture):
     if refused:
         expect_ending(run, status, 1, SHARED_LINK_REFUSAL if kind == "link" else
                       SHARED_FILE_REFUSAL if third else SHARED_OWNERS_FILE_REFUSAL)
+    elif kind == "fifo":
+        # Nothing to replace: written straight, as any FIFO, and nobody reads this one.
+        expect_ending(run, status, 1, b"qbv: cannot write '001.xyz': it is a pipe that nobody "
+                      b"reads; start its reader first\n")
     else:
         expect_ending(run, status, 0, b"")
     if kind == "link":
@@ -2128,7 +2156,7 @@ def shared_folder_cases():
     for mode in (0o1777, 0o1770, 0o777):
         for runner in SHARED_USERS:
             for fixture in SHARED_FIXTURES:
-                if fixture == "third_users_fifo" and not mode & stat.S_ISVTX:
+                if fixture.endswith("_fifo") and not mode & stat.S_ISVTX:
                     continue  # written straight, as any FIFO: a case of its own
                 cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
                     lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
@@ -2819,6 +2847,7 @@ CASES = {
                                                "other_user"),
     "permissions_as_another_user": Case(lambda a, f: permissions(a, f, as_nobody(f)), *NATIVE,
                                         "other_user"),
+    "link_through_proc_of_no_size": Case(link_through_proc_of_no_size, *NATIVE),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
