@@ -152,7 +152,7 @@ int Replacement::create_unfinished() {
     // A file system without permissions of its own shows more than the owner's read and write
     // that the file was made with, which no umask or default ACL could add.
     struct stat made {};
-    keeps_modes_ = fstat(fd, &made) != 0 || (made.st_mode & 07777 & ~kUnfinishedMode) == 0;
+    keeps_modes_ = fstat(fd, &made) != 0 || (made.st_mode & ~S_IFMT & ~kUnfinishedMode) == 0;
     // The stream has a descriptor of its own, so that closing it leaves the file held.
     const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     stream_ = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;
