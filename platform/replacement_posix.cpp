@@ -32,6 +32,8 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kKeptModeBits = 01777;
 // What the unfinished file allows while it is written: its owner alone.
 constexpr mode_t kUnfinishedMode = 0600;
+// The bits of a file's mode that say who may do what with it, beside its kind.
+constexpr mode_t kPermissionBits = 07777;
 
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
@@ -152,7 +154,8 @@ int Replacement::create_unfinished() {
     // A file system without permissions of its own shows more than the owner's read and write
     // that the file was made with, which no umask or default ACL could add.
     struct stat made {};
-    keeps_modes_ = fstat(fd, &made) != 0 || (made.st_mode & ~S_IFMT & ~kUnfinishedMode) == 0;
+    keeps_modes_ =
+        fstat(fd, &made) != 0 || (made.st_mode & kPermissionBits & ~kUnfinishedMode) == 0;
     // The stream has a descriptor of its own, so that closing it leaves the file held.
     const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     stream_ = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;

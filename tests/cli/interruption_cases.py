@@ -1133,6 +1133,21 @@ def link_through_proc_of_no_size(args, folder):
     only_the_model_in(folder, "program")
 
 
+def through_a_file_of_proc_as_a_folder(args, folder):
+    """001.xyz -> /proc/self/fd/0/x, with the answers read from a file that has since lost its
+    name: a file is no folder, whatever the name /proc gives it, and the run is refused as the
+    system refuses it."""
+    answers = os.path.join(folder, "answers.txt")
+    write(answers, b"4 y Na\n")
+    stdin = os.open(answers, os.O_RDONLY)
+    os.remove(answers)
+    link(folder, "/proc/self/fd/0/x")
+    run = Qbv(args, folder, stdin=stdin)
+    os.close(stdin)
+    expect_ending(run, run.wait_ended(), 1, b"qbv: cannot create '001.xyz': not a directory\n")
+    expect_tree(folder, {"001.xyz": ("link", "/proc/self/fd/0/x")})
+
+
 def link_into_a_closed_folder(args, folder):
     """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
     system's reason, as a plain open is, and the file inside stays as it was."""
@@ -1297,6 +1312,7 @@ EXACT_REFUSALS = {
         b"cannot create '001.xyz': it leads to '/proc/self/fd/9', a descriptor that is not open",
         False),
     "name_of_241_bytes": (long_name(241), {long_name(241): ("file", EARLIER)}, None, False),
+    "new_name_in_a_folder_named_fd": ("fd/new.xyz", {"fd": ("dir",)}, None, False),
     "name_of_242_bytes": (
         long_name(242), {long_name(242): ("file", EARLIER)},
         b"cannot create '001.xyz': it leads to '" + long_name(242).encode() + b"', a name of 242 "
@@ -2848,6 +2864,7 @@ CASES = {
     "permissions_as_another_user": Case(lambda a, f: permissions(a, f, as_nobody(f)), *NATIVE,
                                         "other_user"),
     "link_through_proc_of_no_size": Case(link_through_proc_of_no_size, *NATIVE),
+    "through_a_file_of_proc_as_a_folder": Case(through_a_file_of_proc_as_a_folder, *NATIVE),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
