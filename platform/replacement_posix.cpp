@@ -203,15 +203,16 @@ Outcome swap_in(int folder, std::string& from, const Resolution& what) {
     const char* to = what.name.c_str();
 #if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
     const bool nothing_there = what.kind == FileKind::absent;
-    if (renameat2(folder, from.c_str(), folder, to,
-                  nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
+    // A test build's failure stands for the swap's own, and is judged as it is.
+    const int injected = injected_failure(Call::swap);
+    if (injected == 0 && renameat2(folder, from.c_str(), folder, to,
+                                   nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
         if (nothing_there) {
             return {};
         }
         struct stat out {};
         if (fstatat(folder, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
-            out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode) &&
-            what.kind == FileKind::regular) {
+            out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode)) {
             (void)unlinkat(folder, from.c_str(), 0);
             return {};
         }
@@ -220,6 +221,9 @@ Outcome swap_in(int folder, std::string& from, const Resolution& what) {
             from.clear();
         }
         return Outcome{Step::changed, 0};
+    }
+    if (injected != 0) {
+        errno = injected;
     }
     if (errno == EEXIST || errno == ENOENT) {
         // Something was put in the free place, or what was there has gone.

@@ -1671,6 +1671,29 @@ def interrupted_after_the_model_is_in_place(args, folder, number):
     only_the_model_in(folder)
 
 
+def typed_after_the_model_is_in_place(args, folder):
+    """Ctrl-C typed at the terminal while the closing line waits on standard error, a full pipe
+    nobody reads: the trace on the terminal had ended its last line, and the terminal then shows
+    ^C after it, so the handler ends that line before the run ends by the signal."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = OnATerminal(args, folder, stderr=writer, controlling=True)
+    os.close(writer)
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+    run.type(b"4 y Na\n")
+    deadline_wait(lambda: lf(read(model_path(folder))) == sodium_model(args) and
+                  blocked_in_pipe_write(run.process), "closing line blocked after the replace",
+                  DEADLINE)
+    run.type(b"\x03")
+    status = run.finish()
+    os.close(reader)
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    expect(run.seen.endswith(b"\r\n^C\r\n"), "the terminal ends with %r" % run.seen[-80:])
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
 def blocked_at_start(args, folder, number):
     """A signal blocked when qbv starts is left as it was, as one ignored then is: sent while the
     run waits at the metal question, it is never taken for an interruption, nor for a failure
@@ -2924,6 +2947,7 @@ CASES = {
         lambda a, f, n=getattr(signal, "SIG" + name.upper()): blocked_at_start(a, f, n), *NATIVE)
        for name in ("term", "int", "alrm")},
     "burst_of_signals": Case(burst_of_signals, *NATIVE),
+    "typed_after_the_model_is_in_place": Case(typed_after_the_model_is_in_place, *NATIVE),
     **{"changed_while_swapping_" + planted: Case(
         lambda a, f, p=planted: changed_while_swapping(a, f, p), "native", "strace", "unsanitized")
        for planted in SWAPPED_IN},

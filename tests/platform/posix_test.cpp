@@ -469,6 +469,35 @@ TEST(Resolve, HoldsTheFileFoundThere) {
     EXPECT_EQ(nothing.where.inode, 0U);
 }
 
+// The descriptors this process has open, by number.
+std::vector<std::string> open_descriptors() {
+    return names_in("/proc/self/fd");
+}
+
+// A walk, and a replacement from its opening to its end, committed or not, hold the folder and
+// the file they found for as long as they last, and let go of every descriptor then.
+TEST(Resolve, LetsGoOfEverythingItHolds) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    const std::vector<std::string> before = open_descriptors();
+    {
+        const Held held((dir / "001.xyz").string());
+        EXPECT_GE(held.where.file, 0);
+        EXPECT_GE(held.where.folder, 0);
+    }
+    EXPECT_EQ(open_descriptors(), before);
+    for (const bool committed : {false, true}) {
+        {
+            Replacement replacement;
+            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            if (committed) {
+                ASSERT_EQ(replacement.commit().step, Step::none);
+            }
+        }
+        EXPECT_EQ(open_descriptors(), before) << committed;
+    }
+}
+
 // A last name followed by a slash must be a folder, as the system takes it: where nothing is
 // there a create of it is refused (EISDIR), and a file, or a link to one, is no folder
 // (ENOTDIR, as an open of it for writing says).
@@ -551,6 +580,7 @@ TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
         {"a folder", true, [](const fs::path& at) { fs::create_directory(at); }},
         {"a file where none was", false,
          [](const fs::path& at) { test::write_bytes(at, kOthers); }},
+        {"nothing any more", true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -567,20 +597,61 @@ TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
                 if (c.earlier) {
                     fs::rename(target, dir / "moved.xyz");
                 }
-                c.plant(dir / "planted");
-                fs::rename(dir / "planted", target);
+                if (c.plant != nullptr) {
+                    c.plant(dir / "planted");
+                    fs::rename(dir / "planted", target);
+                }
             });
             const Outcome outcome = replacement.commit();
             before_call(Call::rename, {});
             EXPECT_EQ(outcome.step, Step::changed);
         }
-        std::vector<std::string> left = {"001.xyz"};
+        std::vector<std::string> left;
+        if (c.plant != nullptr) {
+            left.emplace_back("001.xyz");
+        }
         if (c.earlier) {
             left.emplace_back("moved.xyz");
             EXPECT_EQ(read_bytes(dir / "moved.xyz"), "earlier\n");
         }
         EXPECT_EQ(names_in(dir.path()), left);
         EXPECT_NE(fs::is_regular_file(fs::symlink_status(target)) ? read_bytes(target) : "", "O\n");
+    }
+}
+
+// Where the system cannot swap two names in one step (EINVAL from the file system, ENOSYS from
+// the kernel), a plain rename puts the model in place, over an earlier one or where none was;
+// any other failure of the swap is the replace's own, and the earlier model stays.
+TEST(Commit, WithoutTheSwapAPlainRename) {
+    const struct {
+        int error;
+        bool earlier;
+        Step step;
+    } cases[] = {{EINVAL, true, Step::none},  {ENOSYS, true, Step::none},
+                 {EINVAL, false, Step::none}, {ENOSYS, false, Step::none},
+                 {EIO, true, Step::rename},   {EXDEV, false, Step::rename}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.error << (c.earlier ? " over a file" : " alone"));
+        ScratchDir dir;
+        if (c.earlier) {
+            test::write_bytes(dir / "001.xyz", "earlier\n");
+        }
+        {
+            Replacement replacement;
+            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+            inject_failure(Call::swap, c.error);
+            const Outcome outcome = replacement.commit();
+            inject_failure(Call::swap, 0);
+            EXPECT_EQ(outcome.step, c.step);
+            EXPECT_EQ(outcome.error, c.step == Step::none ? 0 : c.error);
+        }
+        const bool placed = c.step == Step::none;
+        EXPECT_EQ(names_in(dir.path()), placed || c.earlier ? std::vector<std::string>{"001.xyz"}
+                                                            : std::vector<std::string>{});
+        if (placed || c.earlier) {
+            EXPECT_EQ(read_bytes(dir / "001.xyz"), placed ? "O\n" : "earlier\n");
+        }
     }
 }
 
