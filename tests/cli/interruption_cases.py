@@ -1312,7 +1312,13 @@ EXACT_REFUSALS = {
         b"cannot create '001.xyz': it leads to '/proc/self/fd/9', a descriptor that is not open",
         False),
     "name_of_241_bytes": (long_name(241), {long_name(241): ("file", EARLIER)}, None, False),
-    "new_name_in_a_folder_named_fd": ("fd/new.xyz", {"fd": ("dir",)}, None, False),
+    "new_name_in_a_folder_named_fd": (
+        "sub/fd/new.xyz", {"sub": ("dir",), "sub/fd": ("dir",)}, None, False),
+    "new_name_in_another_folder_of_proc": (
+        "/proc/self/new.xyz", {},
+        re.compile(rb"qbv: cannot create '001.xyz': the folder '/proc/self/' does not let qbv "
+                   rb"make files \((operation not permitted|permission denied)\); run qbv in a "
+                   rb"folder you may write to\n"), False),
     "name_of_242_bytes": (
         long_name(242), {long_name(242): ("file", EARLIER)},
         b"cannot create '001.xyz': it leads to '" + long_name(242).encode() + b"', a name of 242 "
@@ -1342,7 +1348,8 @@ def exact_refusal(args, folder, name):
         expect_ending(run, status, 0, b"")
         expected[text] = ("file", lf(sodium_model(args)))
     else:
-        expect_ending(run, status, 1, b"qbv: " + refusal + b"\n")
+        expect_ending(run, status, 1, refusal if isinstance(refusal, re.Pattern) else
+                      b"qbv: " + refusal + b"\n")
         banner = run.lines(read(os.path.join(args.fixtures, "banner.txt")))
         expect(run.out == (b"" if at_once else banner + COUNT_PROMPT),
                "standard output: %r" % bytes(run.out[:300]))
@@ -1730,6 +1737,25 @@ def burst_of_signals(args, folder):
         expect(run.err == b"qbv: interrupted\n", "burst %d: standard error %r" % (
             attempt, bytes(run.err)))
         expect_earlier_model(folder)
+
+
+def second_signal_while_the_message_waits(args, folder):
+    """Standard error a full pipe nobody reads: while the handler's message waits there, a second
+    ending signal is held back, and the run ends by the first, once the message is given up."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = Qbv(args, folder, stderr=writer, preexec=no_core_files)
+    os.close(writer)
+    run.type(b"6\n")
+    run.wait_for(METAL_PROMPT)
+    run.process.send_signal(signal.SIGTERM)
+    deadline_wait(lambda: blocked_in_pipe_write(run.process), "the message blocked", DEADLINE)
+    run.process.send_signal(signal.SIGHUP)
+    status = run.wait_ended(PROMPT_END[where(args)], "end of the run")
+    os.close(reader)
+    expect(status == -signal.SIGTERM, "exit status %d, expected %d" % (status, -signal.SIGTERM))
+    expect_earlier_model(folder)
 
 
 def typed_interrupt(args, folder, where_console):
@@ -2947,6 +2973,8 @@ CASES = {
         lambda a, f, n=getattr(signal, "SIG" + name.upper()): blocked_at_start(a, f, n), *NATIVE)
        for name in ("term", "int", "alrm")},
     "burst_of_signals": Case(burst_of_signals, *NATIVE),
+    "second_signal_while_the_message_waits": Case(second_signal_while_the_message_waits,
+                                                  *NATIVE),
     "typed_after_the_model_is_in_place": Case(typed_after_the_model_is_in_place, *NATIVE),
     **{"changed_while_swapping_" + planted: Case(
         lambda a, f, p=planted: changed_while_swapping(a, f, p), "native", "strace", "unsanitized")
