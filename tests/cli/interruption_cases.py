@@ -2865,7 +2865,8 @@ CASES = {
         lambda a, f: system_call_fails(a, f, "fchmod", "EIO",
                                        b"cannot replace '001.xyz': input/output error"),
         "native", "strace", "unsanitized"),
-    "on_a_file_system_without_modes": Case(on_a_file_system_without_modes, *NATIVE),
+    "on_a_file_system_without_modes": Case(on_a_file_system_without_modes, "native",
+                                           "unsanitized"),
     **{"mode_not_kept_by_the_file_system_%s%s" % (error.lower(), "" if earlier else "_new"): Case(
         lambda a, f, e=error, x=earlier: mode_not_kept(a, f, e, x),
         "native", "strace", "unsanitized")
