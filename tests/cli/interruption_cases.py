@@ -1651,20 +1651,28 @@ def console_that_never_takes_the_message(args, folder, console, fault):
     return "ended %.2f s after the signal" % took
 
 
-def interrupted_after_the_model_is_in_place(args, folder, number):
-    """Typed at a terminal, with standard error a full pipe nobody reads: the closing line, which
-    follows the model's replace, cannot be written. A signal then still ends the run, by that
-    signal, at once, and 001.xyz is the new model."""
+def closing_line_blocked(args, folder, controlling):
+    """A run of "4 y Na" typed at a terminal (its own, where controlling) once the new model is
+    in place and its closing line waits on standard error, a full pipe nobody reads; the run,
+    and that pipe's end to read."""
     reader, writer = os.pipe()
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     os.write(writer, b"-" * 4096)
-    run = OnATerminal(args, folder, stderr=writer)
+    run = OnATerminal(args, folder, stderr=writer, controlling=controlling)
     os.close(writer)
     run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
     run.type(b"4 y Na\n")
     deadline_wait(lambda: lf(read(model_path(folder))) == sodium_model(args) and
                   blocked_in_pipe_write(run.process), "closing line blocked after the replace",
                   DEADLINE)
+    return run, reader
+
+
+def interrupted_after_the_model_is_in_place(args, folder, number):
+    """Typed at a terminal, with standard error a full pipe nobody reads: the closing line, which
+    follows the model's replace, cannot be written. A signal then still ends the run, by that
+    signal, at once, and 001.xyz is the new model."""
+    run, reader = closing_line_blocked(args, folder, controlling=False)
     run.process.send_signal(number)
     try:
         status = run.process.wait(timeout=PROMPT_END[where(args)])
@@ -1682,16 +1690,7 @@ def typed_after_the_model_is_in_place(args, folder):
     """Ctrl-C typed at the terminal while the closing line waits on standard error, a full pipe
     nobody reads: the trace on the terminal had ended its last line, and the terminal then shows
     ^C after it, so the handler ends that line before the run ends by the signal."""
-    reader, writer = os.pipe()
-    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
-    os.write(writer, b"-" * 4096)
-    run = OnATerminal(args, folder, stderr=writer, controlling=True)
-    os.close(writer)
-    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
-    run.type(b"4 y Na\n")
-    deadline_wait(lambda: lf(read(model_path(folder))) == sodium_model(args) and
-                  blocked_in_pipe_write(run.process), "closing line blocked after the replace",
-                  DEADLINE)
+    run, reader = closing_line_blocked(args, folder, controlling=True)
     run.type(b"\x03")
     status = run.finish()
     os.close(reader)
