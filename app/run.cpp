@@ -112,17 +112,24 @@ std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Termin
 }  // namespace
 
 void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::string& path) {
-    if (platform::same_file(console_stream, path)) {
+    if (platform::leads_to_stream(console_stream, path)) {
         // The trace would be spliced into the model, and the model would replace the trace.
         throw Failure("standard output is " + quoted_path(path) +
                       " itself; send the console text elsewhere");
     }
-    if (platform::reads_from(in, path)) {
+    if (platform::leads_to_stream(in, path)) {
         // The model would be written into what the answers are read from: into the pipe that
         // qbv alone reads, for ever, or over the answers themselves.
         throw Failure("standard input is " + quoted_path(path) +
                       " itself; give the answers from elsewhere");
     }
+    if (platform::leads_to_stream(err, path)) {
+        // The model would replace what the messages are appended to, or mix with them.
+        throw Failure("standard error is " + quoted_path(path) +
+                      " itself; send the messages elsewhere");
+    }
+    // Said before the first question, so that no answer is typed for a model that cannot be.
+    refuse_a_name_too_long(path);
     const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
     if (terminals.input) {
         // Said before the first question, so that no answer is typed in vain.

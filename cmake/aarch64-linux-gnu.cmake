@@ -13,9 +13,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The tests run under qemu-user, which finds the dynamic loader and the libraries of a program
-# linked dynamically in the toolchain's root; a release build needs none.
+# The tests run under qemu-user, each program linked dynamically started by the toolchain's own
+# dynamic loader with the toolchain's libraries. The emulator's -L, which would find them too,
+# also takes every absolute name that exists in the toolchain's root for that one, "/" among
+# them, where a program under test must see the system's own root as it runs natively.
 find_program(QBV_QEMU_AARCH64 qemu-aarch64)
 if(QBV_QEMU_AARCH64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QBV_QEMU_AARCH64} -L /usr/${QBV_AARCH64_TRIPLET})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QBV_QEMU_AARCH64}
+        /usr/${QBV_AARCH64_TRIPLET}/lib/ld-linux-aarch64.so.1
+        --library-path /usr/${QBV_AARCH64_TRIPLET}/lib)
 endif()

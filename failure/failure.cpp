@@ -101,25 +101,47 @@ std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
     return 0;
 }
 
-// Characters that a terminal acts on or draws as nothing, so that a name holding one is not
-// what it shows: the C1 controls; the Arabic letter mark and the left-to-right and right-to-left
-// marks; the embeddings, overrides and their end; the isolates and their end.
+// A range of characters, both ends included.
 struct CharacterRange {
     char32_t first;
     char32_t last;
 };
-constexpr std::array<CharacterRange, 5> kUnseen = {{
-    {0x80, 0x9f},
-    {0x61c, 0x61c},
-    {0x200e, 0x200f},
-    {0x202a, 0x202e},
-    {0x2066, 0x2069},
-}};
 
-bool is_unseen(char32_t code_point) {
-    return std::any_of(kUnseen.begin(), kUnseen.end(), [code_point](const CharacterRange& range) {
+bool in_ranges(char32_t code_point, const CharacterRange* first, const CharacterRange* last) {
+    return std::any_of(first, last, [code_point](const CharacterRange& range) {
         return code_point >= range.first && code_point <= range.last;
     });
+}
+
+// Characters that a terminal acts on or draws as nothing, so that a name holding one is not
+// what it shows: the C1 controls; every format character (Unicode's category Cf: the soft hyphen,
+// the marks, embeddings, overrides and isolates of bidirectional text, the zero-width space and
+// joiners, the word joiner and invisible operators, the byte-order mark, the tags and the other
+// controls of layout in Arabic, Syriac, Mongolian, Egyptian, shorthand and musical text); the
+// line and paragraph separators; and the Hangul fillers, letters that are drawn as blank space.
+constexpr std::array<CharacterRange, 25> kUnseen = {{
+    {0x80, 0x9f},       {0xad, 0xad},       {0x600, 0x605},     {0x61c, 0x61c},
+    {0x6dd, 0x6dd},     {0x70f, 0x70f},     {0x890, 0x891},     {0x8e2, 0x8e2},
+    {0x115f, 0x1160},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x2028, 0x202e},
+    {0x2060, 0x2064},   {0x2066, 0x206f},   {0x3164, 0x3164},   {0xfeff, 0xfeff},
+    {0xffa0, 0xffa0},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
+    {0x13430, 0x13438}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+    {0xe0020, 0xe007f},
+}};
+
+// The blocks of combining marks that go with any letter: at the start of a name a mark has no
+// letter to go with, and is drawn over the quote before it.
+constexpr std::array<CharacterRange, 5> kCombiningMarks = {{
+    {0x300, 0x36f},
+    {0x1ab0, 0x1aff},
+    {0x1dc0, 0x1dff},
+    {0x20d0, 0x20ff},
+    {0xfe20, 0xfe2f},
+}};
+
+bool is_unseen(char32_t code_point, bool at_start) {
+    return in_ranges(code_point, kUnseen.begin(), kUnseen.end()) ||
+           (at_start && in_ranges(code_point, kCombiningMarks.begin(), kCombiningMarks.end()));
 }
 
 }  // namespace
@@ -152,7 +174,8 @@ std::string quoted_path(std::string_view path) {
         }
         // A byte that starts no character is escaped on its own, a character that is not what
         // it shows byte by byte.
-        const bool as_is = length > 0 && !is_control_byte(byte) && !is_unseen(code_point);
+        const bool as_is =
+            length > 0 && !is_control_byte(byte) && !is_unseen(code_point, shown.empty());
         const std::string_view piece = path.substr(0, std::max<std::size_t>(length, 1));
         if (as_is) {
             shown.append(piece);

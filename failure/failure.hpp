@@ -38,8 +38,10 @@ std::string escaped(std::string_view text, bool escape_non_ascii);
 std::string in_quotes(std::string_view shown);
 
 // A file name as a message shows it: whole, in single quotes, printable UTF-8 as it is, and as
-// \xNN every other byte: control bytes, C1 controls raw or in UTF-8, the characters that turn
-// the direction of text, and bytes that are no UTF-8.
+// \xNN every other byte: control bytes, C1 controls raw or in UTF-8, every character drawn as
+// nothing or acting on the text around it (the format characters, those that turn the direction
+// of text among them; the line and paragraph separators; the Hangul fillers; a combining mark at
+// the start), and bytes that are no UTF-8.
 std::string quoted_path(std::string_view path);
 
 }  // namespace qbv

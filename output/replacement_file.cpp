@@ -1,6 +1,7 @@
 #include "output/replacement_file.hpp"
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,17 @@ std::string folder_refusal(const std::string& folder_name, int error_number) {
            reason(error_number) + "); run qbv in a folder you may write to";
 }
 
+// The Failure for a model of path that would land at target, whose own name of name_bytes is
+// longer than longest, which leaves no room for the hidden name of a model beside it.
+Failure name_refusal(const std::string& path, const std::string& target, std::size_t name_bytes,
+                     std::size_t longest) {
+    return Failure("cannot create " + quoted_path(path) + ": it leads to " + quoted_path(target) +
+                   ", a name of " + std::to_string(name_bytes) +
+                   " bytes, too long for the hidden name beside it that qbv writes the model "
+                   "under; at most " +
+                   std::to_string(longest) + " bytes");
+}
+
 // The Failure that says why the shared-folder rules keep qbv from path, as place found it.
 Failure shared_refusal(const std::string& path, const platform::Resolution& place) {
     const std::string in_folder = " in the shared folder " + quoted_path(place.shared_folder) +
@@ -27,6 +39,12 @@ Failure shared_refusal(const std::string& path, const platform::Resolution& plac
         return Failure("cannot create " + quoted_path(path) + ": the symbolic link " +
                        quoted_path(place.refused) + in_folder +
                        "follows a link there only when it is yours or the folder owner's");
+    }
+    if (place.refusal == platform::SharedRefusal::owners_file) {
+        return Failure("cannot create " + quoted_path(path) + ": " + quoted_path(place.refused) +
+                       " in the shared folder " + quoted_path(place.shared_folder) +
+                       " belongs to the folder's owner, whose files there only they and root "
+                       "may replace");
     }
     return Failure("cannot create " + quoted_path(path) + ": " + quoted_path(place.refused) +
                    in_folder + "replaces a file there only when it is yours or the folder owner's");
@@ -47,11 +65,18 @@ void refuse_unless_done(const std::string& path, const platform::Replacement& re
                               quoted_path(place.target) +
                               ", which is no file name qbv can replace");
             }
+            if (error_number == EBADF) {
+                throw Failure("cannot create " + quoted_path(path) + ": it leads to " +
+                              quoted_path(place.target) + ", a descriptor that is not open");
+            }
             throw cannot("create", path, error_number);
         case Step::shared:
             throw shared_refusal(path, place);
         case Step::target:
             throw cannot("create", path, error_number);
+        case Step::length:
+            throw name_refusal(path, place.target, place.name.size(),
+                               platform::Replacement::longest_target_name(place));
         case Step::folder:
             throw Failure("cannot create " + quoted_path(path) + ": " +
                           folder_refusal(place.folder_name, error_number));
@@ -80,6 +105,15 @@ std::string unwritable_folder(const std::string& path) {
     return error_number == 0 ? std::string() : folder_refusal(folder_name, error_number);
 }
 
+void refuse_a_name_too_long(const std::string& path) {
+    std::string target;
+    std::size_t name_bytes = 0;
+    std::size_t longest = 0;
+    if (platform::Replacement::name_too_long(path, target, name_bytes, longest)) {
+        throw name_refusal(path, target, name_bytes, longest);
+    }
+}
+
 DeviceFile::~DeviceFile() {
     if (stream_ != nullptr) {
         (void)std::fclose(stream_);
@@ -94,14 +128,12 @@ void DeviceFile::open(const std::string& path, const platform::Resolution& where
         }
         throw cannot("create", path, error_number);
     }
-    live_.start();
 }
 
 void DeviceFile::commit(const std::string& path) {
     if (const int error_number = platform::close_stream(stream_)) {
         throw cannot("write", path, error_number);
     }
-    live_.done();
 }
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {

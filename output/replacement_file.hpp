@@ -3,6 +3,7 @@
 // not finish, however it ends, leaves the earlier model and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace qbv {
 // Why the model for path could not be made, when the folder it lands in is one this process may
 // not make files in: the folder and the reason. "" when it may, or path is written straight.
 std::string unwritable_folder(const std::string& path);
+
+// Throws the Failure that a model for path would end in whatever the answers, before they are
+// asked: the name it leads to leaves no room for the hidden name of a model beside it.
+void refuse_a_name_too_long(const std::string& path);
 
 // A device or a pipe that a model is written to as it comes: there is nothing there to replace.
 class DeviceFile {
@@ -29,13 +34,11 @@ public:
     bool is_open() const { return stream_ != nullptr; }
     // The text-mode stream to write to.
     std::FILE* stream() const { return stream_; }
-    // Closes it, all it holds written out: it is done as one of the run's live outputs. Throws
-    // Failure when the write or the close fails.
+    // Closes it, all it holds written out. Throws Failure when the write or the close fails.
     void commit(const std::string& path);
 
 private:
     std::FILE* stream_ = nullptr;
-    platform::LiveOutput live_;  // from the open on
 };
 
 class ReplacementFile {

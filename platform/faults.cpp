@@ -13,8 +13,8 @@ namespace qbv::platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kCallNames = {"create", "nameless", "mode",   "link",
-                                                        "rename", "close",    "entropy"};
+constexpr std::array<std::string_view, 8> kCallNames = {"create", "nameless", "mode",    "link",
+                                                        "rename", "close",    "entropy", "swap"};
 
 // The errno each call fails with, 0 for none; read from QBV_FAIL on first use.
 struct Plan {

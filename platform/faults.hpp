@@ -9,9 +9,10 @@ namespace qbv::platform {
 // The calls that keep a model safe, each of which a test can make fail where the system makes it:
 // the unfinished file's creation, the creation of a file without a name in particular (POSIX;
 // EOPNOTSUPP stands for a file system without nameless files), its permissions, the link that
-// names a nameless file (POSIX), the rename and the close; and the system's random bits of a
-// hidden name (POSIX), whose failure falls back to the C++ library's source.
-enum class Call { create, nameless, mode, link, rename, close, entropy };
+// names a nameless file (POSIX), the rename and the close; the swap of two names in one step
+// (POSIX renameat2), where EINVAL or ENOSYS stand for a system without it; and the system's
+// random bits of a hidden name (POSIX), whose failure falls back to the C++ library's source.
+enum class Call { create, nameless, mode, link, rename, close, entropy, swap };
 
 // The errno that the call is to fail with, or 0 to let it run. Always 0 in the program itself; in
 // the test build, what inject_failure() set, or else the environment variable QBV_FAIL

@@ -98,9 +98,22 @@ namespace {
 // would have. [s]
 constexpr unsigned kSecondsToSayInterrupted = 1;
 
+// Whether a SIGALRM is the handler's own alarm, which the kernel sends, rather than one another
+// process sent (kill, sigqueue): that one is an interruption like any other, already under way.
+bool is_own_alarm(const siginfo_t* info) {
+#ifdef SI_KERNEL
+    return info != nullptr && info->si_code == SI_KERNEL;
+#else
+    return info != nullptr && info->si_code != SI_USER && info->si_code != SI_QUEUE;
+#endif
+}
+
 // The handler's own alarm: it cuts short the write it comes in, and comes again should a write
 // have begun just as it came.
-void on_time_up(int /*number*/) {
+void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
+    if (!is_own_alarm(info)) {
+        return;
+    }
     g_handler.out_of_time = 1;
     (void)alarm(kSecondsToSayInterrupted);
 }
@@ -110,9 +123,9 @@ void on_time_up(int /*number*/) {
 // while the handler runs with every caught signal held back.
 void limit_time_to_write() {
     struct sigaction action {};
-    action.sa_handler = on_time_up;
+    action.sa_sigaction = on_time_up;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_SIGINFO;
     (void)sigaction(SIGALRM, &action, nullptr);
     sigset_t alarm_only{};
     sigemptyset(&alarm_only);
@@ -159,11 +172,9 @@ bool typed_at_the_terminal(int number, const siginfo_t* info) {
 #endif
 }
 
-// Async-signal-safe calls only: the run may be anywhere, in the C library included.
+// Async-signal-safe calls only: the run may be anywhere, in the C library included. It never
+// returns: before the model is in place the earlier one stays, after it the new one.
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
-    if (g_handler.finished != 0) {
-        return;
-    }
     for (const UnfinishedName& kept : g_handler.unfinished) {
         if (kept.has_name != 0) {
             (void)unlinkat(kept.folder, kept.name, 0);
@@ -181,19 +192,23 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     end_as_interrupted(number);
 }
 
-void catch_signal(int number, const sigset_t& ending) {
+// Catches the signal number, unless it was ignored or blocked when the program started (as in a
+// background job, under nohup, or by a parent that holds it back): then it is left as it was,
+// and never counts as an interruption.
+void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
+    if (sigismember(&blocked, number) == 1) {
+        return;
+    }
     struct sigaction action {};
     action.sa_sigaction = on_signal;
     // Every other ending signal waits while the handler runs, so that it runs once.
     action.sa_mask = ending;
-    // Once the run has finished, a read or write the signal came in goes on as if it had not.
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO;
     struct sigaction old {};
     if (sigaction(number, &action, &old) != 0) {
         return;
     }
     if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) {
-        // Ignored from the start, as in a background job or under nohup: it stays ignored.
         (void)sigaction(number, &old, nullptr);
         return;
     }
@@ -204,29 +219,22 @@ void catch_signal(int number, const sigset_t& ending) {
 
 void catch_interruptions(const char* line) {
     g_handler.line = line;
-    g_handler.finished = 0;
-    start_counting_outputs();
     g_handler.console_is_terminal = isatty(STDOUT_FILENO) != 0;
     g_handler.error_is_terminal = isatty(STDERR_FILENO) != 0;
     g_handler.out_of_time = 0;
     sigemptyset(&g_handler.caught);
+    sigset_t blocked{};
+    if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
+        sigemptyset(&blocked);
+    }
     const sigset_t ending = ending_signals();
     for (int number = 1; number < NSIG; ++number) {
         if (sigismember(&ending, number) == 1) {
-            catch_signal(number, ending);
+            catch_signal(number, ending, blocked);
         }
     }
     (void)std::signal(SIGPIPE, SIG_IGN);
     (void)std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void mark_run_finished() {
-    g_handler.finished = 1;
-}
-
-void LiveOutput::done() {
-    const SignalsHeld held;
-    done_held_off();
 }
 
 void refusal_follows() {}

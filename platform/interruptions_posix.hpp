@@ -29,8 +29,6 @@ constexpr std::size_t kUnfinishedNames = 4;
 struct HandlerState {
     // The run's live unfinished files that have a hidden name.
     UnfinishedName unfinished[kUnfinishedNames];
-    // Set once the model is in place: the handler then leaves the run to finish.
-    volatile std::sig_atomic_t finished = 0;
     // Whether the last byte written to standard output ended a line, and whether it is a terminal.
     volatile std::sig_atomic_t console_line_open = 0;
     bool console_is_terminal = false;
@@ -38,7 +36,8 @@ struct HandlerState {
     // Set once the handler's time to write its message is up: it writes no more.
     volatile std::sig_atomic_t out_of_time = 0;
     const char* line = nullptr;  // what the handler writes on standard error
-    // The signals this run catches: those of ending_signals() not ignored when it started.
+    // The signals this run catches: those of ending_signals() neither ignored nor blocked when
+    // it started.
     sigset_t caught{};
 };
 

@@ -56,7 +56,7 @@ void stop_console_output() {
 
 BOOL WINAPI on_console_event(DWORD /*event*/) {
     AcquireSRWLockExclusive(&g_handler.lock);
-    if (g_handler.finished) {
+    if (g_handler.refusing) {
         ReleaseSRWLockExclusive(&g_handler.lock);
         return TRUE;
     }
@@ -78,28 +78,17 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
 }  // namespace
 
 void catch_interruptions(const char* line) {
-    g_handler.finished = false;
-    start_counting_outputs();
+    g_handler.refusing = false;
     g_handler.line = line;
     // Not _isatty, which holds for NUL and any other character device too.
     g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void mark_run_finished() {
-    // The caller holds the lock.
-    g_handler.finished = true;
-}
-
-void LiveOutput::done() {
-    const Locked locked;
-    done_held_off();
-}
-
 void refusal_follows() {
     // Waits for a handler that has begun: it ends the process with its own line.
     const Locked locked;
-    g_handler.finished = true;
+    g_handler.refusing = true;
 }
 
 }  // namespace qbv::platform

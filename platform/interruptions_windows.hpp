@@ -12,9 +12,9 @@ namespace qbv::platform {
 // while the main thread's exit takes the C runtime down.
 struct HandlerState {
     SRWLOCK lock = SRWLOCK_INIT;
-    // The run's end is decided: the model is in place, or the run's refusal is being written.
-    // An interruption then changes nothing, and its line never follows the run's last one.
-    bool finished = false;
+    // The run's refusal is being written: an interruption then changes nothing, and its line
+    // never follows the refusal.
+    bool refusing = false;
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
     volatile LONG console_writing = 0;    // a write to standard output has begun, not ended
     volatile LONG console_stopped = 0;    // the handler lets no more writes to it begin

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -41,13 +42,17 @@ bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// Whether the shared-folder rules refuse to replace the entry, in a folder looked at as folder:
-// a third user's, or a file that only its owner, the folder's owner and root may rename over.
-bool refused_in_shared_folder(const struct stat& entry, const struct stat& folder) {
+// Why the shared-folder rules refuse to replace the entry, in a folder looked at as folder: it is
+// a third user's, or a file of the folder's owner that the sticky bit lets only them and root
+// rename over.
+SharedRefusal refusal_in_shared_folder(const struct stat& entry, const struct stat& folder) {
     const uid_t user = geteuid();
-    return belongs_to_a_third_user(entry, folder) ||
-           (S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user &&
-            user != 0 && user != folder.st_uid);
+    if (belongs_to_a_third_user(entry, folder)) {
+        return SharedRefusal::file;
+    }
+    return S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user && user != 0
+               ? SharedRefusal::owners_file
+               : SharedRefusal::none;
 }
 
 // The text of the link name in folder, whose length was seen as size_hint; empty if it cannot be
@@ -64,6 +69,19 @@ std::string read_link_at(int folder, const std::string& name, std::size_t size_h
         }
         text.resize(text.size() * 2);
     }
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What a file looked at is, as a plain open of it would find it.
+FileKind kind_of(const struct stat& entry) {
+    return S_ISREG(entry.st_mode)    ? FileKind::regular
+           : S_ISDIR(entry.st_mode)  ? FileKind::directory
+           : S_ISFIFO(entry.st_mode) ? FileKind::pipe
+                                     : FileKind::other;
 }
 
 // A descriptor closed with its owner.
@@ -109,10 +127,11 @@ namespace {
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// The walk's end, where the name's folder is found: what is there, judged by the shared-folder
-// rules, and the folder held.
-int end_walk(Descriptor& folder, const std::string& walked, const std::string& part,
-             const struct stat* entry, Resolution& resolution) {
+// The walk's end, where the name's folder is found: what is there (held as a place, and looked
+// at through that descriptor, so that it is the very file a later step compares with), judged
+// by the shared-folder rules, and the folder held.
+int end_walk(Descriptor& folder, const std::string& walked, const std::string& part, bool present,
+             Resolution& resolution) {
     resolution.target = walked + part;
     resolution.kind = FileKind::absent;
     struct stat here {};
@@ -121,13 +140,18 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
     }
     resolution.landing =
         std::to_string(here.st_dev) + ":" + std::to_string(here.st_ino) + "/" + part;
-    if (entry != nullptr) {
-        resolution.kind = S_ISREG(entry->st_mode)    ? FileKind::regular
-                          : S_ISDIR(entry->st_mode)  ? FileKind::directory
-                          : S_ISFIFO(entry->st_mode) ? FileKind::pipe
-                                                     : FileKind::other;
-        if (refused_in_shared_folder(*entry, here)) {
-            resolution.refusal = SharedRefusal::file;
+    if (present) {
+        Descriptor file(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat entry {};
+        if (file.get() < 0 || fstat(file.get(), &entry) != 0) {
+            return error_or_io();
+        }
+        resolution.kind = kind_of(entry);
+        resolution.device = entry.st_dev;
+        resolution.inode = entry.st_ino;
+        resolution.file = file.release();
+        resolution.refusal = refusal_in_shared_folder(entry, here);
+        if (resolution.refusal != SharedRefusal::none) {
             resolution.refused = resolution.target;
             resolution.shared_folder = walked.empty() ? std::string(".") : walked;
         }
@@ -138,23 +162,9 @@ int end_walk(Descriptor& folder, const std::string& walked, const std::string& p
     return 0;
 }
 
-// The root folder, reached by climbing from the current one, or -1 with errno set: a user-mode
-// emulator (qemu-user) takes the name "/" for the root of the system image it runs.
+// The root folder, where an absolute name starts, as the system itself starts it.
 int open_root() {
-    Descriptor at(::open(".", kFolderFlags));
-    while (at.get() >= 0) {
-        Descriptor up(openat(at.get(), "..", kFolderFlags));
-        struct stat here {};
-        struct stat above {};
-        if (up.get() < 0 || fstat(at.get(), &here) != 0 || fstat(up.get(), &above) != 0) {
-            return -1;
-        }
-        if (same_inode(here, above)) {
-            return up.release();
-        }
-        at.reset(up.release());
-    }
-    return -1;
+    return ::open("/", kFolderFlags);
 }
 
 }  // namespace
@@ -185,16 +195,15 @@ int resolve(const std::string& path, Resolution& resolution) {
         }
         if (rest.empty()) {
             // The path ends in a folder ("/", "models/"): it is the target itself.
-            struct stat here {};
-            if (fstat(folder.get(), &here) != 0) {
-                return error_or_io();
-            }
-            return end_walk(folder, walked, ".", &here, resolution);
+            return end_walk(folder, walked, ".", true, resolution);
         }
         const std::size_t stop = rest.find('/');
         const std::string part = rest.substr(0, stop);
         rest = stop == std::string::npos ? std::string() : rest.substr(stop);
         const bool last = rest.find_first_not_of('/') == std::string::npos;
+        // A last name followed by a slash names a folder, as the system takes it: one that is
+        // missing cannot be made as a file, and a file is not one.
+        const bool names_a_folder = last && !rest.empty();
         struct stat entry {};
         if (fstatat(folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
@@ -211,7 +220,15 @@ int resolve(const std::string& path, Resolution& resolution) {
                 resolution.target = walked + part;
                 return ENXIO;
             }
-            return end_walk(folder, walked, part, nullptr, resolution);
+            if (names_a_folder) {
+                return EISDIR;
+            }
+            if (is_on_proc(folder.get()) && ends_with(walked, "/fd/")) {
+                // A process's descriptor that is not open: nothing can be made in its place.
+                resolution.target = walked + part;
+                return EBADF;
+            }
+            return end_walk(folder, walked, part, false, resolution);
         }
         if (S_ISLNK(entry.st_mode)) {
             if (links == kMaxLinkHops) {
@@ -237,7 +254,7 @@ int resolve(const std::string& path, Resolution& resolution) {
                         walked += part + "/";
                         folder.reset(end.release());
                         if (last) {
-                            return end_walk(folder, walked, ".", &found, resolution);
+                            return end_walk(folder, walked, ".", true, resolution);
                         }
                         continue;
                     }
@@ -279,7 +296,10 @@ int resolve(const std::string& path, Resolution& resolution) {
                 resolution.target = walked + part;
                 return ENXIO;
             }
-            return end_walk(folder, walked, part, &entry, resolution);
+            if (names_a_folder && !S_ISDIR(entry.st_mode)) {
+                return ENOTDIR;
+            }
+            return end_walk(folder, walked, part, true, resolution);
         }
         if (!S_ISDIR(entry.st_mode)) {
             return ENOTDIR;
@@ -294,10 +314,24 @@ int resolve(const std::string& path, Resolution& resolution) {
 }
 
 void let_go(Resolution& resolution) {
-    if (resolution.folder >= 0) {
-        (void)::close(static_cast<int>(resolution.folder));
-        resolution.folder = -1;
+    for (std::intptr_t* held : {&resolution.folder, &resolution.file}) {
+        if (*held >= 0) {
+            (void)::close(static_cast<int>(*held));
+            *held = -1;
+        }
     }
+}
+
+bool folder_removed(const Resolution& where) {
+    struct stat folder {};
+    return where.folder >= 0 && fstat(static_cast<int>(where.folder), &folder) == 0 &&
+           folder.st_nlink == 0;
+}
+
+std::size_t longest_name(const Resolution& where) {
+    const long longest =
+        where.folder < 0 ? -1 : fpathconf(static_cast<int>(where.folder), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : static_cast<std::size_t>(NAME_MAX);
 }
 
 int check_folder_writable(const Resolution& where) {

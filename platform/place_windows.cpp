@@ -37,6 +37,14 @@ int resolve(const std::string& path, Resolution& resolution) {
 
 void let_go(Resolution& /*resolution*/) {}
 
+bool folder_removed(const Resolution& /*where*/) {
+    return false;
+}
+
+std::size_t longest_name(const Resolution& /*where*/) {
+    return static_cast<std::size_t>(-1);
+}
+
 int check_folder_writable(const Resolution& /*where*/) {
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared.hpp"
 #include "platform/streams.hpp"
 #include "platform/sweep.hpp"
 
@@ -63,6 +64,9 @@ Outcome Replacement::open(const std::string& path) {
     if (const Outcome replaceable = check_replaceable(where_); replaceable.step != Step::none) {
         return replaceable;
     }
+    if (where_.name.size() > longest_target_name(where_)) {
+        return {Step::length, ENAMETOOLONG};
+    }
     if (const int error_number = check_folder_writable(where_)) {
         return {Step::folder, error_number};
     }
@@ -94,17 +98,20 @@ Outcome Replacement::commit() {
     if (const Outcome replaceable = check_replaceable(now_); replaceable.step != Step::none) {
         return replaceable;
     }
-    if (!now_.landing.empty() && now_.landing != where_.landing) {
-        return {Step::changed, 0};
+    if (now_.landing != where_.landing) {
+        // Nothing can be named in a folder that was removed, as the system says; a path that
+        // now leads elsewhere, or no longer reaches the folder held, has changed.
+        return now_.landing.empty() && folder_removed(where_) ? Outcome{Step::rename, ENOENT}
+                                                              : Outcome{Step::changed, 0};
     }
-    let_go(now_);
     const std::vector<Leftover> leftovers = find_leftovers(where_);
     if (const int error_number = give_mode()) {
         return {Step::mode, error_number};
     }
-    if (const int error_number = put_in_place()) {
-        return {Step::rename, error_number};
+    if (const Outcome placed = put_in_place(); placed.step != Step::none) {
+        return placed;
     }
+    let_go(now_);
     release();
     remove_leftovers(where_, leftovers);
     return {};
@@ -121,13 +128,32 @@ int Replacement::check_folder(const std::string& path, std::string& folder_name)
     return error_number;
 }
 
+bool Replacement::name_too_long(const std::string& path, std::string& target,
+                                std::size_t& name_bytes, std::size_t& longest) {
+    Resolution where;
+    bool too_long = false;
+    if (resolve(path, where) == 0 && !is_written_straight(where.kind) && !where.landing.empty()) {
+        longest = longest_target_name(where);
+        name_bytes = where.name.size();
+        too_long = name_bytes > longest;
+        target = where.target;
+    }
+    let_go(where);
+    return too_long;
+}
+
+std::size_t Replacement::longest_target_name(const Resolution& where) {
+    const std::size_t longest = longest_name(where);
+    const std::size_t added = new_hidden_name(where.name).size() - where.name.size();
+    return longest > added ? longest - added : 0;
+}
+
 void Replacement::discard() {
     if (stream_ != nullptr) {
         (void)std::fclose(stream_);
         stream_ = nullptr;
     }
     remove_hidden_name();
-    live_.give_up();
     release();
 }
 

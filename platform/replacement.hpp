@@ -2,6 +2,7 @@
 // shared part is replacement.cpp, the systems' replacement_posix.cpp and replacement_windows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,13 +18,15 @@ enum class Step {
     walk,     // walking the path (resolve): ENXIO where it ends in no file name (place().target)
     shared,   // the shared-folder rules refuse a link or a file on the way (place().refusal)
     target,   // the target may not be replaced: a folder (EISDIR), or a file not writable
+    length,   // the target's name leaves no room for a hidden name beside it (longest_target_name)
     folder,   // the folder does not let this process make files (place().folder_name)
     create,   // the unfinished file's creation
     write,    // the stream's close, all the contents written out
     became,   // the target has since become a pipe or a device (place().kind)
-    changed,  // the path now leads elsewhere than when it was opened
+    changed,  // the path now leads elsewhere than when it was opened, or to another file than
+              // the walk found there when the new file is put in its place
     mode,     // the target's permissions given to the new file
-    rename,   // the new file named, where it has no name, and renamed over the target
+    rename,   // the new file named, where it has no name, and put in the target's place
 };
 
 // How opening or committing a replacement ended: the step that failed and why (an errno-style
@@ -63,23 +66,36 @@ public:
 
     // Closes the stream, walks the path again and compares what it finds with the place held (it
     // may have become a pipe, a device, a folder or a file that may not be written, or lead
-    // elsewhere), gives the new file the target's permissions and puts it in the target's place,
-    // then removes what earlier runs that were killed left beside it. After a failure the new file
-    // is left to the destructor, which throws it away.
+    // elsewhere, or not reach the folder held at all), gives the new file the permissions of the
+    // file found there and puts it in that file's place, then removes what earlier runs that were
+    // killed left beside it. Where the system can swap two names in one step (POSIX
+    // renameat2), what the swap takes out of the place must be the file the walk found, or it is
+    // swapped back at once and the run refused as changed; with nothing found there, the new
+    // file takes the place only while it is still free. After a failure the new file is left to
+    // the destructor, which throws it away.
     Outcome commit();
 
     // 0 when the folder that a model for path lands in lets this process make files, else the
     // reason, with the folder as named on the way in folder_name. 0 for a pipe or a device.
     static int check_folder(const std::string& path, std::string& folder_name);
+    // Whether the name path leads to leaves no room for the hidden name of a model beside it,
+    // which no step would then make: its target, as named on the way, in target, the bytes of
+    // the target's own name in name_bytes, and the most it could have in longest.
+    static bool name_too_long(const std::string& path, std::string& target, std::size_t& name_bytes,
+                              std::size_t& longest);
+    // The longest name the target of where may have, with room beside it for a hidden name.
+    static std::size_t longest_target_name(const Resolution& where);
 
 private:
     // Each system's steps (replacement_posix.cpp, replacement_windows.cpp), each 0 or the reason
     // it failed.
     int create_unfinished();
+    // The permissions of the file the second walk found (read from that file itself), or a new
+    // file's; where the file system keeps no permissions, the ones it gives are kept, silently.
     int give_mode() const;
-    // Gives the file a hidden name where it has none and renames it over the target, with no
-    // interruption between the two: once this returns 0 the file is done as a live output.
-    int put_in_place();
+    // Gives the file a hidden name where it has none and puts it in the place of what the second
+    // walk found, with no interruption between the two.
+    Outcome put_in_place();
     void release();  // no longer held
     // Removes the hidden name, if the file has one, so that nothing of it stays once let go.
     void remove_hidden_name();
@@ -95,7 +111,9 @@ private:
     std::intptr_t handle_ = -1;  // its descriptor (Windows: HANDLE), which keeps it held and alive
     std::intptr_t folder_ = -1;  // POSIX: the folder it is made in, held; -1 on Windows
     int name_slot_ = -1;  // POSIX: where the interruption handler keeps its hidden name, or -1
-    LiveOutput live_;     // counted from its creation until it is in place or thrown away
+    // POSIX: whether the file system keeps the permissions a file is given (vfat and some FUSE
+    // file systems show every file with the same ones, whatever it was given).
+    bool keeps_modes_ = true;
 };
 
 }  // namespace qbv::platform

@@ -32,6 +32,8 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kKeptModeBits = 01777;
 // What the unfinished file allows while it is written: its owner alone.
 constexpr mode_t kUnfinishedMode = 0600;
+// The bits of a file's mode that say who may do what with it, beside its kind.
+constexpr mode_t kPermissionBits = 07777;
 
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
@@ -110,6 +112,11 @@ int create_named(int folder, const std::string& target, std::string& name, int& 
     return -1;
 }
 
+// Whether fchmod failed because the file system keeps no permissions to change.
+bool keeps_no_modes(int error_number) {
+    return error_number == EPERM || error_number == ENOSYS || error_number == EOPNOTSUPP;
+}
+
 }  // namespace
 
 int Replacement::create_unfinished() {
@@ -144,6 +151,11 @@ int Replacement::create_unfinished() {
         return error_number;
     }
     handle_ = fd;
+    // A file system without permissions of its own shows more than the owner's read and write
+    // that the file was made with, which no umask or default ACL could add.
+    struct stat made {};
+    keeps_modes_ =
+        fstat(fd, &made) != 0 || (made.st_mode & kPermissionBits & ~kUnfinishedMode) == 0;
     // The stream has a descriptor of its own, so that closing it leaves the file held.
     const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     stream_ = stream_fd >= 0 ? fdopen(stream_fd, "w") : nullptr;
@@ -155,65 +167,125 @@ int Replacement::create_unfinished() {
         discard();
         return error_number;
     }
-    live_.start();
     return 0;
 }
 
 int Replacement::give_mode() const {
-    if (const int injected = injected_failure(Call::mode)) {
-        return injected;
+    if (!keeps_modes_) {
+        return 0;
     }
-    struct stat old {};
-    const mode_t mode = fstatat(static_cast<int>(folder_), where_.name.c_str(), &old, 0) == 0
-                            ? (old.st_mode & kKeptModeBits)
-                            : new_file_mode();
-    return fchmod(static_cast<int>(handle_), mode) == 0 ? 0 : errno;
+    // A test build's failure stands for fchmod's own, and is judged as it is.
+    const int injected = injected_failure(Call::mode);
+    // Read from the file the second walk holds, not from its name: a link or another file put
+    // there since gives nothing, and the swap then finds it.
+    mode_t mode = new_file_mode();
+    if (now_.file >= 0) {
+        struct stat old {};
+        if (fstat(static_cast<int>(now_.file), &old) != 0) {
+            return error_or_io();
+        }
+        mode = old.st_mode & kKeptModeBits;
+    }
+    const int error_number =
+        injected != 0 ? injected : (fchmod(static_cast<int>(handle_), mode) == 0 ? 0 : errno);
+    return keeps_no_modes(error_number) ? 0 : error_number;
 }
 
-int Replacement::put_in_place() {
-    // Named and renamed with the ending signals held back, so that the handler never runs
-    // between the two: one before the rename finds the hidden name known and removes it; one
-    // during the rename itself waits for it and finds the run finished.
+namespace {
+
+// Puts the file named from in folder in the place of the target that the second walk found
+// (what, and who it is). Where the system swaps two names in one step, the swap shows what
+// was there: anything but the file the walk found goes back at once, and the place is left
+// as it was. What the swap took out is removed: it was the replaced file. Where nothing was
+// there, the place is taken only while it is still free. Elsewhere (EINVAL or ENOSYS from the
+// file system or the kernel) a plain rename, which replaces whatever is there by then.
+Outcome swap_in(int folder, std::string& from, const Resolution& what) {
+    const char* to = what.name.c_str();
+#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
+    const bool nothing_there = what.kind == FileKind::absent;
+    // A test build's failure stands for the swap's own, and is judged as it is.
+    const int injected = injected_failure(Call::swap);
+    if (injected == 0 && renameat2(folder, from.c_str(), folder, to,
+                                   nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
+        if (nothing_there) {
+            return {};
+        }
+        struct stat out {};
+        if (fstatat(folder, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+            out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode)) {
+            (void)unlinkat(folder, from.c_str(), 0);
+            return {};
+        }
+        if (renameat2(folder, from.c_str(), folder, to, RENAME_EXCHANGE) != 0) {
+            // Never swapped back: what the hidden name holds now is not this run's to remove.
+            from.clear();
+        }
+        return Outcome{Step::changed, 0};
+    }
+    if (injected != 0) {
+        errno = injected;
+    }
+    if (errno == EEXIST || errno == ENOENT) {
+        // Something was put in the free place, or what was there has gone.
+        return Outcome{Step::changed, 0};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return Outcome{Step::rename, error_or_io()};
+    }
+#endif
+    if (renameat(folder, from.c_str(), folder, to) != 0) {
+        return Outcome{Step::rename, error_or_io()};
+    }
+    return {};
+}
+
+}  // namespace
+
+Outcome Replacement::put_in_place() {
+    // Named and put in place with the ending signals held back, so that the handler never runs
+    // between the two: one before the swap finds the hidden name known and removes it; one
+    // during the swap itself waits for it and finds the new model in place.
     const SignalsHeld held;
     const int folder = static_cast<int>(folder_);
     // A file created without a name is given one now, in the folder it was made in.
     if (name_.empty()) {
         if (const int injected = injected_failure(Call::link)) {
-            return injected;
+            return Outcome{Step::rename, injected};
         }
         const std::string from = proc_name(static_cast<int>(handle_));
         for (int attempt = 0; name_.empty(); ++attempt) {
             const std::string name = new_hidden_name(where_.name);
             if (attempt == kNameAttempts) {
-                return EEXIST;
+                return Outcome{Step::rename, EEXIST};
             }
             if (name.size() >= sizeof g_handler.unfinished[0].name) {
-                return ENAMETOOLONG;
+                return Outcome{Step::rename, ENAMETOOLONG};
             }
             if (linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 name_ = name;
                 name_slot_ = name_for_interruption(folder, name);
             } else if (errno != EEXIST) {
-                return errno;
+                return Outcome{Step::rename, errno};
             }
         }
     }
     if (const int injected = injected_failure(Call::rename)) {
-        return injected;
+        return Outcome{Step::rename, injected};
     }
-    // One that came while the file was named is let in before the rename, not after it: the
-    // handler then finds the run unfinished and the hidden name known.
+    // One that came while the file was named is let in before the swap, not after it: the
+    // handler then finds the earlier model in place and the hidden name known.
     if (ending_signal_waits()) {
-        return EINTR;
+        return Outcome{Step::rename, EINTR};
     }
-    if (renameat(folder, name_.c_str(), folder, where_.name.c_str()) != 0) {
-        return error_or_io();
+    std::string from = name_;
+    const Outcome placed = swap_in(folder, from, now_);
+    if (placed.step != Step::none && !from.empty()) {
+        return placed;
     }
-    // The hidden name is gone: it is the target now.
+    // The hidden name is gone: it is the target now (or it holds what is not this run's).
     name_.clear();
     forget_name_for_interruption(name_slot_);
-    live_.done_held_off();
-    return 0;
+    return placed;
 }
 
 void Replacement::release() {

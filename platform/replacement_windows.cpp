@@ -99,7 +99,6 @@ int Replacement::create_unfinished() {
     name_ = name;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle kept as an integer
     handle_ = reinterpret_cast<std::intptr_t>(handle);
-    live_.start();
     // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE stream_handle = nullptr;
     int fd = -1;
@@ -152,7 +151,7 @@ DWORD held_by_another(const std::string& target) {
 // One try at the replace: while another program holds the target, the file is left as it is;
 // otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
 // set again when the rename fails. ERROR_SUCCESS once the file is the target.
-DWORD try_replace(HANDLE handle, const std::string& target, LiveOutput& live) {
+DWORD try_replace(HANDLE handle, const std::string& target) {
     if (const DWORD held = held_by_another(target)) {
         return held;
     }
@@ -161,34 +160,32 @@ DWORD try_replace(HANDLE handle, const std::string& target, LiveOutput& live) {
         return GetLastError();
     }
     const DWORD system_error = rename_by_handle(handle, target);
-    if (system_error == ERROR_SUCCESS) {
-        live.done_held_off();
-        return ERROR_SUCCESS;
+    if (system_error != ERROR_SUCCESS) {
+        (void)delete_on_close(handle, true);
     }
-    (void)delete_on_close(handle, true);
     return system_error;
 }
 
 }  // namespace
 
-int Replacement::put_in_place() {
+Outcome Replacement::put_in_place() {
     const std::string& target = where_.target;
     if (const int injected = injected_failure(Call::rename)) {
-        return injected;
+        return {Step::rename, injected};
     }
     const ULONGLONG started = GetTickCount64();
-    DWORD system_error = try_replace(handle_of(handle_), target, live_);
+    DWORD system_error = try_replace(handle_of(handle_), target);
     while (held_elsewhere(system_error) && GetTickCount64() - started < kReplaceRetryMs) {
         // The handler may end the run here: the file is marked, and goes with the process.
         Sleep(kReplaceWaitMs);
-        system_error = try_replace(handle_of(handle_), target, live_);
+        system_error = try_replace(handle_of(handle_), target);
     }
     if (system_error != ERROR_SUCCESS) {
-        return errno_of(system_error);
+        return {Step::rename, errno_of(system_error)};
     }
     // The hidden name is gone: it is the target now.
     name_.clear();
-    return 0;
+    return {};
 }
 
 void Replacement::release() {

@@ -30,13 +30,6 @@ std::string folder_prefix(const std::string& name);
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
 
-// The count of the run's live outputs starts afresh (interruptions.cpp), as the run starts to
-// catch interruptions.
-void start_counting_outputs();
-// The run is finished: an interruption no longer changes how it ends. Each system's, called where
-// the handler is held off, once the last live output is done.
-void mark_run_finished();
-
 // 32 bits drawn at random for a hidden name (each system's: posix.cpp, windows.cpp).
 std::uint32_t random_bits();
 

@@ -19,14 +19,12 @@ int open_missing_standard_streams();
 
 bool is_terminal(std::FILE* stream);
 
-// True when stream is open on the file at path (the same file, not merely the same name: links are
-// followed). False when either is no file on a disk, or path does not exist.
-bool same_file(std::FILE* stream, const std::string& path);
-
-// True when input reads from what path leads to: the same file, or the same pipe (a FIFO at
-// path, or a link to the pipe itself such as /proc/self/fd/0), links followed. False for a
-// device (a terminal, the null device), and when path does not exist.
-bool reads_from(std::FILE* input, const std::string& path);
+// True when path leads to the file or the pipe that stream is open on: the same file, not merely
+// the same name, or the same pipe (a FIFO at path, or a link to the pipe itself such as
+// /dev/stdout or /proc/self/fd/1), links followed. False for a device (a terminal, the null
+// device), which a model may share with a stream, and when path does not exist. On Windows, where
+// no name in a folder leads to a pipe, only the same file counts.
+bool leads_to_stream(std::FILE* stream, const std::string& path);
 
 // The error of an output call on a C stream that has just failed: errno, EIO when it gave none.
 // (Windows' C runtime says EINVAL for a pipe whose reader has gone; that is a broken pipe, EPIPE.)

@@ -36,19 +36,12 @@ bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }
 
-bool same_file(std::FILE* stream, const std::string& path) {
+bool leads_to_stream(std::FILE* stream, const std::string& path) {
     struct stat open_file {};
     struct stat named_file {};
-    return fstat(fileno(stream), &open_file) == 0 && S_ISREG(open_file.st_mode) &&
+    return fstat(fileno(stream), &open_file) == 0 &&
+           (S_ISREG(open_file.st_mode) || S_ISFIFO(open_file.st_mode)) &&
            ::stat(path.c_str(), &named_file) == 0 && same_inode(open_file, named_file);
-}
-
-bool reads_from(std::FILE* input, const std::string& path) {
-    struct stat read_file {};
-    struct stat named_file {};
-    return fstat(fileno(input), &read_file) == 0 &&
-           (S_ISREG(read_file.st_mode) || S_ISFIFO(read_file.st_mode)) &&
-           ::stat(path.c_str(), &named_file) == 0 && same_inode(read_file, named_file);
 }
 
 int output_error() {

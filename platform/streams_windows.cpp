@@ -29,7 +29,7 @@ bool is_terminal(std::FILE* stream) {
            GetConsoleMode(handle, &mode) != 0;
 }
 
-bool same_file(std::FILE* stream, const std::string& path) {
+bool leads_to_stream(std::FILE* stream, const std::string& path) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
     const auto stream_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     FILE_ID_INFO open_file{};
@@ -47,11 +47,6 @@ bool same_file(std::FILE* stream, const std::string& path) {
         CloseHandle(named);
     }
     return known && same_identity(open_file, named_file);
-}
-
-// No name in a folder leads to a pipe on Windows: only the same file counts.
-bool reads_from(std::FILE* input, const std::string& path) {
-    return same_file(input, path);
 }
 
 int output_error() {

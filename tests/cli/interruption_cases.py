@@ -481,7 +481,7 @@ def final_flush_blocked(args, folder):
     """A console of 4 KiB nobody reads holds up the run's last write to it, which comes before
     the model replaces the earlier one; an interruption then leaves the earlier model and says
     so. Under Wine the console event may come only once the pipe is read and the model is in
-    place: then the run has finished. Never the new model with an interrupted status."""
+    place: it then ends the run with the new model, or the run has ended before it came."""
     reader, writer = os.pipe()
     fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
     run = Qbv(args, folder, stdout=writer)
@@ -510,10 +510,11 @@ def final_flush_blocked(args, folder):
     status = run.finish()
     model = read(model_path(folder))
     only_the_model_in(folder)
-    if status == 0 and args.windows:
-        expect(lf_sha256(model) == reference_sha256(args, "250 y Rb"),
-               "exit 0 without the whole model")
-        expect(run.err == b"", "standard error: %r" % bytes(run.err))
+    if args.windows and lf_sha256(model) == reference_sha256(args, "250 y Rb"):
+        if status == 0:
+            expect(run.err == b"", "standard error: %r" % bytes(run.err))
+            return "the console event came after the run"
+        expect_interrupted(run, status, signal.SIGINT)
         return "the console event came after the model was in place"
     expect_interrupted(run, status, signal.SIGINT)
     expect(model == EARLIER, "interrupted, but 001.xyz is no longer the earlier model")
@@ -521,14 +522,15 @@ def final_flush_blocked(args, folder):
 
 
 def signal_after_the_model_is_in_place(args, folder):
-    """A signal that arrives once the rename has begun finds the run finished: exit 0 and the
-    new model (strace delivers SIGINT as the rename starts; it is handled once it returns)."""
+    """A signal that arrives once the swap has begun is let in once it is done: the run still
+    ends by it, with the new model in place (strace delivers SIGINT as the swap starts)."""
     trace = os.path.join(folder, "..", "strace.txt")
-    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace,
-                                      "-e", "trace=rename,renameat,renameat2",
-                                      "-e", "inject=rename,renameat,renameat2:signal=SIGINT"])
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=[args.strace, "-f", "-qq", "-o", trace,
+                        "-e", "trace=rename,renameat,renameat2",
+                        "-e", "inject=rename,renameat,renameat2:signal=SIGINT"])
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 0, b"")
+    expect_interrupted(run, run.finish(), signal.SIGINT)
     expect("SIGINT" in open(trace).read(), "no SIGINT was delivered at the rename")
     expect_sodium_model(args, model_path(folder))
     only_the_model_in(folder)
@@ -553,6 +555,55 @@ def system_call_fails(args, folder, calls, error, message, fault=None):
     run.type(b"4 y Na\n")
     expect_ending(run, run.finish(), 1, b"qbv: " + message + b"\n")
     expect_earlier_model(folder)
+
+
+def mode_not_kept(args, folder, error, earlier):
+    """A file system that keeps no permissions (fchmod refused as such a one refuses it, by
+    strace): the model takes its place with the permissions the system gave it, and the run says
+    nothing of them."""
+    if not earlier:
+        os.remove(model_path(folder))
+    run = Qbv(args, folder, launcher=strace_injecting(args, folder, "fchmod", "error=" + error))
+    run.type(b"4 y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect("(INJECTED)" in open(os.path.join(folder, "..", "strace.txt")).read(),
+           "no fchmod was refused")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+    mode = os.stat(model_path(folder)).st_mode & 0o7777
+    expect(mode == 0o600, "the model has mode %o, expected the 600 it was made with" % mode)
+
+
+def on_a_file_system_without_modes(args, folder):
+    """On vfat through FUSE (fusefat), which has no nameless files, no swap and no permissions
+    of its own: a new model and a replaced one both take their place, with the permissions the
+    file system shows for every file, and no change of them is asked."""
+    fusefat, mkfs = shutil.which("fusefat"), shutil.which("mkfs.vfat")
+    if not (fusefat and mkfs and os.path.exists("/dev/fuse")):
+        return "not run: needs fusefat, mkfs.vfat and /dev/fuse"
+    image, mounted = os.path.join(folder, "..", "vfat.img"), os.path.join(folder, "..", "vfat")
+    with open(image, "wb") as f:
+        f.truncate(8 << 20)
+    subprocess.run([mkfs, image], check=True, stdout=subprocess.DEVNULL)
+    os.mkdir(mounted)
+    if subprocess.run([fusefat, "-o", "rw+", image, mounted], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        return "not run: FUSE does not mount here"
+    try:
+        trace = os.path.join(folder, "..", "strace.txt")
+        for dialogue in ("46 n", "250 y Rb"):
+            launcher = [args.strace, "-f", "-qq", "-o", trace, "-e", "trace=chmod,fchmod,"
+                        "fchmodat"] if args.strace else []
+            run = Qbv(args, mounted, launcher=launcher)
+            run.type(dialogue.encode() + b"\n")
+            expect_ending(run, run.finish(), 0, b"")
+            expect_reference_model(args, mounted, dialogue)
+            if args.strace:
+                asked = [line for line in open(trace) if "chmod" in line]
+                expect(not asked, "a change of permissions was asked: %s" % asked)
+        return "mode %o" % (os.stat(model_path(mounted)).st_mode & 0o7777)
+    finally:
+        subprocess.run(["fusermount", "-u", mounted], check=False)
 
 
 def model_close_refused(args, folder, error, message):
@@ -600,19 +651,32 @@ def hidden_name_taken(args, folder):
     only_the_model_in(folder)
 
 
-def nameless_refused(args, folder, error):
-    """A file system that refuses nameless files (strace fails the O_TMPFILE open, the second open
-    of the folder itself, after the one that holds it) in one of the ways a kernel or file system
-    says so: the model is made under a hidden name instead, and replaces the earlier one, nothing
-    left; any other refusal of that open is the run's refusal."""
+def first_call_matching(args, folder, call, pattern):
+    """Which of the run's calls of one kind (1 for its first) is the first that matches pattern,
+    as a complete run that strace only traces makes them; the folder is made as it was again."""
     trace = os.path.join(folder, "..", "strace.txt")
-    run = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace, "-P", ".",
-                                      "-e", "trace=openat",
-                                      "-e", "inject=openat:error=%s:when=2" % error])
+    looked = Qbv(args, folder, launcher=[args.strace, "-f", "-qq", "-o", trace,
+                                         "-e", "trace=" + call])
+    looked.type(b"4 y Na\n")
+    expect_ending(looked, looked.finish(), 0, b"")
+    calls = [line for line in open(trace) if re.search(r"\b%s\(" % call, line)]
+    matching = [i for i, line in enumerate(calls) if re.search(pattern, line)]
+    expect(matching, "no %s matching %r in %s" % (call, pattern, "".join(calls)))
+    write(model_path(folder), EARLIER)
+    return matching[0] + 1
+
+
+def nameless_refused(args, folder, error):
+    """A file system that refuses nameless files (strace fails the O_TMPFILE open, found by a
+    first run that only traces) in one of the ways a kernel or file system says so: the model is
+    made under a hidden name instead, and replaces the earlier one, nothing left; any other
+    refusal of that open is the run's refusal."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    nameless = first_call_matching(args, folder, "openat", "O_TMPFILE")
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "openat", "error=%s:when=%d" % (error, nameless)))
     run.type(b"4 y Na\n")
     status = run.finish()
-    # strace says where each path it watches resolves to, on the run's standard error.
-    run.err = bytearray(re.sub(rb".*strace: Requested path .*\n", b"", bytes(run.err)))
     log = open(trace).read()
     expect(re.search(r"O_TMPFILE.*= -1 %s .*\(INJECTED\)" % error, log),
            "the nameless file was not refused: " + log)
@@ -637,14 +701,13 @@ def signal_at_a_failed_rename(args, folder):
 
 
 def signal_at_the_rename_with_a_full_console(args, folder):
-    """Once the model is in place an interruption no longer counts: a console that could not be
-    written is what the run reports, as any finished run would."""
+    """A signal that comes with the swap ends the run once the model is in place, before the
+    refusal for a console that could not be written: one last line, the interruption's."""
     with open("/dev/full", "wb") as console:
-        run = Qbv(args, folder, stdout=console,
+        run = Qbv(args, folder, stdout=console, preexec=no_core_files,
                   launcher=strace_injecting(args, folder, RENAMES, "signal=SIGINT"))
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 1,
-                  b"qbv: cannot write to standard output: no space left on device\n")
+    expect_interrupted(run, run.finish(), signal.SIGINT)
     expect_sodium_model(args, model_path(folder))
     only_the_model_in(folder)
 
@@ -721,6 +784,17 @@ def file_size_limit(args, folder):
            % len(run.out))
 
 
+def expect_finished_or_overtaken(run, status, note):
+    """A run beside others in one folder completes; or, where another run's model took 001.xyz's
+    place in the instant between this one's last look and its swap, it is refused as changed,
+    and its own model goes."""
+    if status == 1:
+        expect_ending(run, status, 1, followed_by(note, REFUSED_CHANGED))
+        return 1
+    expect_ending(run, status, 0, note)
+    return 0
+
+
 def two_runs_at_once(args, folder):
     """Both runs are let go together, once both wait at the first prompt, and overlap."""
     dialogues = ["100000 y K", "99999.5 n"]
@@ -731,7 +805,7 @@ def two_runs_at_once(args, folder):
     for run, dialogue in zip(runs, dialogues):
         run.type(dialogue.encode() + b"\n")
     for run, note in zip(runs, notes):
-        expect_ending(run, run.finish(), 0, note)
+        expect_finished_or_overtaken(run, run.finish(), note)
     model = lf_sha256(read(model_path(folder)))
     expect(model in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
@@ -936,6 +1010,144 @@ def unwritable_folder(args, folder, on_a_terminal):
     expect_earlier_model(folder)
 
 
+def no_note_for_what_is_written_straight(args, folder, what):
+    """At a terminal, in a folder qbv may not make files in, 001.xyz that is written straight
+    (a link to /dev/null, a FIFO with its reader) needs no file made beside it: no note is given
+    before the first question, and the run completes. Run as a user who is not root, for whom the
+    folder is closed (root may make files anywhere)."""
+    reader = None
+    if what == "fifo":
+        os.remove(model_path(folder))
+        os.mkfifo(model_path(folder), 0o666)
+        reader = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+    else:
+        link(folder, "/dev/null")
+    drop = as_nobody(folder)
+    os.chmod(folder, 0o555)
+    try:
+        run = OnATerminal(args, folder, user=drop)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        expect(not run.seen.startswith(b"qbv: "), "a note before the first question: %r" %
+               run.seen[:200])
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        os.chmod(folder, 0o755)
+        if reader is not None:
+            os.close(reader)
+    expect(status == 0, "exit status %d; the terminal shows %r" % (status, run.seen[-300:]))
+    expect(b"qbv: wrote 001.xyz" in run.seen and run.seen.count(b"qbv: ") == 1,
+           "the terminal shows %r" % run.seen[-300:])
+    expect_tree(folder, {"001.xyz": ("fifo",) if what == "fifo" else ("link", "/dev/null")})
+
+
+def unfinished_mode(args, folder, umask, fault):
+    """While the run waits at the metal question, its unfinished model, nameless or under its
+    hidden name (a file system without nameless files), allows its owner alone to read and write
+    it, whatever the umask: no other user reads a model that is not whole."""
+    run = Qbv(args, folder, preexec=lambda: os.umask(umask), fault=fault)
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    modes = []
+    if fault:
+        modes = [os.lstat(os.path.join(folder, name)).st_mode for name in left_in(folder)]
+    else:
+        fds = "/proc/%d/fd" % run.process.pid
+        for fd in os.listdir(fds):
+            if re.fullmatch(re.escape(os.path.realpath(folder)) + r"/#\d+ \(deleted\)",
+                            os.readlink(os.path.join(fds, fd))):
+                modes.append(os.stat(os.path.join(fds, fd)).st_mode)
+    expect(modes, "no unfinished model while the run waits")
+    for mode in modes:
+        expect(mode & 0o7777 == 0o600, "the unfinished model has mode %o under umask %03o" % (
+            mode & 0o7777, umask))
+    run.type(b"y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def trace_stops_at_the_failed_write(args, folder):
+    """A file-size limit of 1 KiB: the first write of the model that fails, which comes as its
+    first 64 KiB of records go out, inside a bridge's pair of carbons, ends the run, and no trace
+    line follows it: the banner, and the traces of the 245 bridges whose carbons went before it,
+    493 lines in all, as "(ulimit -f 1; printf '300 n\\n' | qbv) | wc -l" counts them."""
+    run = Qbv(args, folder, preexec=limited(resource.RLIMIT_FSIZE, 1024))
+    run.type(b"300 n\n")
+    expect_ending(run, run.finish(), 1, b"qbv: cannot write '001.xyz': file too large\n")
+    expect(run.out.count(b"\n") == 493, "%d lines on the console, expected 493" %
+           run.out.count(b"\n"))
+    expect(run.out.endswith(b"\n") and run.out.count(b"chi=") == 245,
+           "the console ends %r" % bytes(run.out[-120:]))
+    expect_earlier_model(folder)
+
+
+def absolute_link_from_a_closed_folder(args, folder):
+    """qbv runs in a folder below one its user may not search (entered before that was so), and
+    001.xyz is an absolute link: the system follows it from the root, and so does qbv."""
+    closed = os.path.join(folder, "closed")
+    here = os.path.join(closed, "here")
+    elsewhere = os.path.join(folder, "elsewhere")
+    os.makedirs(here)
+    os.mkdir(elsewhere)
+    write(os.path.join(elsewhere, "real.xyz"), EARLIER)
+    os.symlink(os.path.join(elsewhere, "real.xyz"), model_path(here))
+    drop = as_nobody(folder)
+    if drop:
+        nobody = pwd.getpwnam("nobody")
+        for path in (os.path.join(elsewhere, "real.xyz"), here, model_path(here)):
+            os.lchown(path, nobody.pw_uid, nobody.pw_gid)
+    os.chown(closed, 0, 0)
+    os.chmod(closed, 0o700 if os.getuid() == 0 else 0o300)
+    try:
+        run = Qbv(args, here, preexec=drop)
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        os.chmod(closed, 0o755)
+    expect_ending(run, status, 0, b"")
+    expect_sodium_model(args, os.path.join(elsewhere, "real.xyz"))
+    expect(os.listdir(elsewhere) == ["real.xyz"] and os.listdir(here) == ["001.xyz"],
+           "left beside the model or the link")
+
+
+def link_through_proc_of_no_size(args, folder):
+    """001.xyz -> /proc/<pid>/exe, a link of /proc whose size the system gives as 0: its whole
+    text is read all the same, and the file it names, the program of a process that runs here,
+    is replaced (the process keeps its own)."""
+    program = os.path.join(folder, "program")
+    shutil.copy2(shutil.which("sleep"), program)
+    running = subprocess.Popen([program, "60"])
+    try:
+        link = "/proc/%d/exe" % running.pid
+        expect(os.lstat(link).st_size == 0, "the link's size is given")
+        os.remove(model_path(folder))
+        os.symlink(link, model_path(folder))
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 0, b"")
+        expect_sodium_model(args, program)
+    finally:
+        running.kill()
+        running.wait()
+    only_the_model_in(folder, "program")
+
+
+def through_a_file_of_proc_as_a_folder(args, folder):
+    """001.xyz -> /proc/self/fd/0/x, with the answers read from a file that has since lost its
+    name: a file is no folder, whatever the name /proc gives it, and the run is refused as the
+    system refuses it."""
+    answers = os.path.join(folder, "answers.txt")
+    write(answers, b"4 y Na\n")
+    stdin = os.open(answers, os.O_RDONLY)
+    os.remove(answers)
+    link(folder, "/proc/self/fd/0/x")
+    run = Qbv(args, folder, stdin=stdin)
+    os.close(stdin)
+    expect_ending(run, run.wait_ended(), 1, b"qbv: cannot create '001.xyz': not a directory\n")
+    expect_tree(folder, {"001.xyz": ("link", "/proc/self/fd/0/x")})
+
+
 def link_into_a_closed_folder(args, folder):
     """001.xyz -> locked/real.xyz where locked may not be entered: the walk is refused with the
     system's reason, as a plain open is, and the file inside stays as it was."""
@@ -997,6 +1209,153 @@ def link_removed_at_prompt(args, folder):
     changed_at_metal_question(args, folder, unlink, check, setup=setup)
 
 
+def tree(folder):
+    """Every name under folder, links not followed: its path, and what it is ("dir", "fifo",
+    the text of a link, or a file's bytes)."""
+    found = {}
+    for top, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(top, name)
+            mode = os.lstat(path).st_mode
+            key = os.path.relpath(path, folder)
+            if stat.S_ISLNK(mode):
+                found[key] = ("link", os.readlink(path))
+            elif stat.S_ISDIR(mode):
+                found[key] = ("dir",)
+            elif stat.S_ISFIFO(mode):
+                found[key] = ("fifo",)
+            else:
+                found[key] = ("file", read(path))
+    return found
+
+
+def expect_tree(folder, expected):
+    found = tree(folder)
+    expect(found == expected, "the folder holds %r, expected %r" % (found, expected))
+
+
+def link(folder, text, name="001.xyz"):
+    path = os.path.join(folder, name)
+    if os.path.lexists(path):
+        os.remove(path)
+    os.symlink(text, path)
+
+
+def sub_with_the_model(folder):
+    """001.xyz -> sub/real.xyz, which holds the earlier model."""
+    os.mkdir(os.path.join(folder, "sub"))
+    os.rename(model_path(folder), os.path.join(folder, "sub", "real.xyz"))
+    link(folder, "sub/real.xyz")
+
+
+def plain_model(folder):
+    pass
+
+
+# Changes made while qbv waits at the metal question after which the path no longer leads to the
+# folder the run holds, or no longer to the same name in it: what is there at first, the change,
+# and everything the folder then holds, which the refused run must leave as it is.
+WALK_CHANGES = {
+    "link_turned_into_a_missing_folder": (
+        sub_with_the_model, lambda f: link(f, "missing/real.xyz"),
+        {"001.xyz": ("link", "missing/real.xyz"), "sub": ("dir",),
+         "sub/real.xyz": ("file", EARLIER)}),
+    "target_folder_renamed": (
+        sub_with_the_model, lambda f: os.rename(os.path.join(f, "sub"), os.path.join(f, "archive")),
+        {"001.xyz": ("link", "sub/real.xyz"), "archive": ("dir",),
+         "archive/real.xyz": ("file", EARLIER)}),
+    "target_folder_a_dangling_link": (
+        sub_with_the_model, lambda f: (
+            os.rename(os.path.join(f, "sub"), os.path.join(f, "kept")), link(f, "gone", "sub")),
+        {"001.xyz": ("link", "sub/real.xyz"), "sub": ("link", "gone"), "kept": ("dir",),
+         "kept/real.xyz": ("file", EARLIER)}),
+    "target_folder_replaced": (
+        sub_with_the_model, lambda f: (
+            os.rename(os.path.join(f, "sub"), os.path.join(f, "kept")),
+            os.mkdir(os.path.join(f, "sub"))),
+        {"001.xyz": ("link", "sub/real.xyz"), "sub": ("dir",), "kept": ("dir",),
+         "kept/real.xyz": ("file", EARLIER)}),
+    "file_moved_and_a_link_into_a_missing_folder_planted": (
+        plain_model, lambda f: (
+            os.rename(model_path(f), os.path.join(f, "moved.xyz")), link(f, "missing/real.xyz")),
+        {"001.xyz": ("link", "missing/real.xyz"), "moved.xyz": ("file", EARLIER)}),
+}
+
+
+def walk_changed_at_prompt(args, folder, change):
+    """The second walk either reaches the held folder and the same name in it or refuses the run
+    as changed: no model is put where the path no longer leads."""
+    setup, act, expected = WALK_CHANGES[change]
+
+    def check(run, status):
+        expect_ending(run, status, 1, REFUSED_CHANGED)
+        expect_tree(folder, expected)
+    changed_at_metal_question(args, folder, act, check, setup=setup)
+
+
+def long_name(length):
+    return "m" * (length - 4) + ".xyz"
+
+
+# Links that no model can be put at the end of, each refused in the words the system or qbv has
+# for what it leads to: the link's text, the files beside it, the refusal (None: the run
+# completes), and whether it comes before the first question. A name of up to 241 bytes leaves
+# room for the hidden name beside it (14 bytes more), which the file system allows up to 255.
+EXACT_REFUSALS = {
+    "slash_after_a_missing_name": (
+        "sub/nothere/", {"sub": ("dir",)}, b"cannot create '001.xyz': is a directory", False),
+    "slash_after_a_file": (
+        "sub/x.xyz/", {"sub": ("dir",), "sub/x.xyz": ("file", EARLIER)},
+        b"cannot create '001.xyz': not a directory", False),
+    "closed_descriptor": (
+        "/proc/self/fd/9", {},
+        b"cannot create '001.xyz': it leads to '/proc/self/fd/9', a descriptor that is not open",
+        False),
+    "name_of_241_bytes": (long_name(241), {long_name(241): ("file", EARLIER)}, None, False),
+    "new_name_in_a_folder_named_fd": (
+        "sub/fd/new.xyz", {"sub": ("dir",), "sub/fd": ("dir",)}, None, False),
+    "new_name_in_another_folder_of_proc": (
+        "/proc/self/new.xyz", {},
+        re.compile(rb"qbv: cannot create '001.xyz': the folder '/proc/self/' does not let qbv "
+                   rb"make files \((operation not permitted|permission denied)\); run qbv in a "
+                   rb"folder you may write to\n"), False),
+    "name_of_242_bytes": (
+        long_name(242), {long_name(242): ("file", EARLIER)},
+        b"cannot create '001.xyz': it leads to '" + long_name(242).encode() + b"', a name of 242 "
+        b"bytes, too long for the hidden name beside it that qbv writes the model under; at most "
+        b"241 bytes", True),
+    "name_of_255_bytes_not_there": (
+        long_name(255), {},
+        b"cannot create '001.xyz': it leads to '" + long_name(255).encode() + b"', a name of 255 "
+        b"bytes, too long for the hidden name beside it that qbv writes the model under; at most "
+        b"241 bytes", True),
+}
+
+
+def exact_refusal(args, folder, name):
+    text, beside, refusal, at_once = EXACT_REFUSALS[name]
+    for path, what in beside.items():
+        if what[0] == "dir":
+            os.mkdir(os.path.join(folder, path))
+        else:
+            write(os.path.join(folder, path), what[1])
+    link(folder, text)
+    run = Qbv(args, folder)
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    expected = dict(beside, **{"001.xyz": ("link", text)})
+    if refusal is None:
+        expect_ending(run, status, 0, b"")
+        expected[text] = ("file", lf(sodium_model(args)))
+    else:
+        expect_ending(run, status, 1, refusal if isinstance(refusal, re.Pattern) else
+                      b"qbv: " + refusal + b"\n")
+        banner = run.lines(read(os.path.join(args.fixtures, "banner.txt")))
+        expect(run.out == (b"" if at_once else banner + COUNT_PROMPT),
+               "standard output: %r" % bytes(run.out[:300]))
+    expect_tree(folder, expected)
+
+
 def folder_at_prompt(args, folder):
     def replace(f):
         os.remove(model_path(f))
@@ -1010,12 +1369,19 @@ def folder_at_prompt(args, folder):
     changed_at_metal_question(args, folder, replace, check)
 
 
-def permissions(args, folder):
-    """A new file has the mode the umask leaves of 0666; a replaced one keeps its own."""
+def permissions(args, folder, user=None):
+    """A new file has the mode the umask leaves of 0666; a replaced one keeps its own. Also as a
+    user who is not root (user, a preexec that makes the run that user's)."""
+    def preexec_with(umask):
+        def preexec():
+            os.umask(umask)
+            if user:
+                user()
+        return preexec
     for umask, expected in [(0o077, 0o600), (0o002, 0o664), (0o027, 0o640), (0o022, 0o644),
                             (0o000, 0o666), (0o004, 0o662)]:
         os.remove(model_path(folder))
-        new = Qbv(args, folder, preexec=lambda: os.umask(umask))
+        new = Qbv(args, folder, preexec=preexec_with(umask))
         new.type(b"4 n\n")
         expect(new.finish() == 0, "the run failed: %r" % new.err)
         mode = os.stat(model_path(folder)).st_mode & 0o7777
@@ -1026,7 +1392,7 @@ def permissions(args, folder):
     for earlier, expected in [(0o640, 0o640), (0o6755, 0o755), (0o4700, 0o700), (0o2750, 0o750),
                               (0o1644, 0o1644)]:
         os.chmod(model_path(folder), earlier)
-        again = Qbv(args, folder, preexec=lambda: os.umask(0o002))
+        again = Qbv(args, folder, preexec=preexec_with(0o002))
         again.type(b"5 n\n")
         expect(again.finish() == 0, "the run failed: %r" % again.err)
         mode = os.stat(model_path(folder)).st_mode & 0o7777
@@ -1140,7 +1506,8 @@ def small_stack(args, folder):
 class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
-    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None):
+    def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None,
+                 stderr=None):
         self.controller, terminal = pty.openpty()
         self.name = os.ttyname(terminal)
         env = dict(os.environ)
@@ -1149,7 +1516,8 @@ class OnATerminal:
         self.process = subprocess.Popen(list(args.emulator) + [args.faulty if fault else args.qbv],
                                         cwd=folder, stdin=terminal, env=env,
                                         stdout=terminal if stdout is None else stdout,
-                                        stderr=terminal, close_fds=True,
+                                        stderr=terminal if stderr is None else stderr,
+                                        close_fds=True,
                                         preexec_fn=self.take_terminal if controlling else user)
         os.close(terminal)
         self.seen = b""
@@ -1281,6 +1649,112 @@ def console_that_never_takes_the_message(args, folder, console, fault):
            "the run ended %.2f s after the signal, expected under %g s" % (took, MESSAGE_GIVEN_UP))
     expect_earlier_model(folder)
     return "ended %.2f s after the signal" % took
+
+
+def closing_line_blocked(args, folder, controlling):
+    """A run of "4 y Na" typed at a terminal (its own, where controlling) once the new model is
+    in place and its closing line waits on standard error, a full pipe nobody reads; the run,
+    and that pipe's end to read."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = OnATerminal(args, folder, stderr=writer, controlling=controlling)
+    os.close(writer)
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+    run.type(b"4 y Na\n")
+    deadline_wait(lambda: lf(read(model_path(folder))) == sodium_model(args) and
+                  blocked_in_pipe_write(run.process), "closing line blocked after the replace",
+                  DEADLINE)
+    return run, reader
+
+
+def interrupted_after_the_model_is_in_place(args, folder, number):
+    """Typed at a terminal, with standard error a full pipe nobody reads: the closing line, which
+    follows the model's replace, cannot be written. A signal then still ends the run, by that
+    signal, at once, and 001.xyz is the new model."""
+    run, reader = closing_line_blocked(args, folder, controlling=False)
+    run.process.send_signal(number)
+    try:
+        status = run.process.wait(timeout=PROMPT_END[where(args)])
+    except subprocess.TimeoutExpired:
+        run.process.kill()
+        raise CaseFailed("the signal did not end the run once the model was in place")
+    os.close(run.controller)
+    os.close(reader)
+    expect(status == -number, "exit status %d, expected %d" % (status, -number))
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def typed_after_the_model_is_in_place(args, folder):
+    """Ctrl-C typed at the terminal while the closing line waits on standard error, a full pipe
+    nobody reads: the trace on the terminal had ended its last line, and the terminal then shows
+    ^C after it, so the handler ends that line before the run ends by the signal."""
+    run, reader = closing_line_blocked(args, folder, controlling=True)
+    run.type(b"\x03")
+    status = run.finish()
+    os.close(reader)
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    expect(run.seen.endswith(b"\r\n^C\r\n"), "the terminal ends with %r" % run.seen[-80:])
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+def blocked_at_start(args, folder, number):
+    """A signal blocked when qbv starts is left as it was, as one ignored then is: sent while the
+    run waits at the metal question, it is never taken for an interruption, nor for a failure
+    of the replace, and the run completes."""
+    run = Qbv(args, folder, preexec=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, [number]))
+    run.type(b"4\n")
+    run.wait_for(METAL_PROMPT)
+    run.process.send_signal(number)
+    run.type(b"y Na\n")
+    expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
+
+
+# Runs in which a burst of ending signals, SIGALRM among them, comes at the metal question.
+BURSTS = 8
+BURST = (signal.SIGTERM, signal.SIGALRM, signal.SIGHUP, signal.SIGALRM, signal.SIGINT,
+         signal.SIGALRM)
+
+
+def burst_of_signals(args, folder):
+    """Ending signals sent together, SIGALRM from outside among them: one of them ends the run,
+    and the handler's message is written whole, whichever comes first; a SIGALRM another process
+    sends is never taken for the handler's own timer, which gives the message up."""
+    for attempt in range(BURSTS):
+        run = Qbv(args, folder, preexec=no_core_files)
+        run.type(b"4\n")
+        run.wait_for(METAL_PROMPT)
+        for number in BURST:
+            os.kill(run.process.pid, number)
+        status = run.finish()
+        expect(status in [-number for number in BURST],
+               "burst %d: exit status %d, standard error %r" % (attempt, status, bytes(run.err)))
+        expect(run.err == b"qbv: interrupted\n", "burst %d: standard error %r" % (
+            attempt, bytes(run.err)))
+        expect_earlier_model(folder)
+
+
+def second_signal_while_the_message_waits(args, folder):
+    """Standard error a full pipe nobody reads: while the handler's message waits there, a second
+    ending signal is held back, and the run ends by the first, once the message is given up."""
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+    os.write(writer, b"-" * 4096)
+    run = Qbv(args, folder, stderr=writer, preexec=no_core_files)
+    os.close(writer)
+    run.type(b"6\n")
+    run.wait_for(METAL_PROMPT)
+    run.process.send_signal(signal.SIGTERM)
+    deadline_wait(lambda: blocked_in_pipe_write(run.process), "the message blocked", DEADLINE)
+    run.process.send_signal(signal.SIGHUP)
+    status = run.wait_ended(PROMPT_END[where(args)], "end of the run")
+    os.close(reader)
+    expect(status == -signal.SIGTERM, "exit status %d, expected %d" % (status, -signal.SIGTERM))
+    expect_earlier_model(folder)
 
 
 def typed_interrupt(args, folder, where_console):
@@ -1486,18 +1960,22 @@ SHARED_LINK_REFUSAL = (b"qbv: cannot create '001.xyz': the symbolic link '001.xy
 SHARED_FILE_REFUSAL = (b"qbv: cannot create '001.xyz': '001.xyz' in the shared folder '.' "
                        b"belongs to another user; qbv replaces a file there only when it is "
                        b"yours or the folder owner's\n")
+SHARED_OWNERS_FILE_REFUSAL = (b"qbv: cannot create '001.xyz': '001.xyz' in the shared folder '.' "
+                              b"belongs to the folder's owner, whose files there only they and "
+                              b"root may replace\n")
 # Who runs qbv in the shared folder, who owns the folder, and a third user.
 SHARED_USERS = {"root": ("root", "daemon", "nobody"), "nobody": ("nobody", "root", "daemon")}
 # What 001.xyz is in the shared folder, and whose: a link to a file outside the folder, a
 # file, a FIFO.
 SHARED_FIXTURES = {"third_users_link": ("link", 2), "runners_link": ("link", 0),
                    "owners_link": ("link", 1), "third_users_file": ("file", 2),
-                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1)}
+                   "third_users_fifo": ("fifo", 2), "owners_file": ("file", 1),
+                   "owners_fifo": ("fifo", 1)}
 
 
 def dropped_to(user):
     if user.pw_uid == os.getuid():
-        return None
+        return lambda: None
 
     def drop():
         os.setgroups([])
@@ -1515,9 +1993,11 @@ def shared_folder(args, folder, mode, runner, fixture):
     users = [pwd.getpwnam(name) for name in SHARED_USERS[runner]]
     runner, owner = users[0], users[1]
     kind, planter = SHARED_FIXTURES[fixture][0], users[SHARED_FIXTURES[fixture][1]]
-    # Over a file there, only its owner, the folder's owner and root may rename.
-    refused = mode & stat.S_ISVTX and (planter not in (runner, owner) or (
-        kind == "file" and planter != runner and runner.pw_uid not in (0, owner.pw_uid)))
+    # A third user's link or file is refused; over the folder owner's file, only they and root
+    # may rename.
+    third = planter not in (runner, owner)
+    owners_file = kind == "file" and planter != runner and runner.pw_uid != 0
+    refused = mode & stat.S_ISVTX and (third or owners_file)
     shared = os.path.join(os.path.dirname(folder), "shared")
     outside = os.path.join(os.path.dirname(folder), "outside")
     config = os.path.join(outside, "config")
@@ -1540,14 +2020,19 @@ def shared_folder(args, folder, mode, runner, fixture):
         write(model, EARLIER)
         os.chmod(model, 0o666)
     else:
-        os.mkfifo(model, 0o666)
+        os.mkfifo(model)
+        os.chmod(model, 0o666)
     os.lchown(model, planter.pw_uid, planter.pw_gid)
     run = Qbv(args, shared, preexec=dropped_to(runner))
     run.type(b"4 y Na\n")
     status = run.finish()
     if refused:
         expect_ending(run, status, 1, SHARED_LINK_REFUSAL if kind == "link" else
-                      SHARED_FILE_REFUSAL)
+                      SHARED_FILE_REFUSAL if third else SHARED_OWNERS_FILE_REFUSAL)
+    elif kind == "fifo":
+        # Nothing to replace: written straight, as any FIFO, and nobody reads this one.
+        expect_ending(run, status, 1, b"qbv: cannot write '001.xyz': it is a pipe that nobody "
+                      b"reads; start its reader first\n")
     else:
         expect_ending(run, status, 0, b"")
     if kind == "link":
@@ -1607,16 +2092,143 @@ def shared_folder_link_among_the_folders(args, folder, runner):
     expect(os.listdir(elsewhere) == ["real.xyz"], "left beside the fourth user's file")
 
 
+# The rule qbv keeps in a sticky folder that all may write to, row by row: who owns the folder,
+# who owns 001.xyz (a file, or a link to a file of the runner's outside the folder), who runs
+# qbv, what qbv does, and what the kernel itself allows that runner: for a file, to rename over
+# it (the sticky bit: its owner, the folder's owner, root); for a link, to follow it
+# (fs.protected_symlinks: a link of the follower or of the folder's owner, root held to it too).
+# qbv replaces only what is the runner's own, and the folder owner's when the runner is root.
+SHARED_RULE = [
+    ("daemon", "daemon", "root", "file", "replaced", True),
+    ("daemon", "nobody", "root", "file", "third", True),
+    ("daemon", "daemon", "daemon", "file", "replaced", True),
+    ("daemon", "nobody", "daemon", "file", "third", True),
+    ("daemon", "daemon", "nobody", "file", "owners", False),
+    ("daemon", "sys", "nobody", "file", "third", False),
+    ("daemon", "nobody", "nobody", "file", "replaced", True),
+    ("root", "root", "nobody", "file", "owners", False),
+    ("daemon", "daemon", "root", "link", "replaced", True),
+    ("daemon", "nobody", "root", "link", "link", False),
+    ("daemon", "nobody", "nobody", "link", "replaced", True),
+    ("daemon", "sys", "nobody", "link", "link", False),
+    ("root", "root", "nobody", "link", "replaced", True),
+    ("daemon", "nobody", "daemon", "link", "link", False),
+]
+SHARED_RULE_REFUSALS = {"third": SHARED_FILE_REFUSAL, "owners": SHARED_OWNERS_FILE_REFUSAL,
+                        "link": SHARED_LINK_REFUSAL}
+
+
+def kernel_allows(user, kind, path, folder):
+    """Whether the kernel lets user rename a new file of theirs over path (a file), or follow
+    path (a link), as a child process of that user finds."""
+    child = os.fork()
+    if child == 0:
+        try:
+            dropped_to(user)()
+            if kind == "file":
+                probe = os.path.join(folder, "probe.%d" % os.getpid())
+                open(probe, "wb").close()
+                os.rename(probe, path)
+            else:
+                open(path, "rb").close()
+            os._exit(0)
+        except PermissionError:
+            os._exit(1)
+        except BaseException:
+            os._exit(2)
+    _, status = os.waitpid(child, 0)
+    expect(os.WIFEXITED(status) and os.WEXITSTATUS(status) in (0, 1),
+           "the kernel's probe failed: status %d" % status)
+    return os.WEXITSTATUS(status) == 0
+
+
+def protected_symlinks():
+    try:
+        return read("/proc/sys/fs/protected_symlinks").strip() == b"1"
+    except OSError:
+        return False
+
+
+def shared_rule(args, folder, row):
+    """One row of the shared-folder rule: what the kernel allows the runner (on a twin of
+    001.xyz made alike, and for a link only where fs.protected_symlinks is on: otherwise the
+    kernel follows every link), and what qbv does, the refusal in its own words, and what is
+    refused left as it was."""
+    if os.getuid() != 0:
+        return "not run as root: no folder or file of other users to make"
+    folder_owner, entry_owner, runner, kind, outcome, kernel = SHARED_RULE[row]
+    folder_owner, entry_owner, runner = (
+        pwd.getpwnam(name) for name in (folder_owner, entry_owner, runner))
+    shared = os.path.join(os.path.dirname(folder), "shared")
+    outside = os.path.join(os.path.dirname(folder), "outside")
+    os.mkdir(shared)
+    os.chown(shared, folder_owner.pw_uid, folder_owner.pw_gid)
+    os.chmod(shared, 0o1777)
+    os.mkdir(outside)
+    os.chown(outside, runner.pw_uid, runner.pw_gid)
+    config = os.path.join(outside, "config")
+    write(config, OTHER)
+    os.chown(config, runner.pw_uid, runner.pw_gid)
+
+    def make(path):
+        if kind == "file":
+            write(path, EARLIER)
+            os.chmod(path, 0o666)
+        else:
+            os.symlink("../outside/config", path)
+        os.lchown(path, entry_owner.pw_uid, entry_owner.pw_gid)
+
+    twin = os.path.join(shared, "twin")
+    make(twin)
+    allowed = kernel_allows(runner, kind, twin, shared)
+    for name in os.listdir(shared):
+        os.remove(os.path.join(shared, name))
+    judged = kind == "file" or protected_symlinks()
+    if judged:
+        expect(allowed == kernel, "the kernel %s it, where the table says it %s" % (
+            "allows" if allowed else "refuses", "allows" if kernel else "refuses"))
+    else:
+        expect(allowed, "the kernel refuses a link with fs.protected_symlinks off")
+    model = model_path(shared)
+    make(model)
+    run = Qbv(args, shared, preexec=dropped_to(runner))
+    run.type(b"4 y Na\n")
+    status = run.finish()
+    if outcome == "replaced":
+        expect_ending(run, status, 0, b"")
+        written = model if kind == "file" else config
+        expect(os.lstat(written).st_uid == runner.pw_uid and not os.path.islink(written),
+               "the new model is not the runner's file")
+        expect_sodium_model(args, written)
+    else:
+        expect_ending(run, status, 1, SHARED_RULE_REFUSALS[outcome])
+        expect(os.lstat(model).st_uid == entry_owner.pw_uid, "001.xyz changed hands")
+        if kind == "file":
+            expect(read(model) == EARLIER, "the refused file was changed")
+        else:
+            expect(os.readlink(model) == "../outside/config" and read(config) == OTHER,
+                   "the refused link or its end was changed")
+    expect(os.listdir(shared) == ["001.xyz"], "left in the shared folder: %s" %
+           os.listdir(shared))
+    expect(os.listdir(outside) == ["config"], "left beside the link's end")
+    return "the kernel %s it%s" % ("allows" if allowed else "refuses",
+                                   "" if judged else ", fs.protected_symlinks being off")
+
+
 def shared_folder_cases():
     cases = {}
     for mode in (0o1777, 0o1770, 0o777):
         for runner in SHARED_USERS:
             for fixture in SHARED_FIXTURES:
-                if fixture == "third_users_fifo" and not mode & stat.S_ISVTX:
+                if fixture.endswith("_fifo") and not mode & stat.S_ISVTX:
                     continue  # written straight, as any FIFO: a case of its own
                 cases["shared_folder_%04o_%s_as_%s" % (mode, fixture, runner)] = Case(
                     lambda a, f, m=mode, r=runner, x=fixture: shared_folder(a, f, m, r, x),
                     "native", "other_user")
+    for row, (folder_owner, entry_owner, runner, kind, _, _) in enumerate(SHARED_RULE):
+        cases["shared_rule_%s_of_%s_in_%s_folder_as_%s" % (
+            kind, entry_owner, folder_owner, runner)] = Case(
+                lambda a, f, r=row: shared_rule(a, f, r), "native", "other_user")
     for runner in SHARED_USERS:
         cases["shared_folder_link_among_the_folders_as_" + runner] = Case(
             lambda a, f, r=runner: shared_folder_link_among_the_folders(a, f, r), "native",
@@ -1664,10 +2276,10 @@ def in_system_call(pid, numbers):
 
 
 def slowed_call(args, folder, call, number):
-    """strace holds the call at its start, and the signal comes then. Up to the rename the run
-    ends as interrupted, the earlier model kept; in the rename it finishes. A kill leaves the
-    earlier model, and at most the named model of the instant before the rename, which the
-    next run removes."""
+    """strace holds the call at its start, and the signal comes then. The run ends as interrupted:
+    up to the swap with the earlier model kept; in the swap, which the signal waits for, with the
+    new model in place. A kill leaves the earlier model, and at most the named model of the
+    instant before the swap, which the next run removes."""
     machine = os.uname().machine
     expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
     calls = RENAMES if call == "rename" else call
@@ -1695,7 +2307,7 @@ def slowed_call(args, folder, call, number):
         expect_ending(after, after.finish(), 0, b"")
         expect_reference_model(args, folder, "46 n")
     elif call == "rename":
-        expect_ending(run, status, 0, b"")
+        expect_interrupted(run, status, number)
         expect_sodium_model(args, model_path(folder))
         only_the_model_in(folder)
     else:
@@ -1734,6 +2346,88 @@ def sweep_lock_slowed(args, folder):
     expect(os.path.exists(name) and read(name) == EARLIER,
            "the file put in the leftover's place was removed")
     only_the_model_in(folder, os.path.basename(name))
+
+
+def put_in_its_place(folder, make):
+    """make(path) builds something at a new name beside 001.xyz, which then takes 001.xyz's
+    place in one step."""
+    beside = os.path.join(folder, "planted")
+    make(beside)
+    os.rename(beside, model_path(folder))
+
+
+def make_device(path):
+    if os.getuid() == 0:
+        os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    else:
+        os.symlink("/dev/null", path)
+
+
+# What is put in 001.xyz's place after the second walk has looked at it, while the swap waits
+# (strace holds it at its start), and what 001.xyz then is, which the refused run leaves.
+SWAPPED_IN = {
+    "fifo": (os.mkfifo, ("fifo",)),
+    "device": (make_device, None),
+    "link": (lambda p: os.symlink("elsewhere.xyz", p), ("link", "elsewhere.xyz")),
+    "other_file": (lambda p: write(p, OTHER), ("file", OTHER)),
+}
+
+
+def changed_while_swapping(args, folder, planted, earlier=True):
+    """Between the second walk and the swap, what the walk found is replaced, or something is
+    put where nothing was: the swap shows it, puts it back at once and the run is refused as
+    changed; it stays as it was made, the earlier model it replaced too."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    write(os.path.join(folder, "elsewhere.xyz"), EARLIER)
+    if not earlier:
+        os.remove(model_path(folder))
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, RENAMES, "delay_enter=%d" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["rename"]) or
+                  run.process.poll() is not None, "swap under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its swap: %r" % bytes(run.err))
+    make, kept = SWAPPED_IN[planted]
+    put_in_its_place(folder, make)
+    expect_ending(run, run.finish(), 1, REFUSED_CHANGED)
+    found = tree(folder)
+    if kept is None:
+        expect(stat.S_ISCHR(os.lstat(model_path(folder)).st_mode) or
+               os.path.islink(model_path(folder)), "the device is gone")
+        found.pop("001.xyz", None)
+    else:
+        expect(found.pop("001.xyz", None) == kept, "001.xyz is no longer what was put there")
+    expect(found == {"elsewhere.xyz": ("file", EARLIER)}, "the folder holds %r" % found)
+
+
+def mode_read_from_the_file(args, folder):
+    """While the mode is given (strace holds fchmod at its start), 001.xyz is swapped for a link
+    to a set-user-ID file: the mode is the one of the file the walk found, read from that file,
+    and the swap then refuses the run as changed, the link and its file left as they were."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    os.chmod(model_path(folder), 0o644)
+    privileged = os.path.join(folder, "privileged")
+    write(privileged, OTHER)
+    os.chmod(privileged, 0o4750)
+    run = Qbv(args, folder, preexec=no_core_files,
+              launcher=strace_injecting(args, folder, "fchmod", "delay_enter=%d" % SLOW_CALL))
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["fchmod"]) or
+                  run.process.poll() is not None, "fchmod under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before fchmod: %r" % bytes(run.err))
+    os.rename(model_path(folder), os.path.join(folder, "moved.xyz"))
+    os.symlink("privileged", model_path(folder))
+    expect_ending(run, run.finish(), 1, REFUSED_CHANGED)
+    trace = read(os.path.join(folder, "..", "strace.txt")).decode()
+    given = re.findall(r"fchmod\(\d+, (0\d+)\)", trace)
+    expect(given == ["0644"], "the modes given: %s, expected the walked file's 0644" % given)
+    expect_tree(folder, {"001.xyz": ("link", "privileged"), "privileged": ("file", OTHER),
+                         "moved.xyz": ("file", EARLIER)})
+    expect(os.stat(privileged).st_mode & 0o7777 == 0o4750, "the set-user-ID file was changed")
 
 
 def slowed_call_cases():
@@ -1788,7 +2482,7 @@ def many_runs_with_kills(args, folder):
                 runs[index].process.kill()
                 del waiting[index]
     expect(not waiting, "runs %s ended before their kill" % sorted(waiting))
-    late_ones_killed = 0
+    late_ones_killed = overtaken = 0
     for index, run in enumerate(runs):
         status = run.process.wait(timeout=DEADLINE)
         if index in mid_run:
@@ -1796,7 +2490,8 @@ def many_runs_with_kills(args, folder):
         elif index in late and status == -signal.SIGKILL:
             late_ones_killed += 1
         else:
-            expect_ending(run, status, 0, NOTE_99999_5 if "99999.5" in dialogues[index] else b"")
+            overtaken += expect_finished_or_overtaken(
+                run, status, NOTE_99999_5 if "99999.5" in dialogues[index] else b"")
     expect(lf_sha256(read(model_path(folder))) in [reference_sha256(args, d) for d in dialogues],
            "001.xyz is neither whole model")
     left = left_in(folder)
@@ -1806,8 +2501,8 @@ def many_runs_with_kills(args, folder):
     again.type(b"46 n\n")
     expect_ending(again, again.finish(), 0, b"")
     expect_reference_model(args, folder, "46 n")
-    return "%d of %d runs killed as they finished; %d named models left, then removed" % (
-        late_ones_killed, len(late), len(left))
+    return ("%d of %d runs killed as they finished; %d overtaken; %d named models left, then "
+            "removed" % (late_ones_killed, len(late), overtaken, len(left)))
 
 
 # The console and 001.xyz as pipes.
@@ -1922,16 +2617,72 @@ def fifo_at_prompt(args, folder):
     changed_at_metal_question(args, folder, replace, check)
 
 
-def link_to_standard_output(args, folder):
-    """001.xyz -> /dev/stdout with the console a pipe: the model is written straight to it."""
-    os.remove(model_path(folder))
-    os.symlink("/dev/stdout", model_path(folder))
-    run = Qbv(args, folder)
+STDOUT_REFUSED = b"qbv: standard output is '001.xyz' itself; send the console text elsewhere\n"
+STDERR_REFUSED = b"qbv: standard error is '001.xyz' itself; send the messages elsewhere\n"
+LOGGED = b"an earlier run's messages\n"
+
+
+def model_is_a_stream(args, folder, how):
+    """001.xyz that is, or leads to, the file or pipe of standard output or error (through
+    /dev/stdout, /dev/stderr, /proc/self/fd or another name) is refused before the first
+    question, whatever that stream is: the model would mix with the console's text in a pipe, or
+    replace the file that the messages are appended to. What 001.xyz is stays as it was."""
+    log = os.path.join(folder, "run.log")
+    write(log, LOGGED)
+    streams = {}
+    reader = None
+    if how == "stderr_appended_through_dev_stderr":
+        link(folder, "/dev/stderr")
+        streams["stderr"] = open(log, "ab")
+        refusal, kept = None, {"001.xyz": ("link", "/dev/stderr"),
+                               "run.log": ("file", LOGGED + STDERR_REFUSED)}
+    elif how == "stderr_appended_to_a_second_name":
+        os.remove(model_path(folder))
+        os.link(log, model_path(folder))
+        streams["stderr"] = open(log, "ab")
+        refusal, kept = None, {"001.xyz": ("file", LOGGED + STDERR_REFUSED),
+                               "run.log": ("file", LOGGED + STDERR_REFUSED)}
+    elif how == "stderr_appended_to_it":
+        streams["stderr"] = open(model_path(folder), "ab")
+        os.remove(log)
+        refusal, kept = None, {"001.xyz": ("file", EARLIER + run_lines(args, STDERR_REFUSED))}
+    elif how == "stderr_a_pipe_through_proc":
+        link(folder, "/proc/self/fd/2")
+        os.remove(log)
+        refusal, kept = STDERR_REFUSED, {"001.xyz": ("link", "/proc/self/fd/2")}
+    elif how == "stdout_a_pipe_through_dev_stdout":
+        link(folder, "/dev/stdout")
+        os.remove(log)
+        refusal, kept = STDOUT_REFUSED, {"001.xyz": ("link", "/dev/stdout")}
+    else:  # stdout_a_fifo_with_a_reader, as "qbv > 001.xyz" with another program reading it
+        os.remove(model_path(folder))
+        os.remove(log)
+        os.mkfifo(model_path(folder))
+        reader = os.open(model_path(folder), os.O_RDONLY | os.O_NONBLOCK)
+        streams["stdout"] = open(model_path(folder), "wb")
+        refusal, kept = STDOUT_REFUSED, {"001.xyz": ("fifo",)}
+    run = Qbv(args, folder, **streams)
+    for stream in streams.values():
+        stream.close()
     run.type(b"4 y Na\n")
-    expect_ending(run, run.finish(), 0, b"")
-    expect(sodium_model(args) in run.out, "the console lacks the model: %r" % bytes(run.out))
-    expect_links(folder, {"001.xyz": "/dev/stdout"})
-    only_the_model_in(folder)
+    status = run.wait_ended(REFUSAL_TIME[where(args)] * 5, "refusal of a stream as the model")
+    expect(status == 1, "exit status %d, expected 1; standard error %r" % (status, bytes(run.err)))
+    if refusal is not None:
+        expect(run.err == run_lines(args, refusal), "standard error: %r" % bytes(run.err))
+    expect(run.out == b"", "the run asked its questions: %r" % bytes(run.out[:200]))
+    if reader is not None:
+        try:
+            got = os.read(reader, 1 << 16)
+        except BlockingIOError:
+            got = b""
+        os.close(reader)
+        expect(got == b"", "the FIFO's reader got %r" % got[:200])
+    run.process.stdin.close()
+    expect_tree(folder, kept)
+
+
+def run_lines(args, text):
+    return text.replace(b"\n", b"\r\n") if args.windows else text
 
 
 def model_is_standard_input(args, folder, how):
@@ -2110,9 +2861,15 @@ CASES = {
                               ("EDQUOT", b"cannot write '001.xyz': disk quota exceeded")]},
     "hidden_name_taken": Case(hidden_name_taken, "native", "strace", "unsanitized"),
     "mode_refused_by_the_system": Case(
-        lambda a, f: system_call_fails(a, f, "fchmod", "EPERM",
-                                       b"cannot replace '001.xyz': operation not permitted"),
+        lambda a, f: system_call_fails(a, f, "fchmod", "EIO",
+                                       b"cannot replace '001.xyz': input/output error"),
         "native", "strace", "unsanitized"),
+    "on_a_file_system_without_modes": Case(on_a_file_system_without_modes, "native",
+                                           "unsanitized"),
+    **{"mode_not_kept_by_the_file_system_%s%s" % (error.lower(), "" if earlier else "_new"): Case(
+        lambda a, f, e=error, x=earlier: mode_not_kept(a, f, e, x),
+        "native", "strace", "unsanitized")
+       for error in ("EPERM", "ENOSYS", "EOPNOTSUPP") for earlier in (True, False)},
     "second_descriptor_refused_by_the_system": Case(
         lambda a, f: system_call_fails(
             a, f, "fcntl", "EMFILE",
@@ -2144,9 +2901,27 @@ CASES = {
     "unwritable_folder": Case(lambda a, f: unwritable_folder(a, f, False), *NATIVE, "other_user"),
     "unwritable_folder_on_a_terminal": Case(lambda a, f: unwritable_folder(a, f, True), *NATIVE,
                                             "other_user"),
+    **{"no_note_for_%s_in_an_unwritable_folder" % what: Case(
+        lambda a, f, w=what: no_note_for_what_is_written_straight(a, f, w), *NATIVE,
+        "other_user") for what in ("fifo", "link_to_dev_null")},
+    **{"unfinished_mode_under_umask_%03o%s" % (umask, "_named" if fault else ""): Case(
+        lambda a, f, u=umask, x=fault: unfinished_mode(a, f, u, x), *NATIVE)
+       for umask in (0o022, 0o000) for fault in (None, "nameless:95")},
+    "trace_stops_at_the_failed_write": Case(trace_stops_at_the_failed_write, *NATIVE),
+    "absolute_link_from_a_closed_folder": Case(absolute_link_from_a_closed_folder, *NATIVE,
+                                               "other_user"),
+    "permissions_as_another_user": Case(lambda a, f: permissions(a, f, as_nobody(f)), *NATIVE,
+                                        "other_user"),
+    "link_through_proc_of_no_size": Case(link_through_proc_of_no_size, *NATIVE),
+    "through_a_file_of_proc_as_a_folder": Case(through_a_file_of_proc_as_a_folder, *NATIVE),
     "link_planted_at_prompt": Case(link_planted_at_prompt, *NATIVE),
     "link_removed_at_prompt": Case(link_removed_at_prompt, *NATIVE),
     "folder_at_prompt": Case(folder_at_prompt, *BOTH),
+    **{"exact_refusal_" + name: Case(lambda a, f, n=name: exact_refusal(a, f, n), *NATIVE)
+       for name in EXACT_REFUSALS},
+    **{"walk_changed_at_prompt_" + change: Case(
+        lambda a, f, c=change: walk_changed_at_prompt(a, f, c), *NATIVE)
+       for change in WALK_CHANGES},
     "permissions": Case(permissions, *NATIVE),
     "ignored_interrupt_stays_ignored": Case(ignored_interrupt_stays_ignored, *NATIVE),
     **{"ignored_%s_while_named" % name: Case(
@@ -2190,13 +2965,36 @@ CASES = {
     **shared_folder_cases(),
     **slowed_call_cases(),
     "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
+    **{"interrupted_after_the_model_is_in_place_" + name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()):
+        interrupted_after_the_model_is_in_place(a, f, n), *NATIVE)
+       for name in ("term", "int", "hup", "quit", "alrm")},
+    **{"blocked_at_start_" + name: Case(
+        lambda a, f, n=getattr(signal, "SIG" + name.upper()): blocked_at_start(a, f, n), *NATIVE)
+       for name in ("term", "int", "alrm")},
+    "burst_of_signals": Case(burst_of_signals, *NATIVE),
+    "second_signal_while_the_message_waits": Case(second_signal_while_the_message_waits,
+                                                  *NATIVE),
+    "typed_after_the_model_is_in_place": Case(typed_after_the_model_is_in_place, *NATIVE),
+    **{"changed_while_swapping_" + planted: Case(
+        lambda a, f, p=planted: changed_while_swapping(a, f, p), "native", "strace", "unsanitized")
+       for planted in SWAPPED_IN},
+    "planted_while_taking_a_free_place": Case(
+        lambda a, f: changed_while_swapping(a, f, "other_file", earlier=False),
+        "native", "strace", "unsanitized"),
+    "mode_read_from_the_file": Case(mode_read_from_the_file, "native", "strace", "unsanitized"),
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
     "stalled_console_reader": Case(stalled_console_reader, *BOTH),
     "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),
     "fifo_without_a_reader": Case(fifo_without_a_reader, *NATIVE),
     "fifo_with_a_reader": Case(fifo_with_a_reader, *NATIVE),
     "fifo_at_prompt": Case(fifo_at_prompt, *NATIVE),
-    "link_to_standard_output": Case(link_to_standard_output, *NATIVE),
+    **{"model_is_a_stream_" + how: Case(
+        lambda a, f, h=how: model_is_a_stream(a, f, h), *(BOTH if how == "stderr_appended_to_it"
+                                                          else NATIVE))
+       for how in ("stderr_appended_through_dev_stderr", "stderr_appended_to_a_second_name",
+                   "stderr_appended_to_it", "stderr_a_pipe_through_proc",
+                   "stdout_a_pipe_through_dev_stdout", "stdout_a_fifo_with_a_reader")},
     **{"model_is_standard_input_" + how: Case(
         lambda a, f, h=how: model_is_standard_input(a, f, h), *NATIVE)
        for how in ("fifo", "link_to_its_descriptor", "link_to_the_answers")},

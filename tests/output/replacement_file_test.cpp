@@ -187,28 +187,9 @@ TEST(ReplacementFile, SocketIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(fs::status(dir / "001.xyz").type(), fs::file_type::socket);
 }
 
-// Once a device has the whole model, the run is finished: an interruption then lets it end as a
-// complete run, not as an interrupted one.
-TEST(ReplacementFile, ADeviceWrittenWholeIsAFinishedRun) {
-    ScratchDir dir;
-    fs::create_symlink("/dev/null", dir / "001.xyz");
-    const std::string path = (dir / "001.xyz").string();
-    EXPECT_EXIT(
-        {
-            platform::catch_interruptions("qbv: interrupted\n");
-            ReplacementFile file(path);
-            write(file, kModel);
-            file.commit();
-            (void)raise(SIGTERM);
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "^$");
-    EXPECT_TRUE(fs::is_symlink(dir / "001.xyz"));
-}
-
 // A run with two files and a device, some of them done before an interruption: the handler
-// knows every file's hidden name, not only the last one made, and the run is finished only once
-// every output, the device too, is done.
+// knows every file's hidden name, not only the last one made, and ends the run however many are
+// done, the device too; each file in place keeps its new model, the others their earlier one.
 void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bool device_done) {
     platform::catch_interruptions("qbv: interrupted\n");
     platform::inject_failure(Call::nameless, EOPNOTSUPP);
@@ -233,7 +214,7 @@ void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bo
     }
 }
 
-TEST(ReplacementFile, KnowsEveryUnfinishedFileAndFinishesOnceEveryOutputIsDone) {
+TEST(ReplacementFile, KnowsEveryUnfinishedFileAndEndsTheRunWhateverIsDone) {
     struct Case {
         int placed;
         bool device_done;
@@ -252,14 +233,8 @@ TEST(ReplacementFile, KnowsEveryUnfinishedFileAndFinishesOnceEveryOutputIsDone) 
         ScratchDir dir;
         test::write_bytes(dir / "001.xyz", kEarlier);
         fs::create_symlink("/dev/null", dir / "null.xyz");
-        if (c.placed == 2 && c.device_done) {
-            EXPECT_EXIT(interrupted_with_two_files_and_a_device(dir.path(), c.placed, true),
-                        testing::ExitedWithCode(0), "^$");
-        } else {
-            EXPECT_EXIT(
-                interrupted_with_two_files_and_a_device(dir.path(), c.placed, c.device_done),
-                testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
-        }
+        EXPECT_EXIT(interrupted_with_two_files_and_a_device(dir.path(), c.placed, c.device_done),
+                    testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
         EXPECT_EQ(read_bytes(dir / "001.xyz"), c.first_contents);
         EXPECT_EQ(names_in(dir.path()), c.left);
         EXPECT_TRUE(fs::is_symlink(dir / "null.xyz"));
@@ -493,6 +468,39 @@ TEST(ReplacementFile, LinkThroughAFileIsRefusedAtOnce) {
     EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
               "cannot create '" + path + "': not a directory");
     EXPECT_EQ(read_bytes(dir / "crown.xyz"), kEarlier);
+}
+
+// A name with no room beside it for the hidden name of its model (14 bytes more than it has, in
+// a file system whose names have at most 255) is refused before anything is made, whether it is
+// there or not; one byte less is replaced.
+TEST(ReplacementFile, ANameWithNoRoomForAHiddenNameBesideIt) {
+    for (const std::size_t length : {241U, 242U, 255U}) {
+        SCOPED_TRACE(length);
+        ScratchDir dir;
+        const std::string name = std::string(length - 4, 'm') + ".xyz";
+        const std::string path = (dir / name).string();
+        if (length != 255) {
+            test::write_bytes(path, kEarlier);
+        }
+        const std::string refusal = failure_of([&] {
+            ReplacementFile file(path);
+            write(file, kModel);
+            file.commit();
+        });
+        std::string expected_refusal;
+        if (length > 241) {
+            expected_refusal = "cannot create '" + path + "': it leads to '" + path +
+                               "', a name of " + std::to_string(length) +
+                               " bytes, too long for the hidden name beside it that qbv writes "
+                               "the model under; at most 241 bytes";
+        }
+        EXPECT_EQ(refusal, expected_refusal);
+        EXPECT_EQ(names_in(dir.path()),
+                  length == 255 ? std::vector<std::string>{} : std::vector<std::string>{name});
+        if (length != 255) {
+            EXPECT_EQ(read_bytes(path), length == 241 ? kModel : kEarlier);
+        }
+    }
 }
 
 // Once the model is in place, the file lets go of what it held, and only that: a file opened

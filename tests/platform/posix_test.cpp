@@ -420,22 +420,259 @@ TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
 }
 
 // Every step after the walk acts in the folder it holds, not on the path again: a folder moved
-// away between the walk and the creation still receives the model, and nothing appears where its
-// name was.
+// away between the walk and the creation receives the unfinished file, and nothing appears where
+// its name was; the second walk then no longer reaches that folder, and the model is put nowhere.
 TEST(Resolve, LaterStepsActInTheFolderHeld) {
     ScratchDir dir;
     fs::create_directory(dir / "models");
     test::write_bytes(dir / "models" / "001.xyz", "earlier\n");
+    inject_failure(Call::nameless, EOPNOTSUPP);
     before_call(Call::create, [&] { fs::rename(dir / "models", dir / "moved"); });
-    Replacement replacement;
-    const Outcome opened = replacement.open((dir / "models" / "001.xyz").string());
-    before_call(Call::create, {});
-    ASSERT_EQ(opened.step, Step::none);
-    ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
-    ASSERT_EQ(replacement.commit().step, Step::none);
+    {
+        Replacement replacement;
+        const Outcome opened = replacement.open((dir / "models" / "001.xyz").string());
+        before_call(Call::create, {});
+        inject_failure(Call::nameless, 0);
+        ASSERT_EQ(opened.step, Step::none);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
+        EXPECT_EQ(names_in(dir / "moved").size(), 2U);
+        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+        EXPECT_EQ(replacement.commit().step, Step::changed);
+    }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
     EXPECT_EQ(names_in(dir / "moved"), std::vector<std::string>{"001.xyz"});
-    EXPECT_EQ(read_bytes(dir / "moved" / "001.xyz"), "O\n");
+    EXPECT_EQ(read_bytes(dir / "moved" / "001.xyz"), "earlier\n");
+}
+
+// The walk ends holding what is at the target, as a place that opens nothing, and knows who it
+// is: the file itself, not a link to it.
+TEST(Resolve, HoldsTheFileFoundThere) {
+    ScratchDir dir;
+    test::write_bytes(dir / "crown.xyz", "x");
+    fs::create_symlink("crown.xyz", dir / "001.xyz");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct stat crown {};
+    ASSERT_EQ(::lstat((dir / "crown.xyz").c_str(), &crown), 0);
+    const Held file((dir / "001.xyz").string());
+    EXPECT_EQ(file.where.device, crown.st_dev);
+    EXPECT_EQ(file.where.inode, crown.st_ino);
+    struct stat held {};
+    ASSERT_EQ(fstat(static_cast<int>(file.where.file), &held), 0);
+    EXPECT_TRUE(same_inode(held, crown));
+    EXPECT_EQ(fcntl(static_cast<int>(file.where.file), F_GETFL) & O_PATH, O_PATH);
+    // A pipe held so is not opened: no reader is waited for, no writer let in.
+    const Held pipe((dir / "fifo").string());
+    EXPECT_EQ(pipe.where.kind, FileKind::pipe);
+    EXPECT_GE(pipe.where.file, 0);
+    const Held nothing((dir / "none.xyz").string());
+    EXPECT_EQ(nothing.where.file, -1);
+    EXPECT_EQ(nothing.where.inode, 0U);
+}
+
+// The descriptors this process has open, by number.
+std::vector<std::string> open_descriptors() {
+    return names_in("/proc/self/fd");
+}
+
+// A walk, and a replacement from its opening to its end, committed or not, hold the folder and
+// the file they found for as long as they last, and let go of every descriptor then.
+TEST(Resolve, LetsGoOfEverythingItHolds) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    const std::vector<std::string> before = open_descriptors();
+    {
+        const Held held((dir / "001.xyz").string());
+        EXPECT_GE(held.where.file, 0);
+        EXPECT_GE(held.where.folder, 0);
+    }
+    EXPECT_EQ(open_descriptors(), before);
+    for (const bool committed : {false, true}) {
+        {
+            Replacement replacement;
+            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            if (committed) {
+                ASSERT_EQ(replacement.commit().step, Step::none);
+            }
+        }
+        EXPECT_EQ(open_descriptors(), before) << committed;
+    }
+}
+
+// A last name followed by a slash must be a folder, as the system takes it: where nothing is
+// there a create of it is refused (EISDIR), and a file, or a link to one, is no folder
+// (ENOTDIR, as an open of it for writing says).
+TEST(Resolve, ATrailingSlashNamesAFolder) {
+    ScratchDir dir;
+    fs::create_directory(dir / "sub");
+    test::write_bytes(dir / "sub" / "x.xyz", "x");
+    fs::create_symlink("sub/x.xyz", dir / "to-file");
+    fs::create_symlink("sub/nothere/", dir / "to-nothing");
+    fs::create_symlink("sub/x.xyz/", dir / "to-file-slash");
+    const struct {
+        fs::path path;
+        int error;
+        FileKind kind;
+    } cases[] = {{dir / "sub" / "nothere" / "", EISDIR, FileKind::absent},
+                 {dir / "to-nothing", EISDIR, FileKind::absent},
+                 {dir / "sub" / "x.xyz" / "", ENOTDIR, FileKind::absent},
+                 {dir / "to-file-slash", ENOTDIR, FileKind::absent},
+                 {dir / "to-file" / "", ENOTDIR, FileKind::absent},
+                 {dir / "sub" / "", 0, FileKind::directory},
+                 {dir / "to-file", 0, FileKind::regular}};
+    for (const auto& c : cases) {
+        Resolution where;
+        EXPECT_EQ(resolve(c.path.string(), where), c.error) << c.path;
+        EXPECT_EQ(where.kind, c.kind) << c.path;
+        let_go(where);
+        if (c.error != 0) {
+            // The system's own answer for the same name.
+            const int flags = O_WRONLY | (c.error == EISDIR ? O_CREAT : 0);
+            EXPECT_EQ(::open(c.path.c_str(), flags, 0600), -1) << c.path;
+            EXPECT_EQ(errno, c.error) << c.path;
+        }
+    }
+    EXPECT_EQ(names_in(dir / "sub"), std::vector<std::string>{"x.xyz"});
+}
+
+// An absolute link starts at the root itself, whatever the folders above the current one allow:
+// the root is not reached by climbing from here.
+TEST(Resolve, AbsoluteLinksStartAtTheRoot) {
+    ScratchDir dir;
+    fs::create_directory(dir / "closed");
+    fs::create_directory(dir / "closed" / "here");
+    test::write_bytes(dir / "target.xyz", "x");
+    fs::create_symlink(dir / "target.xyz", dir / "closed" / "here" / "001.xyz");
+    struct stat root {};
+    ASSERT_EQ(::stat("/", &root), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Here, in a folder whose parent this process may not search.
+        const bool entered = ::chdir((dir / "closed" / "here").c_str()) == 0;
+        const bool closed = ::chmod((dir / "closed").c_str(), 0) == 0;
+        const uid_t nobody = uid_of("nobody");
+        const bool dropped = geteuid() != 0 || (setgid(nobody) == 0 && setuid(nobody) == 0);
+        Resolution where;
+        const int error_number = entered && closed && dropped ? resolve("001.xyz", where) : -1;
+        std::_Exit(error_number == 0 && where.kind == FileKind::regular &&
+                           fs::path(where.target) == dir / "target.xyz"
+                       ? 0
+                       : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0755), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// What is put in the target's place between the second walk and the swap (just before it), or
+// in a free place: the swap shows it, puts it back and the run is refused as changed, whatever
+// it is. It stays as it was made, the earlier model beside it, and the new model is gone.
+TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
+    const struct {
+        const char* name;
+        bool earlier;
+        void (*plant)(const fs::path& at);
+    } cases[] = {
+        {"a pipe", true, [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a link", true, [](const fs::path& at) { fs::create_symlink("moved.xyz", at); }},
+        {"another file", true, [](const fs::path& at) { test::write_bytes(at, kOthers); }},
+        {"a folder", true, [](const fs::path& at) { fs::create_directory(at); }},
+        {"a file where none was", false,
+         [](const fs::path& at) { test::write_bytes(at, kOthers); }},
+        {"nothing any more", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path target = dir / "001.xyz";
+        if (c.earlier) {
+            test::write_bytes(target, "earlier\n");
+        }
+        {
+            Replacement replacement;
+            ASSERT_EQ(replacement.open(target.string()).step, Step::none);
+            ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+            before_call(Call::rename, [&] {
+                if (c.earlier) {
+                    fs::rename(target, dir / "moved.xyz");
+                }
+                if (c.plant != nullptr) {
+                    c.plant(dir / "planted");
+                    fs::rename(dir / "planted", target);
+                }
+            });
+            const Outcome outcome = replacement.commit();
+            before_call(Call::rename, {});
+            EXPECT_EQ(outcome.step, Step::changed);
+        }
+        std::vector<std::string> left;
+        if (c.plant != nullptr) {
+            left.emplace_back("001.xyz");
+        }
+        if (c.earlier) {
+            left.emplace_back("moved.xyz");
+            EXPECT_EQ(read_bytes(dir / "moved.xyz"), "earlier\n");
+        }
+        EXPECT_EQ(names_in(dir.path()), left);
+        EXPECT_NE(fs::is_regular_file(fs::symlink_status(target)) ? read_bytes(target) : "", "O\n");
+    }
+}
+
+// Where the system cannot swap two names in one step (EINVAL from the file system, ENOSYS from
+// the kernel), a plain rename puts the model in place, over an earlier one or where none was;
+// any other failure of the swap is the replace's own, and the earlier model stays.
+TEST(Commit, WithoutTheSwapAPlainRename) {
+    const struct {
+        int error;
+        bool earlier;
+        Step step;
+    } cases[] = {{EINVAL, true, Step::none},  {ENOSYS, true, Step::none},
+                 {EINVAL, false, Step::none}, {ENOSYS, false, Step::none},
+                 {EIO, true, Step::rename},   {EXDEV, false, Step::rename}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.error << (c.earlier ? " over a file" : " alone"));
+        ScratchDir dir;
+        if (c.earlier) {
+            test::write_bytes(dir / "001.xyz", "earlier\n");
+        }
+        {
+            Replacement replacement;
+            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+            inject_failure(Call::swap, c.error);
+            const Outcome outcome = replacement.commit();
+            inject_failure(Call::swap, 0);
+            EXPECT_EQ(outcome.step, c.step);
+            EXPECT_EQ(outcome.error, c.step == Step::none ? 0 : c.error);
+        }
+        const bool placed = c.step == Step::none;
+        EXPECT_EQ(names_in(dir.path()), placed || c.earlier ? std::vector<std::string>{"001.xyz"}
+                                                            : std::vector<std::string>{});
+        if (placed || c.earlier) {
+            EXPECT_EQ(read_bytes(dir / "001.xyz"), placed ? "O\n" : "earlier\n");
+        }
+    }
+}
+
+// With the file the walk found still there, the swap puts the new model in its place and the
+// earlier model, taken out under the hidden name, goes: nothing is left beside it.
+TEST(Commit, TheSwappedOutEarlierModelGoes) {
+    for (const int create_fault : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(create_fault);
+        ScratchDir dir;
+        test::write_bytes(dir / "001.xyz", "earlier\n");
+        fs::create_hard_link(dir / "001.xyz", dir / "second-name.xyz");
+        inject_failure(Call::nameless, create_fault);
+        Replacement replacement;
+        ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+        inject_failure(Call::nameless, 0);
+        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+        ASSERT_EQ(replacement.commit().step, Step::none);
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"001.xyz", "second-name.xyz"}));
+        EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
+        EXPECT_EQ(read_bytes(dir / "second-name.xyz"), "earlier\n");
+    }
 }
 
 // A pipe that nobody reads is refused at once rather than waited on; one with a reader is
@@ -590,8 +827,8 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 }
 
 // The handler of an interruption, in a child process: before the model is in place it removes
-// the unfinished file's hidden name, says so on standard error and ends the process by the
-// signal itself; once the model is in place it lets the run go on.
+// the unfinished file's hidden name, and before and after it says so on standard error and ends
+// the process by the signal itself.
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
@@ -607,53 +844,50 @@ void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     std::_Exit(0);
 }
 
-TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndNothingAfter) {
+TEST(CatchInterruptions, RemovesTheHiddenNameBeforeTheModelIsInPlaceAndEndsTheRunAfterToo) {
     for (const bool in_place : {false, true}) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
-        if (in_place) {
-            EXPECT_EXIT(interrupted_with_a_named_file(target, true), testing::ExitedWithCode(0),
-                        "^$");
-            EXPECT_EQ(read_bytes(target), "");
-        } else {
-            EXPECT_EXIT(interrupted_with_a_named_file(target, false),
-                        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
-            EXPECT_EQ(read_bytes(target), "earlier\n");
-        }
+        EXPECT_EXIT(interrupted_with_a_named_file(target, in_place),
+                    testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+        EXPECT_EQ(read_bytes(target), in_place ? "" : "earlier\n");
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     }
 }
 
-// The console is the model itself only when both are one file on a disk; a link to that file
-// counts, a device never does.
-TEST(SameFile, ThroughLinksAndNeverForDevices) {
-    ScratchDir dir;
-    test::write_bytes(dir / "crown.xyz", "");
-    fs::create_symlink("crown.xyz", dir / "001.xyz");
-    std::FILE* console = std::fopen((dir / "crown.xyz").c_str(), "a");
-    ASSERT_NE(console, nullptr);
-    EXPECT_TRUE(same_file(console, (dir / "001.xyz").string()));
-    EXPECT_FALSE(same_file(console, (dir / "other.xyz").string()));
-    std::fclose(console);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    ASSERT_NE(null, nullptr);
-    fs::remove(dir / "001.xyz");
-    fs::create_symlink("/dev/null", dir / "001.xyz");
-    EXPECT_FALSE(same_file(null, (dir / "001.xyz").string()));
-    std::fclose(null);
+// The handler's own alarm, which gives its message up when standard error does not take it, is
+// the kernel's: a SIGALRM that another process sends while the message is written takes nothing
+// from it.
+TEST(CatchInterruptions, ASigalrmFromOutsideIsNotTheHandlersTimer) {
+    EXPECT_EXIT(
+        {
+            catch_interruptions("qbv: interrupted\n");
+            // The SIGALRM waits, held back; the handler of SIGTERM lets it in as it starts.
+            sigset_t alarm_only{};
+            sigemptyset(&alarm_only);
+            sigaddset(&alarm_only, SIGALRM);
+            (void)sigprocmask(SIG_BLOCK, &alarm_only, nullptr);
+            (void)kill(getpid(), SIGALRM);
+            (void)kill(getpid(), SIGTERM);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
 }
 
-// Standard input reads from the model's own place when both are one file, or one pipe (a FIFO,
-// or a link to the pipe's own descriptor), links followed; never when it is a device.
-TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
+// A stream is the model's own place when both are one file on a disk, or one pipe (a FIFO, or a
+// link to the pipe's own descriptor, /dev/stdout among them), links followed; never when it is a
+// device.
+TEST(LeadsToStream, TheSameFileOrPipeButNeverADevice) {
     ScratchDir dir;
     test::write_bytes(dir / "answers.txt", "4 y Na\n");
     fs::create_symlink("answers.txt", dir / "to-answers.xyz");
+    fs::create_hard_link(dir / "answers.txt", dir / "second-name.xyz");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     fs::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), dir / "to-pipe.xyz");
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "to-its-end.xyz");
     fs::create_symlink("/dev/null", dir / "to-null.xyz");
     const int fifo_end = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fifo_end, 0);
@@ -663,15 +897,21 @@ TEST(ReadsFrom, TheSameFileOrPipeButNeverADevice) {
     std::FILE* null = std::fopen("/dev/null", "r");
     ASSERT_TRUE(answers != nullptr && fifo != nullptr && pipe != nullptr && null != nullptr);
     const struct {
-        std::FILE* input;
+        std::FILE* stream;
         fs::path path;
         bool same;
-    } cases[] = {{answers, dir / "answers.txt", true}, {answers, dir / "to-answers.xyz", true},
-                 {answers, dir / "fifo", false},       {fifo, dir / "fifo", true},
-                 {pipe, dir / "to-pipe.xyz", true},    {pipe, dir / "fifo", false},
-                 {null, dir / "to-null.xyz", false},   {answers, dir / "none.xyz", false}};
+    } cases[] = {{answers, dir / "answers.txt", true},
+                 {answers, dir / "to-answers.xyz", true},
+                 {answers, dir / "second-name.xyz", true},
+                 {answers, dir / "fifo", false},
+                 {fifo, dir / "fifo", true},
+                 {pipe, dir / "to-pipe.xyz", true},
+                 {pipe, dir / "to-its-end.xyz", true},
+                 {pipe, dir / "fifo", false},
+                 {null, dir / "to-null.xyz", false},
+                 {answers, dir / "none.xyz", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(reads_from(c.input, c.path.string()), c.same) << c.path;
+        EXPECT_EQ(leads_to_stream(c.stream, c.path.string()), c.same) << c.path;
     }
     for (std::FILE* stream : {answers, fifo, pipe, null}) {
         std::fclose(stream);
