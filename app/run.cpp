@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/dialogue.hpp"
 #include "app/questions.hpp"
@@ -83,12 +84,12 @@ static_assert(kBanner.size() <= TextSink::kMaxReserve, "the banner fits the cons
 // The dialogue, then every record of the model in order, with the trace of each bridge; returns
 // the line that tells what was written, at a terminal, or "".
 std::string build_model(std::FILE* in, TextSink& console, std::FILE* err, Terminals terminals,
-                        const std::string& path) {
+                        const std::string& path, ReplacementFile& target) {
     console.text(kBanner);
     Questions questions(in, console, err, terminals);
     const float count = questions.count();
 
-    CoordinateFile file(path);
+    CoordinateFile file(std::move(target));
 
     Crown crown{count, {}};
     if (questions.wants_metal()) {
@@ -128,19 +129,19 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw Failure("standard error is " + quoted_path(path) +
                       " itself; send the messages elsewhere");
     }
-    // Said before the first question, so that no answer is typed for a model that cannot be.
-    refuse_a_name_too_long(path);
+    // Walked before the first question, so that no answer is typed for a model that cannot be,
+    // nor at a terminal in vain.
+    ReplacementFile target(path);
     const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
     if (terminals.input) {
-        // Said before the first question, so that no answer is typed in vain.
-        if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
-            write_message_line(err, refusal.c_str());
+        if (const std::string note = target.folder_note(); !note.empty()) {
+            write_message_line(err, note.c_str());
         }
     }
     TextSink console(console_stream);
     std::string written;
     try {
-        written = build_model(in, console, err, terminals, path);
+        written = build_model(in, console, err, terminals, path, target);
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.

@@ -20,7 +20,10 @@ namespace qbv {
 // stops part-way leaves the earlier model as it was and no half-written one anywhere.
 class CoordinateFile {
 public:
-    explicit CoordinateFile(std::string path);  // throws Failure when the file cannot be created
+    // Walks path and makes the file: throws Failure when it cannot be made.
+    explicit CoordinateFile(std::string path);
+    // Makes the file that file walked to: throws Failure when it cannot be made.
+    explicit CoordinateFile(ReplacementFile file);
     CoordinateFile(const CoordinateFile&) = delete;
     CoordinateFile& operator=(const CoordinateFile&) = delete;
     ~CoordinateFile() = default;

@@ -1,23 +1,39 @@
-// The signals that end a run on Linux and other POSIX systems, and their handler.
-#include "platform/interruptions.hpp"
-
+// The console on Linux and other POSIX systems: the standard streams, the signals that end a run
+// and their handler, and a terminal, which outlives the program.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/interruptions_posix.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
-HandlerState g_handler;
-
 namespace {
+
+// State the interruption handler reads; written before the signals are caught, or with the
+// caught signals held back where it matters, so that the handler never sees it half made.
+struct HandlerState {
+    // Whether the last byte written to standard output ended no line, as its writer keeps it.
+    volatile std::sig_atomic_t console_line_open = 0;
+    bool console_is_terminal = false;  // whether standard output is a terminal
+    bool error_is_terminal = false;    // whether standard error is a terminal
+    // Set once the handler's time to write its message is up: it writes no more.
+    volatile std::sig_atomic_t out_of_time = 0;
+    const char* line = nullptr;  // what the handler writes on standard error
+    // The signals this run catches: the ending ones neither ignored nor blocked when it started.
+    sigset_t caught{};
+};
+
+HandlerState g_handler;
 
 // Signals that end a process by default and come from outside it (a user, a shell, a timer, a
 // resource limit, a sandbox refusing a system call, another program's real-time signal), rather
@@ -51,47 +67,6 @@ sigset_t ending_signals() {
 #endif
     return ending;
 }
-
-}  // namespace
-
-bool ending_signal_waits() {
-    sigset_t waiting{};
-    if (sigpending(&waiting) != 0) {
-        return false;
-    }
-    for (int number = 1; number < NSIG; ++number) {
-        if (sigismember(&waiting, number) == 1 && sigismember(&g_handler.caught, number) == 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int name_for_interruption(int folder, const std::string& name) {
-    for (std::size_t slot = 0; slot < kUnfinishedNames; ++slot) {
-        UnfinishedName& kept = g_handler.unfinished[slot];
-        if (kept.has_name != 0) {
-            continue;
-        }
-        if (name.size() >= sizeof kept.name) {
-            return -1;
-        }
-        std::memcpy(kept.name, name.c_str(), name.size() + 1);
-        kept.folder = folder;
-        kept.has_name = 1;
-        return static_cast<int>(slot);
-    }
-    return -1;
-}
-
-void forget_name_for_interruption(int& slot) {
-    if (slot >= 0) {
-        g_handler.unfinished[slot].has_name = 0;
-        slot = -1;
-    }
-}
-
-namespace {
 
 // How long the handler may take to write its message, on a console that may not take it (a pipe
 // nobody reads, a terminal paused with Ctrl-S): then it is given up, and the process ends as it
@@ -134,7 +109,8 @@ void limit_time_to_write() {
     (void)alarm(kSecondsToSayInterrupted);
 }
 
-void write_all(int fd, const char* text, std::size_t size) {
+// The handler's write, which stops at the first failure or once its time is up.
+void say(int fd, const char* text, std::size_t size) {
     while (size > 0 && g_handler.out_of_time == 0) {
         const ssize_t written = ::write(fd, text, size);
         if (written <= 0) {
@@ -175,20 +151,16 @@ bool typed_at_the_terminal(int number, const siginfo_t* info) {
 // Async-signal-safe calls only: the run may be anywhere, in the C library included. It never
 // returns: before the model is in place the earlier one stays, after it the new one.
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
-    for (const UnfinishedName& kept : g_handler.unfinished) {
-        if (kept.has_name != 0) {
-            (void)unlinkat(kept.folder, kept.name, 0);
-        }
-    }
+    HiddenName::remove_all();
     limit_time_to_write();
     // The message starts a line of its own on the terminal, where that line is open.
     const bool typed = typed_at_the_terminal(number, info);
     if (g_handler.console_is_terminal && (g_handler.console_line_open != 0 || typed)) {
-        write_all(STDOUT_FILENO, "\n", 1);
+        say(STDOUT_FILENO, "\n", 1);
     } else if (typed && g_handler.error_is_terminal) {
-        write_all(STDERR_FILENO, "\n", 1);
+        say(STDERR_FILENO, "\n", 1);
     }
-    write_all(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
+    say(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
     end_as_interrupted(number);
 }
 
@@ -215,7 +187,52 @@ void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
     sigaddset(&g_handler.caught, number);
 }
 
+// Writes all of data to fd, as many times as the system takes it in pieces.
+int write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            return error_or_io();
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// The console's writer: a write that a signal comes in has shown some of the text, most likely
+// part of a line, so the line is open until the text is written; then it is open unless the text
+// ended it.
+int write_console(const char* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    g_handler.console_line_open = 1;
+    const int error_number = write_all(STDOUT_FILENO, data, size);
+    if (error_number == 0) {
+        g_handler.console_line_open = data[size - 1] != '\n' ? 1 : 0;
+    }
+    return error_number;
+}
+
 }  // namespace
+
+const sigset_t& caught_signals() {
+    return g_handler.caught;
+}
+
+bool ending_signal_waits() {
+    sigset_t waiting{};
+    if (sigpending(&waiting) != 0) {
+        return false;
+    }
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&waiting, number) == 1 && sigismember(&g_handler.caught, number) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void catch_interruptions(const char* line) {
     g_handler.line = line;
@@ -238,5 +255,56 @@ void catch_interruptions(const char* line) {
 }
 
 void refusal_follows() {}
+
+int open_missing_standard_streams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number, which open gives, is the closed one itself: those below it
+        // are open by now. Opened the other way round (standard input for writing, the others
+        // for reading), so that the stream still fails as a closed one does, with EBADF, and
+        // the run says so where it would have.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) {
+            return error_or_io();
+        }
+    }
+    return 0;
+}
+
+bool is_terminal(std::FILE* stream) {
+    return isatty(fileno(stream)) != 0;
+}
+
+bool leads_to_stream(std::FILE* stream, const std::string& path) {
+    struct stat open_file {};
+    struct stat named_file {};
+    return fstat(fileno(stream), &open_file) == 0 &&
+           (S_ISREG(open_file.st_mode) || S_ISFIFO(open_file.st_mode)) &&
+           ::stat(path.c_str(), &named_file) == 0 && same_inode(open_file, named_file);
+}
+
+int output_error() {
+    return error_or_io();
+}
+
+int write_out(std::FILE* stream, const char* data, std::size_t size) {
+    errno = 0;
+    if (std::fflush(stream) != 0) {
+        return error_or_io();
+    }
+    const int fd = fileno(stream);
+    return fd == STDOUT_FILENO ? write_console(data, size) : write_all(fd, data, size);
+}
+
+// A POSIX terminal belongs to the shell or terminal emulator that started the program and stays
+// open after it: there is never a window that closes with the program.
+ConsoleWindow console_window() {
+    return {0, false, false, false};
+}
+
+void prepare_wait_for_enter(int /*status*/) {}
+
+void wait_for_enter() {}
 
 }  // namespace qbv::platform

@@ -1,6 +1,5 @@
-// Where a name leads on Linux and other POSIX systems: the walk by descriptor, a name at a time.
-#include "platform/place.hpp"
-
+// Where a name leads on Linux and other POSIX systems: the walk by descriptor, a name at a time, and
+// what the place it ends in allows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
@@ -28,6 +26,8 @@ namespace {
 
 // Links followed from a name before the chain counts as a loop, as the system counts them.
 constexpr int kMaxLinkHops = 40;
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // A folder that others may write to but whose entries only their owners may remove: /tmp, a
 // shared group folder. The kernel trusts neither links nor files of a third user there.
@@ -40,19 +40,6 @@ bool is_shared_folder(const struct stat& folder) {
 // belongs to neither this user nor the folder's owner.
 bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder) {
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
-}
-
-// Why the shared-folder rules refuse to replace the entry, in a folder looked at as folder: it is
-// a third user's, or a file of the folder's owner that the sticky bit lets only them and root
-// rename over.
-SharedRefusal refusal_in_shared_folder(const struct stat& entry, const struct stat& folder) {
-    const uid_t user = geteuid();
-    if (belongs_to_a_third_user(entry, folder)) {
-        return SharedRefusal::file;
-    }
-    return S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user && user != 0
-               ? SharedRefusal::owners_file
-               : SharedRefusal::none;
 }
 
 // The text of the link name in folder, whose length was seen as size_hint; empty if it cannot be
@@ -84,30 +71,6 @@ FileKind kind_of(const struct stat& entry) {
                                      : FileKind::other;
 }
 
-// A descriptor closed with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { reset(); }
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            (void)::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
-
 // Whether the folder is part of /proc, whose links (a process's descriptors, its current folder)
 // lead where the system knows, which their text may not say: "pipe:[...]", a name that ends in
 // " (deleted)".
@@ -121,61 +84,43 @@ bool is_on_proc(int folder) {
 #endif
 }
 
-}  // namespace
+std::string named_folder(const std::string& walked) {
+    return walked.empty() ? std::string(".") : walked;
+}
 
-namespace {
+Refusal failed(int error_number) {
+    return {Step::walk, error_number};
+}
 
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
-// The walk's end, where the name's folder is found: what is there (held as a place, and looked
-// at through that descriptor, so that it is the very file a later step compares with), judged
-// by the shared-folder rules, and the folder held.
-int end_walk(Descriptor& folder, const std::string& walked, const std::string& part, bool present,
-             Resolution& resolution) {
-    resolution.target = walked + part;
-    resolution.kind = FileKind::absent;
-    struct stat here {};
-    if (fstat(folder.get(), &here) != 0) {
-        return error_or_io();
-    }
-    resolution.landing =
-        std::to_string(here.st_dev) + ":" + std::to_string(here.st_ino) + "/" + part;
+// The walk's end, where the name's folder is found: what is there, held as a place and looked at
+// through that descriptor, so that it is the very file a later step compares with, and the folder.
+Refusal end_walk(Descriptor& folder, const std::string& walked, const std::string& part,
+                 bool present, Place& place) {
+    place.target = walked + part;
+    place.folder_name = named_folder(walked);
+    place.name = part;
     if (present) {
         Descriptor file(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat entry {};
-        if (file.get() < 0 || fstat(file.get(), &entry) != 0) {
-            return error_or_io();
+        if (!file.held() || fstat(file.get(), &entry) != 0) {
+            return failed(error_or_io());
         }
-        resolution.kind = kind_of(entry);
-        resolution.device = entry.st_dev;
-        resolution.inode = entry.st_ino;
-        resolution.file = file.release();
-        resolution.refusal = refusal_in_shared_folder(entry, here);
-        if (resolution.refusal != SharedRefusal::none) {
-            resolution.refused = resolution.target;
-            resolution.shared_folder = walked.empty() ? std::string(".") : walked;
-        }
+        place.kind = kind_of(entry);
+        place.device = entry.st_dev;
+        place.inode = entry.st_ino;
+        place.file = std::move(file);
     }
-    resolution.name = part;
-    resolution.folder_name = walked.empty() ? std::string(".") : walked;
-    resolution.folder = folder.release();
-    return 0;
+    place.folder = std::move(folder);
+    return {};
 }
 
-// The root folder, where an absolute name starts, as the system itself starts it.
-int open_root() {
-    return ::open("/", kFolderFlags);
-}
-
-}  // namespace
-
-int resolve(const std::string& path, Resolution& resolution) {
-    let_go(resolution);
-    resolution = Resolution{};
+Refusal walk_into(const std::string& path, Place& place) {
     const bool absolute = !path.empty() && path[0] == '/';
-    Descriptor folder(absolute ? open_root() : ::open(".", kFolderFlags));
-    if (folder.get() < 0) {
-        return error_or_io();
+    // An absolute name starts at the root itself, as the system starts it, whatever the folders
+    // above the current one allow.
+    Descriptor folder(::open(absolute ? "/" : ".", kFolderFlags));
+    if (!folder.held()) {
+        return failed(error_or_io());
     }
     std::string walked = absolute ? "/" : "";  // the folder reached, as named on the way
     std::string rest = path;                   // what is left to walk from there
@@ -195,7 +140,7 @@ int resolve(const std::string& path, Resolution& resolution) {
         }
         if (rest.empty()) {
             // The path ends in a folder ("/", "models/"): it is the target itself.
-            return end_walk(folder, walked, ".", true, resolution);
+            return end_walk(folder, walked, ".", true, place);
         }
         const std::size_t stop = rest.find('/');
         const std::string part = rest.substr(0, stop);
@@ -207,41 +152,35 @@ int resolve(const std::string& path, Resolution& resolution) {
         struct stat entry {};
         if (fstatat(folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                return errno;
+                return failed(errno);
             }
             if (!last) {
                 // A folder on the way is missing: nothing can be made there, which the creation
                 // of the file says.
-                resolution.target = walked;
-                resolution.target.append(part).append(rest);
-                return 0;
+                place.target = walked;
+                place.target.append(part).append(rest);
+                return {};
             }
             if (checked_through_proc) {
-                resolution.target = walked + part;
-                return ENXIO;
+                return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder) {
-                return EISDIR;
+                return failed(EISDIR);
             }
             if (is_on_proc(folder.get()) && ends_with(walked, "/fd/")) {
                 // A process's descriptor that is not open: nothing can be made in its place.
-                resolution.target = walked + part;
-                return EBADF;
+                return {Step::closed_descriptor, 0, walked + part};
             }
-            return end_walk(folder, walked, part, false, resolution);
+            return end_walk(folder, walked, part, false, place);
         }
         if (S_ISLNK(entry.st_mode)) {
             if (links == kMaxLinkHops) {
-                return ELOOP;
+                return failed(ELOOP);
             }
             ++links;
             struct stat here {};
             if (fstat(folder.get(), &here) == 0 && belongs_to_a_third_user(entry, here)) {
-                resolution.kind = FileKind::other;
-                resolution.refusal = SharedRefusal::link;
-                resolution.refused = walked + part;
-                resolution.shared_folder = walked.empty() ? std::string(".") : walked;
-                return 0;
+                return {Step::shared_link, 0, walked + part, named_folder(walked)};
             }
             if (is_on_proc(folder.get())) {
                 // Taken where the system itself takes the link, which its text may not say: a
@@ -249,23 +188,22 @@ int resolve(const std::string& path, Resolution& resolution) {
                 // a file the text must lead to the very same.
                 Descriptor end(openat(folder.get(), part.c_str(), O_PATH | O_CLOEXEC));
                 struct stat found {};
-                if (end.get() >= 0 && fstat(end.get(), &found) == 0) {
+                if (end.held() && fstat(end.get(), &found) == 0) {
                     if (S_ISDIR(found.st_mode)) {
                         walked += part + "/";
-                        folder.reset(end.release());
+                        folder = std::move(end);
                         if (last) {
-                            return end_walk(folder, walked, ".", true, resolution);
+                            return end_walk(folder, walked, ".", true, place);
                         }
                         continue;
                     }
                     if (!S_ISREG(found.st_mode)) {
-                        resolution.target = walked + part;
-                        resolution.kind =
-                            S_ISFIFO(found.st_mode) ? FileKind::pipe : FileKind::other;
-                        return 0;
+                        place.target = walked + part;
+                        place.kind = S_ISFIFO(found.st_mode) ? FileKind::pipe : FileKind::other;
+                        return {};
                     }
                     if (!last) {
-                        return ENOTDIR;
+                        return failed(ENOTDIR);
                     }
                     through_proc = found;
                     checked_through_proc = true;
@@ -274,7 +212,7 @@ int resolve(const std::string& path, Resolution& resolution) {
             const std::string text =
                 read_link_at(folder.get(), part, static_cast<std::size_t>(entry.st_size));
             if (text.empty()) {
-                return error_or_io();
+                return failed(error_or_io());
             }
             if (!last) {
                 folder_links.emplace_back(
@@ -282,9 +220,9 @@ int resolve(const std::string& path, Resolution& resolution) {
                     walked + part + "/");
             }
             if (text[0] == '/') {
-                folder.reset(open_root());
-                if (folder.get() < 0) {
-                    return error_or_io();
+                folder.reset(::open("/", kFolderFlags));
+                if (!folder.held()) {
+                    return failed(error_or_io());
                 }
                 walked = "/";
             }
@@ -293,75 +231,125 @@ int resolve(const std::string& path, Resolution& resolution) {
         }
         if (last) {
             if (checked_through_proc && !same_inode(entry, through_proc)) {
-                resolution.target = walked + part;
-                return ENXIO;
+                return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder && !S_ISDIR(entry.st_mode)) {
-                return ENOTDIR;
+                return failed(ENOTDIR);
             }
-            return end_walk(folder, walked, part, true, resolution);
+            return end_walk(folder, walked, part, true, place);
         }
         if (!S_ISDIR(entry.st_mode)) {
-            return ENOTDIR;
+            return failed(ENOTDIR);
         }
         Descriptor next(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
-        if (next.get() < 0) {
-            return errno;
+        if (!next.held()) {
+            return failed(errno);
         }
-        folder.reset(next.release());
+        folder = std::move(next);
         walked += part + "/";
     }
 }
 
-void let_go(Resolution& resolution) {
-    for (std::intptr_t* held : {&resolution.folder, &resolution.file}) {
-        if (*held >= 0) {
-            (void)::close(static_cast<int>(*held));
-            *held = -1;
-        }
+}  // namespace
+
+void DescriptorSystem::close(int fd) {
+    (void)::close(fd);
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string proc_name(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+Refusal walk(const std::string& path, Place& place) {
+    place = Place{};
+    Refusal refused = walk_into(path, place);
+    if (refused) {
+        place = Place{};
     }
+    return refused;
 }
 
-bool folder_removed(const Resolution& where) {
+Refusal shared_rule(const Place& place) {
+    struct stat entry {};
     struct stat folder {};
-    return where.folder >= 0 && fstat(static_cast<int>(where.folder), &folder) == 0 &&
-           folder.st_nlink == 0;
+    if (!place.file.held() || fstat(place.file.get(), &entry) != 0 ||
+        fstat(place.folder.get(), &folder) != 0) {
+        return {};
+    }
+    const uid_t user = geteuid();
+    if (belongs_to_a_third_user(entry, folder)) {
+        return {Step::shared_file, 0, place.target, place.folder_name};
+    }
+    if (S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user && user != 0) {
+        return {Step::owners_file, 0, place.target, place.folder_name};
+    }
+    return {};
 }
 
-std::size_t longest_name(const Resolution& where) {
-    const long longest =
-        where.folder < 0 ? -1 : fpathconf(static_cast<int>(where.folder), _PC_NAME_MAX);
-    return longest > 0 ? static_cast<std::size_t>(longest) : static_cast<std::size_t>(NAME_MAX);
+int check_writable(const Place& place) {
+    return faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) == 0 ? 0 : errno;
 }
 
-int check_folder_writable(const Resolution& where) {
-    return where.folder < 0 || faccessat(static_cast<int>(where.folder), ".", W_OK, 0) == 0 ? 0
-                                                                                            : errno;
+Refusal room_for_a_hidden_name(const Place& place) {
+    if (!place.folder.held()) {
+        return {};
+    }
+    // The file system's own limit for a name in that folder, in bytes.
+    const long most = fpathconf(place.folder.get(), _PC_NAME_MAX);
+    const std::size_t longest_name = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
+    const std::size_t added = new_hidden_name(place.name).size() - place.name.size();
+    const std::size_t longest = longest_name > added ? longest_name - added : 0;
+    if (place.name.size() <= longest) {
+        return {};
+    }
+    Refusal refused(Step::length, ENAMETOOLONG, place.target);
+    refused.name_bytes = place.name.size();
+    refused.longest = longest;
+    return refused;
 }
 
-int check_writable(const Resolution& where) {
-    return faccessat(static_cast<int>(where.folder), where.name.c_str(), W_OK, 0) == 0 ? 0 : errno;
+Refusal folder_writable(const Place& place) {
+    if (!place.folder.held() || faccessat(place.folder.get(), ".", W_OK, 0) == 0) {
+        return {};
+    }
+    return {Step::folder, errno, {}, place.folder_name};
 }
 
-int open_device(const Resolution& where, std::FILE*& stream) {
+Refusal moved_since(const Place& now, const Place& before) {
+    struct stat reached {};
+    struct stat held {};
+    if (now.folder.held() && fstat(now.folder.get(), &reached) == 0 &&
+        fstat(before.folder.get(), &held) == 0 && same_inode(reached, held) &&
+        now.name == before.name) {
+        return {};
+    }
+    // Nothing can be named in a folder that was removed, as the system says; a path that now
+    // leads elsewhere, or no longer reaches the folder held, has changed.
+    const bool removed = fstat(before.folder.get(), &held) == 0 && held.st_nlink == 0;
+    return !now.folder.held() && removed ? Refusal{Step::rename, ENOENT} : Refusal{Step::changed};
+}
+
+int open_straight(const Place& place, std::FILE*& stream) {
     errno = 0;
-    stream = nullptr;
     // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;
     // then writing as usual, waiting for the reader to take each piece.
     constexpr int kFlags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = where.folder >= 0 ? openat(static_cast<int>(where.folder), where.name.c_str(),
-                                              kFlags | O_NOFOLLOW)
-                                     : ::open(where.target.c_str(), kFlags);
-    if (fd < 0) {
+    Descriptor fd(place.folder.held()
+                      ? openat(place.folder.get(), place.name.c_str(), kFlags | O_NOFOLLOW)
+                      : ::open(place.target.c_str(), kFlags));
+    if (!fd.held()) {
         return error_or_io();
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        (stream = fdopen(fd, "w")) == nullptr) {
-        const int error_number = error_or_io();
-        (void)::close(fd);
-        return error_number;
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (stream = fdopen(fd.get(), "w")) == nullptr) {
+        return error_or_io();
     }
+    (void)fd.release();
     return 0;
 }
 
