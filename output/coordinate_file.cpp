@@ -10,9 +10,11 @@ using record_line::kMaxRecordChars;
 using record_line::put_numbers;
 using record_line::put_symbol;
 
-CoordinateFile::CoordinateFile(std::string path) : CoordinateFile(ReplacementFile(std::move(path))) {}
+CoordinateFile::CoordinateFile(std::string path)
+    : CoordinateFile(ReplacementFile(std::move(path))) {}
 
-CoordinateFile::CoordinateFile(ReplacementFile file) : file_(std::move(file)), sink_(file_.open()) {}
+CoordinateFile::CoordinateFile(ReplacementFile file)
+    : file_(std::move(file)), sink_(file_.open()) {}
 
 void CoordinateFile::write_pair(const ElementSymbol& symbol, const Point3& first,
                                 const Point3& second, PlaneText& first_text,

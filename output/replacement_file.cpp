@@ -37,7 +37,8 @@ Failure failure(const std::string& path, const Refusal& refusal) {
                            ", a descriptor that is not open");
         case Step::shared_link:
             return Failure(cannot_create + "the symbolic link " + quoted_path(refusal.name) +
-                           in_shared_folder + " belongs to another user; qbv follows a link "
+                           in_shared_folder +
+                           " belongs to another user; qbv follows a link "
                            "there only when it is yours or the folder owner's");
         case Step::shared_file:
             return Failure(cannot_create + quoted_path(refusal.name) + in_shared_folder +
@@ -84,8 +85,7 @@ void refuse_unless_done(const std::string& path, const Refusal& refusal) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string path)
-    : path_(std::move(path)), file_(path_) {
+ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)), file_(path_) {
     refuse_unless_done(path_, file_.refusal_before_asking());
 }
 

@@ -1,4 +1,4 @@
-// The console on Linux and other POSIX systems: the standard streams, the signals that end a run
+// The console on Linux: the standard streams, the signals that end a run
 // and their handler, and a terminal, which outlives the program.
 #include <fcntl.h>
 #include <signal.h>
@@ -7,90 +7,60 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
-// State the interruption handler reads; written before the signals are caught, or with the
-// caught signals held back where it matters, so that the handler never sees it half made.
+// What the handler reads, written before the signals are caught or with them held back, so that
+// it never sees it half made.
 struct HandlerState {
-    // Whether the last byte written to standard output ended no line, as its writer keeps it.
+    // Whether the last byte written to standard output ended no line, as the console's writer
+    // keeps it.
     volatile std::sig_atomic_t console_line_open = 0;
-    bool console_is_terminal = false;  // whether standard output is a terminal
-    bool error_is_terminal = false;    // whether standard error is a terminal
-    // Set once the handler's time to write its message is up: it writes no more.
-    volatile std::sig_atomic_t out_of_time = 0;
-    const char* line = nullptr;  // what the handler writes on standard error
-    // The signals this run catches: the ending ones neither ignored nor blocked when it started.
-    sigset_t caught{};
+    bool console_is_terminal = false;
+    bool error_is_terminal = false;
+    volatile std::sig_atomic_t out_of_time = 0;  // the handler's time to write is up
+    const char* line = nullptr;                  // what it writes on standard error
+    sigset_t caught{};  // the ending signals neither ignored nor blocked at start
 };
 
 HandlerState g_handler;
 
 // Signals that end a process by default and come from outside it (a user, a shell, a timer, a
-// resource limit, a sandbox refusing a system call, another program's real-time signal), rather
-// than from a fault of its own: each ends a run as Ctrl-C does.
-constexpr int kEndingSignals[] = {
-    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, SIGUSR1,
-    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
+// resource limit, a sandbox refusing a system call, another program), not from a fault of its
+// own: each ends a run as Ctrl-C does, and so do the real-time signals.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+                                  SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT};
 
-// Every ending signal: those above and the real-time ones, whose numbers the C library knows
-// only as the program runs.
-sigset_t ending_signals() {
-    sigset_t ending{};
-    sigemptyset(&ending);
-    for (const int number : kEndingSignals) {
-        sigaddset(&ending, number);
-    }
-#ifdef SIGRTMIN
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-        sigaddset(&ending, number);
-    }
-#endif
-    return ending;
-}
-
-// How long the handler may take to write its message, on a console that may not take it (a pipe
-// nobody reads, a terminal paused with Ctrl-S): then it is given up, and the process ends as it
-// would have. [s]
+// How long the handler may take to write its message on a console that does not take it (a pipe
+// nobody reads, a terminal paused with Ctrl-S) before it gives it up. [s]
 constexpr unsigned kSecondsToSayInterrupted = 1;
+
+sigset_t only(int number) {
+    sigset_t set{};
+    sigemptyset(&set);
+    sigaddset(&set, number);
+    return set;
+}
 
 // Whether a SIGALRM is the handler's own alarm, which the kernel sends, rather than one another
 // process sent (kill, sigqueue): that one is an interruption like any other, already under way.
 bool is_own_alarm(const siginfo_t* info) {
-#ifdef SI_KERNEL
     return info != nullptr && info->si_code == SI_KERNEL;
-#else
-    return info != nullptr && info->si_code != SI_USER && info->si_code != SI_QUEUE;
-#endif
 }
 
 // The handler's own alarm: it cuts short the write it comes in, and comes again should a write
 // have begun just as it came.
 void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
-    if (!is_own_alarm(info)) {
-        return;
+    if (is_own_alarm(info)) {
+        g_handler.out_of_time = 1;
+        (void)alarm(kSecondsToSayInterrupted);
     }
-    g_handler.out_of_time = 1;
-    (void)alarm(kSecondsToSayInterrupted);
 }
 
 // From now on the handler's writes end once their time is up. The alarm has a handler of its
@@ -102,50 +72,41 @@ void limit_time_to_write() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO;
     (void)sigaction(SIGALRM, &action, nullptr);
-    sigset_t alarm_only{};
-    sigemptyset(&alarm_only);
-    sigaddset(&alarm_only, SIGALRM);
+    const sigset_t alarm_only = only(SIGALRM);
     (void)sigprocmask(SIG_UNBLOCK, &alarm_only, nullptr);
     (void)alarm(kSecondsToSayInterrupted);
 }
 
-// The handler's write, which stops at the first failure or once its time is up.
-void say(int fd, const char* text, std::size_t size) {
+// Writes all of data to fd, in as many pieces as the system takes; in the handler, only until its
+// time is up.
+int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0 && g_handler.out_of_time == 0) {
-        const ssize_t written = ::write(fd, text, size);
-        if (written <= 0) {
-            return;
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            return error_or_io();
         }
-        text += written;
+        data += written;
         size -= static_cast<std::size_t>(written);
     }
+    return 0;
 }
 
-// Ends the process as one ended by the signal number, by the signal itself, so that the caller
-// sees 128 + its number.
+// Ends the process by the signal itself, so that the caller sees 128 + its number.
 [[noreturn]] void end_as_interrupted(int number) {
     (void)alarm(0);
     (void)std::signal(number, SIG_DFL);
-    sigset_t only{};
-    sigemptyset(&only);
-    sigaddset(&only, number);
-    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    const sigset_t this_one = only(number);
+    (void)sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
     (void)std::raise(number);
     // Only reached if the default action does not end the process: say the same as a shell.
     constexpr int kSignalStatusBase = 128;
     std::_Exit(kSignalStatusBase + number);
 }
 
-// Whether the signal is one a key typed at the terminal sent (Ctrl-C, Ctrl-\): the terminal has
-// then shown it (as ^C) after whatever its line held, and the line is open.
+// Whether a key typed at the terminal sent the signal (Ctrl-C, Ctrl-\): the terminal has then
+// shown it (as ^C) after whatever its line held, and the line is open.
 bool typed_at_the_terminal(int number, const siginfo_t* info) {
-#ifdef SI_KERNEL
     return info != nullptr && info->si_code == SI_KERNEL && (number == SIGINT || number == SIGQUIT);
-#else
-    (void)number;
-    (void)info;
-    return false;
-#endif
 }
 
 // Async-signal-safe calls only: the run may be anywhere, in the C library included. It never
@@ -153,28 +114,25 @@ bool typed_at_the_terminal(int number, const siginfo_t* info) {
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
     HiddenName::remove_all();
     limit_time_to_write();
-    // The message starts a line of its own on the terminal, where that line is open.
     const bool typed = typed_at_the_terminal(number, info);
     if (g_handler.console_is_terminal && (g_handler.console_line_open != 0 || typed)) {
-        say(STDOUT_FILENO, "\n", 1);
+        (void)write_all(STDOUT_FILENO, "\n", 1);
     } else if (typed && g_handler.error_is_terminal) {
-        say(STDERR_FILENO, "\n", 1);
+        (void)write_all(STDERR_FILENO, "\n", 1);
     }
-    say(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
+    (void)write_all(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
     end_as_interrupted(number);
 }
 
-// Catches the signal number, unless it was ignored or blocked when the program started (as in a
-// background job, under nohup, or by a parent that holds it back): then it is left as it was,
-// and never counts as an interruption.
+// Catches the signal number, unless it was ignored or blocked when the program started (a
+// background job, nohup, a parent that holds it back): then it is left so, and never counts.
 void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
     if (sigismember(&blocked, number) == 1) {
         return;
     }
     struct sigaction action {};
     action.sa_sigaction = on_signal;
-    // Every other ending signal waits while the handler runs, so that it runs once.
-    action.sa_mask = ending;
+    action.sa_mask = ending;  // every other ending signal waits, so that the handler runs once
     action.sa_flags = SA_SIGINFO;
     struct sigaction old {};
     if (sigaction(number, &action, &old) != 0) {
@@ -187,22 +145,8 @@ void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
     sigaddset(&g_handler.caught, number);
 }
 
-// Writes all of data to fd, as many times as the system takes it in pieces.
-int write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            return error_or_io();
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 // The console's writer: a write that a signal comes in has shown some of the text, most likely
-// part of a line, so the line is open until the text is written; then it is open unless the text
-// ended it.
+// part of a line, so the line is open until the text is written, and then unless it ended one.
 int write_console(const char* data, std::size_t size) {
     if (size == 0) {
         return 0;
@@ -214,7 +158,6 @@ int write_console(const char* data, std::size_t size) {
     }
     return error_number;
 }
-
 }  // namespace
 
 const sigset_t& caught_signals() {
@@ -244,7 +187,15 @@ void catch_interruptions(const char* line) {
     if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
         sigemptyset(&blocked);
     }
-    const sigset_t ending = ending_signals();
+    sigset_t ending{};
+    sigemptyset(&ending);
+    for (const int number : kEndingSignals) {
+        sigaddset(&ending, number);
+    }
+    // The C library knows the real-time signals' numbers only as the program runs.
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        sigaddset(&ending, number);
+    }
     for (int number = 1; number < NSIG; ++number) {
         if (sigismember(&ending, number) == 1) {
             catch_signal(number, ending, blocked);
@@ -258,14 +209,11 @@ void refusal_follows() {}
 
 int open_missing_standard_streams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
-            continue;
-        }
-        // The lowest free number, which open gives, is the closed one itself: those below it
-        // are open by now. Opened the other way round (standard input for writing, the others
-        // for reading), so that the stream still fails as a closed one does, with EBADF, and
-        // the run says so where it would have.
-        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) {
+        // The lowest free number, which open gives, is the closed one itself: those below it are
+        // open by now. Opened the other way round (standard input for writing, the others for
+        // reading), so that the stream still fails as a closed one does, with EBADF.
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
+            ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) {
             return error_or_io();
         }
     }
@@ -297,8 +245,8 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     return fd == STDOUT_FILENO ? write_console(data, size) : write_all(fd, data, size);
 }
 
-// A POSIX terminal belongs to the shell or terminal emulator that started the program and stays
-// open after it: there is never a window that closes with the program.
+// A terminal belongs to the shell or terminal emulator that started the program and stays open
+// after it: no window closes with the program.
 ConsoleWindow console_window() {
     return {0, false, false, false};
 }

@@ -1,55 +1,42 @@
-// The console on Windows: the standard streams, Ctrl-C, Ctrl-Break and closing the console and the
-// handler that ends a run, and the console window, with the wait for Enter when it is the
-// program's own.
+// The console on Windows: the standard streams, the handler of Ctrl-C, Ctrl-Break and closing the
+// console, and the window, with the wait for Enter where it is the program's own.
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstddef>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
 // What Windows reports for a program ended by Ctrl-C.
 constexpr unsigned kStatusControlCExit = 0xC000013AU;
-
 // How long the handler lets a write to standard output that has begun complete before it writes
-// its own line regardless (a console paused by a selection, a pipe nobody reads). [ms]
+// its own line regardless (a console paused by a selection, a pipe nobody reads), and how often it
+// looks. [ms]
 constexpr ULONGLONG kLastWriteMs = 1000;
-
-// How often the handler looks whether that write has completed. [ms]
 constexpr DWORD kLastWritePollMs = 1;
-
-// The most text handed to the console in one write, so that the handler's wait stays short.
-// [bytes]
+// The most text handed to the console in one write, so that the handler's wait stays short. [bytes]
 constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
-
-// Characters one console read takes while waiting for Enter; a longer line comes in pieces.
-// [characters]
+// Characters one console read takes while waiting for Enter. [characters]
 constexpr DWORD kEnterReadChars = 256;
 
-// State the console handler shares with the run. The handler runs on a thread of its own: it
-// takes the lock, so that it ends the process only between the steps that keep a model safe,
-// never in the middle of one. Nothing here has a destructor: the handler may still look at it
-// while the main thread's exit takes the C runtime down.
+// What the console handler, on a thread of its own, shares with the run. No destructor: the
+// handler may still look at it while the main thread's exit takes the C runtime down.
 struct HandlerState {
     SRWLOCK lock = SRWLOCK_INIT;
-    // The run's refusal is being written: an interruption then changes nothing, and its line
-    // never follows the refusal.
-    bool refusing = false;
+    bool refusing = false;                // the run's refusal is its last line: no interruption's
     volatile LONG console_line_open = 0;  // the last byte written to standard output ended no line
     volatile LONG console_writing = 0;    // a write to standard output has begun, not ended
     volatile LONG console_stopped = 0;    // the handler lets no more writes to it begin
     bool output_on_console = false;       // standard output is the console (not a file, NUL)
     const char* line = "";                // what the handler writes on standard error, LF line ends
+    volatile LONG pause_status = 0;       // the exit status of a run that waits for Enter
+    volatile LONG wait_ended = 0;         // the handler or the read has ended that wait
 };
 
 HandlerState g_handler;
@@ -64,20 +51,6 @@ void write_text(HANDLE handle, const char* text) {
     write_all(handle, text, std::strlen(text));
 }
 
-// Lets no write to standard output begin, and waits for one that has begun, for a while.
-void stop_console_output() {
-    (void)InterlockedExchange(&g_handler.console_stopped, 1);
-    const ULONGLONG started = GetTickCount64();
-    while (g_handler.console_writing != 0) {
-        if (GetTickCount64() - started >= kLastWriteMs) {
-            // Held up: some of it may have been shown, most likely part of a line.
-            g_handler.console_line_open = 1;
-            return;
-        }
-        Sleep(kLastWritePollMs);
-    }
-}
-
 BOOL WINAPI on_console_event(DWORD /*event*/) {
     AcquireSRWLockExclusive(&g_handler.lock);
     if (g_handler.refusing) {
@@ -85,31 +58,36 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
         return TRUE;
     }
     // The run is held at a safe point, or blocked in a read or write: its unfinished file is
-    // marked, and goes with the process. The lock stays taken: the run can neither finish nor
-    // start its refusal now. The C runtime's streams may be locked by the run, so the message
-    // goes to the handles themselves.
-    stop_console_output();
+    // marked, and goes with the process; holding the lock, the run can neither finish nor start
+    // its refusal. No more console text may begin, and one under way is waited for a while.
+    (void)InterlockedExchange(&g_handler.console_stopped, 1);
+    const ULONGLONG started = GetTickCount64();
+    while (g_handler.console_writing != 0) {
+        if (GetTickCount64() - started >= kLastWriteMs) {
+            g_handler.console_line_open = 1;  // some of it may show, most likely part of a line
+            break;
+        }
+        Sleep(kLastWritePollMs);
+    }
+    // To the handles themselves: the run may hold the C runtime's streams locked.
     if (g_handler.output_on_console && g_handler.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     }
     write_text(GetStdHandle(STD_ERROR_HANDLE), g_handler.line);
-    // TerminateProcess, not ExitProcess: the C runtime's exit would wait for the locks the run
-    // holds on its streams.
+    // Not by exit, which would wait for the locks the run holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
     ExitProcess(kStatusControlCExit);
 }
 
-// A write to standard output, which begins only while the handler has not stopped them: the
-// handler's line is then the last thing shown, never followed by a piece of trace. Each side
-// sets its own flag, then looks at the other's.
+// A write to standard output, which begins only while the handler has not stopped them, so that
+// its line is the last thing shown. Each side sets its own flag, then looks at the other's.
 class ConsoleWrite {
 public:
     ConsoleWrite() {
         (void)InterlockedExchange(&g_handler.console_writing, 1);
         if (g_handler.console_stopped != 0) {
             (void)InterlockedExchange(&g_handler.console_writing, 0);
-            // The handler is writing the last line and ends the process.
-            Sleep(INFINITE);
+            Sleep(INFINITE);  // the handler writes the last line and ends the process
         }
     }
     ConsoleWrite(const ConsoleWrite&) = delete;
@@ -117,22 +95,18 @@ public:
     ~ConsoleWrite() { (void)InterlockedExchange(&g_handler.console_writing, 0); }
 };
 
+// Through the stream, whose text mode makes the CR LF line ends.
 int write_to(std::FILE* stream, const char* data, std::size_t size) {
-    // The stream's text mode makes the CR LF line ends.
     errno = 0;
-    if (std::fwrite(data, 1, size, stream) != size) {
-        return output_error();
-    }
-    return 0;
+    return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// The console's writer. A console shows text slowly: there it goes in pieces, so that the handler
-// waits for one piece at most, and the handler learns after each whether the last line is open.
+// The console's writer: a console shows text slowly, so it goes in pieces, each written out
+// before the handler may write, which then knows whether the last line is open.
 int write_console(const char* data, std::size_t size) {
     const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
     for (std::size_t done = 0; done < size || size == 0; done += piece) {
         const std::size_t part = std::min(piece, size - done);
-        // What the C runtime keeps of the text is written out too before the handler may write.
         const ConsoleWrite writing;
         if (const int error_number = write_to(stdout, data + done, part)) {
             return error_number;
@@ -148,51 +122,49 @@ int write_console(const char* data, std::size_t size) {
     return 0;
 }
 
-// The exit status of the run that waits for Enter, for the handler that ends the wait.
-volatile LONG g_pause_status = 0;
-// Set by whichever ends the wait first, the handler or the read: only that one ends the line.
-volatile LONG g_wait_ended = 0;
-
+// Whichever ends the wait for Enter first, the handler or the read, ends the line.
 bool end_the_wait_first() {
-    return InterlockedExchange(&g_wait_ended, 1) == 0;
+    return InterlockedExchange(&g_handler.wait_ended, 1) == 0;
 }
 
-// The next line on the screen (the shell's prompt, when the window stays) starts a line of its
+// The next line on the screen (the shell's prompt, where the window stays) starts a line of its
 // own, not at the end of the prompt.
 void end_the_prompt_line() {
     write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
 }
 
-// Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would: the run is over, and
-// its status is the one it ends with. Called before the run's own handler, which was installed
-// first.
+// Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would, with the run's status,
+// at once (every stream was flushed before the prompt). Called before the run's own handler.
 BOOL WINAPI end_the_wait(DWORD /*event*/) {
     if (!end_the_wait_first()) {
-        // The read has ended the wait, and the main thread ends the process.
-        return TRUE;
+        return TRUE;  // the read has ended it, and the main thread ends the process
     }
-    // At once, as the run's own handler ends a run at a prompt: every stream has been flushed
-    // before the prompt, and the main thread is inside the console read.
     end_the_prompt_line();
-    const auto status = static_cast<UINT>(g_pause_status);
+    const auto status = static_cast<UINT>(g_handler.pause_status);
     (void)TerminateProcess(GetCurrentProcess(), status);
     ExitProcess(status);
 }
 
-// The handle of a C runtime stream.
 HANDLE handle_of(std::FILE* stream) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands out handles as integers
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
+// Only the console has a console mode: not a file, a pipe, NUL or another character device.
+bool has_console_mode(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(handle, &mode) != 0;
+}
 }  // namespace
 
-Locked::Locked() {
-    AcquireSRWLockExclusive(&g_handler.lock);
+void Unlock::operator()(SRWLOCK* lock) const {
+    ReleaseSRWLockExclusive(lock);
 }
 
-Locked::~Locked() {
-    ReleaseSRWLockExclusive(&g_handler.lock);
+Locked lock_out_the_handler() {
+    AcquireSRWLockExclusive(&g_handler.lock);
+    return Locked(&g_handler.lock);
 }
 
 // FileIdInfo, which the standard handles a program inherits give too.
@@ -201,8 +173,8 @@ bool identify(HANDLE handle, FILE_ID_INFO& id) {
            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0;
 }
 
-// A volume of 0 is one the system could not name (it may say so for an inherited handle): only a
-// known volume can differ.
+// A volume of 0 is one the system could not name (as for some inherited handles): only a known
+// volume can differ.
 bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
     const bool same_volume = a.VolumeSerialNumber == b.VolumeSerialNumber ||
                              a.VolumeSerialNumber == 0 || b.VolumeSerialNumber == 0;
@@ -215,23 +187,19 @@ void write_all(HANDLE handle, const char* text, std::size_t size) {
 }
 
 bool on_console(DWORD which) {
-    HANDLE handle = GetStdHandle(which);
-    DWORD mode = 0;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(handle, &mode) != 0;
+    return has_console_mode(GetStdHandle(which));
 }
 
 void catch_interruptions(const char* line) {
     g_handler.refusing = false;
     g_handler.line = line;
-    // Not _isatty, which holds for NUL and any other character device too.
     g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 void refusal_follows() {
     // Waits for a handler that has begun: it ends the process with its own line.
-    const Locked locked;
+    const Locked locked = lock_out_the_handler();
     g_handler.refusing = true;
 }
 
@@ -240,11 +208,7 @@ int open_missing_standard_streams() {
 }
 
 bool is_terminal(std::FILE* stream) {
-    // _isatty is true for any character device, NUL too; only the console has a console mode.
-    const HANDLE handle = handle_of(stream);
-    DWORD mode = 0;
-    return _isatty(_fileno(stream)) != 0 && handle != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(handle, &mode) != 0;
+    return _isatty(_fileno(stream)) != 0 && has_console_mode(handle_of(stream));
 }
 
 bool leads_to_stream(std::FILE* stream, const std::string& path) {
@@ -252,8 +216,7 @@ bool leads_to_stream(std::FILE* stream, const std::string& path) {
     if (!identify(handle_of(stream), open_file)) {
         return false;
     }
-    // Opened for no access at all, only to be identified; FILE_FLAG_BACKUP_SEMANTICS lets a
-    // folder be opened too.
+    // Opened for no access, only to be identified; FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
     const Handle named(CreateFileA(path.c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -264,23 +227,19 @@ bool leads_to_stream(std::FILE* stream, const std::string& path) {
 int output_error() {
     const int error_number = error_or_io();
     const DWORD system_error = GetLastError();
-    if (error_number == EINVAL &&
-        (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
-         system_error == ERROR_PIPE_NOT_CONNECTED)) {
-        return EPIPE;
-    }
-    return error_number;
+    const bool reader_gone = system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+                             system_error == ERROR_PIPE_NOT_CONNECTED;
+    return error_number == EINVAL && reader_gone ? EPIPE : error_number;
 }
 
 int write_out(std::FILE* stream, const char* data, std::size_t size) {
     return stream == stdout ? write_console(data, size) : write_to(stream, data, size);
 }
 
-// A window that Windows created for the program alone (a double-click in Explorer) lists one
-// process, and closes the moment that process ends.
+// A window Windows made for the program alone (a double-click in Explorer) lists one process, and
+// closes the moment it ends. Two entries tell one from several; the call returns the full count
+// either way, and 0 when it fails.
 ConsoleWindow console_window() {
-    // Two entries tell one process from several; the call returns the full count either way, and
-    // 0 when it fails.
     std::array<DWORD, 2> ids{};
     const DWORD processes = GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size()));
     return {processes, on_console(STD_INPUT_HANDLE), on_console(STD_OUTPUT_HANDLE),
@@ -288,19 +247,18 @@ ConsoleWindow console_window() {
 }
 
 void prepare_wait_for_enter(int status) {
-    g_pause_status = status;
-    g_wait_ended = 0;
+    g_handler.pause_status = status;
+    g_handler.wait_ended = 0;
     (void)SetConsoleCtrlHandler(end_the_wait, TRUE);
-    // Keys pressed while the model was being built are not the answer to the prompt that
-    // follows; a key pressed once it shows is.
+    // Keys pressed while the model was built are no answer to the prompt; one pressed once it
+    // shows is.
     (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 void wait_for_enter() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included),
-    // which the console shows as a line end; a read that fails or returns nothing (Ctrl-C in the
-    // read, a closed console) ends the wait too.
+    // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
+    // read that fails or returns nothing (Ctrl-C in the read, a closed console) ends it too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     bool entered = false;
@@ -312,8 +270,7 @@ void wait_for_enter() {
         }
     }
     if (!end_the_wait_first()) {
-        // The handler ends the process, with the run's status.
-        Sleep(INFINITE);
+        Sleep(INFINITE);  // the handler ends the process, with the run's status
     }
     if (!entered) {
         end_the_prompt_line();

@@ -1,13 +1,6 @@
 // What reads the same on every system: the hidden names of unfinished files, and the order of an
-// output file's steps, from the walk to its place.
+// output file's steps from the walk to its place.
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
@@ -15,17 +8,13 @@
 namespace qbv::platform {
 
 namespace {
-
-// The digits of a hidden name's ending, and its length. [characters]
+// The ending of a hidden name: eight of these digits, or six of the letters and digits of
+// mkstemp's template. [characters]
 constexpr std::string_view kHex = "0123456789abcdef";
 constexpr std::size_t kHexDigits = 8;
-// The letters and digits of the other ending a hidden name may have, as mkstemp picks them, and
-// its length, as mkstemp's template has it. [characters]
 constexpr std::string_view kNameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kNameLetterChars = 6;
-
-// What ends a folder in a name.
 #ifdef _WIN32
 constexpr std::string_view kFolderEnds = "/\\:";
 #else
@@ -36,9 +25,8 @@ bool is_written_straight(FileKind kind) {
     return kind == FileKind::pipe || kind == FileKind::other;
 }
 
-// Whether a file at the place may be replaced, as a plain create would allow it: the shared-folder
-// rules first, then for what is replaced (not a pipe or a device), not a folder, and writable by
-// this process.
+// Whether what is at the place may be replaced as a plain create would allow it, once the
+// shared-folder rules do: not a folder, and for a file, writable by this process.
 Refusal replaceable(const Place& place) {
     if (Refusal refused = shared_rule(place)) {
         return refused;
@@ -49,7 +37,6 @@ Refusal replaceable(const Place& place) {
     const int error_number = place.kind == FileKind::regular ? check_writable(place) : 0;
     return error_number == 0 ? Refusal{} : Refusal{Step::target, error_number};
 }
-
 }  // namespace
 
 int error_or_io() {
@@ -102,14 +89,12 @@ int close_stream(std::FILE* stream) {
 }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), walked_(walk(path_, place_)) {}
-
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 OutputFile::~OutputFile() = default;
 
 Refusal OutputFile::refusal_before_asking() const {
-    return walked_ || is_written_straight(place_.kind) ? Refusal{}
-                                                        : room_for_a_hidden_name(place_);
+    return walked_ || is_written_straight(place_.kind) ? Refusal{} : room_for_a_hidden_name(place_);
 }
 
 Refusal OutputFile::folder_refusal() const {
@@ -122,7 +107,7 @@ Refusal OutputFile::open() {
     }
     std::FILE* stream = nullptr;
     if (is_written_straight(place_.kind)) {
-        // A device, a pipe or a socket: there is nothing to replace, only to write to, once the
+        // A device, a pipe or a socket: nothing to replace, only to write to, where the
         // shared-folder rules allow it.
         if (Refusal refused = shared_rule(place_)) {
             return refused;
@@ -130,7 +115,7 @@ Refusal OutputFile::open() {
         const int error_number = open_straight(place_, stream);
         stream_.reset(stream);
         if (error_number == ENXIO && place_.kind == FileKind::pipe) {
-            return {Step::no_reader};
+            return Step::no_reader;
         }
         return error_number == 0 ? Refusal{} : Refusal{Step::target, error_number};
     }
@@ -150,35 +135,34 @@ Refusal OutputFile::commit() {
         return {Step::write, error_number};
     }
     if (!unfinished_) {
-        // Written straight: there is nothing to put in place.
-        return {};
+        return {};  // written straight: nothing to put in place
     }
-    // What is replaced is decided now, not when the file was opened: the name may have become a
-    // folder, a read-only file, a pipe, or a link (or no longer one) while the run waited for
-    // its answers. The steps then act in the folder held from the start, which the walk now must
-    // find at the same place.
+    // What is replaced is decided now, not at open: while the run waited for its answers the name
+    // may have become a folder, a read-only file, a pipe, or a link (or no longer one). The steps
+    // then act in the folder held from the start, which the walk must find again.
     Place now;
     if (Refusal refused = walk(path_, now)) {
         return refused;
     }
     if (is_written_straight(now.kind)) {
-        if (Refusal refused = shared_rule(now)) {
-            return refused;
-        }
-        return {now.kind == FileKind::pipe ? Step::became_pipe : Step::became_device};
+        Refusal refused = shared_rule(now);
+        return refused                      ? refused
+               : now.kind == FileKind::pipe ? Step::became_pipe
+                                            : Step::became_device;
     }
-    if (Refusal refused = replaceable(now)) {
-        return refused;
+    Refusal refused = replaceable(now);
+    if (!refused) {
+        refused = moved_since(now, place_);
     }
-    if (Refusal refused = moved_since(now, place_)) {
+    if (refused) {
         return refused;
     }
     const std::vector<Leftover> leftovers = find_leftovers(place_);
     if (const int error_number = give_mode(*unfinished_, now)) {
         return {Step::mode, error_number};
     }
-    if (Refusal refused = put_in_place(*unfinished_, now)) {
-        return refused;
+    if (Refusal placed = put_in_place(*unfinished_, now)) {
+        return placed;
     }
     now = Place{};
     unfinished_.reset();

@@ -7,15 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-#include <vector>
 
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
 // Whether a file looked at as found may be one of this user's leftovers.
 bool may_be_own_leftover(const struct stat& found) {
     return S_ISREG(found.st_mode) && found.st_uid == geteuid() && found.st_nlink == 1;
@@ -37,7 +34,8 @@ Descriptor open_seen_file(int folder, const char* name, const struct stat& seen)
         !may_be_own_leftover(at_place)) {
         return fd;
     }
-    fd.reset(::open(proc_name(path_only.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    fd.reset(
+        ::open(proc_name(path_only.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     // Only a system without /proc has no such name for a descriptor it has just opened. There the
     // file is opened by its entry, as it was seen a moment ago: never following a link, never
     // waiting for a pipe's writer or taking a terminal, and closed at once if it is not the file.
@@ -62,15 +60,14 @@ bool is_a_standard_stream(const struct stat& found) {
     }
     return false;
 }
-
 }  // namespace
 
 std::vector<Leftover> find_leftovers(const Place& place) {
     std::vector<Leftover> found;
     // Listed through a descriptor of its own: the one held is a place only, which cannot be read.
-    Descriptor listed(place.folder.held() ? openat(place.folder.get(), ".",
-                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                          : -1);
+    Descriptor listed(place.folder.held()
+                          ? openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                          : -1);
     DIR* folder = listed.held() ? fdopendir(listed.get()) : nullptr;
     if (folder == nullptr) {
         return found;

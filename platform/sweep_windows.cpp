@@ -5,17 +5,12 @@
 #include <aclapi.h>
 
 #include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
 // Room for the user's security identifier, which is at most 68 bytes. [bytes]
 constexpr DWORD kTokenUserBytes = 256;
 
@@ -66,7 +61,8 @@ constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPAR
 Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
                            std::uint64_t& volume, std::uint64_t& id) {
     Handle file(CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES,
-                            sharing, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                            sharing, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.held() || GetFileType(file.get()) != FILE_TYPE_DISK ||
         GetFileInformationByHandle(file.get(), &info) == 0 ||
@@ -96,7 +92,6 @@ bool is_a_standard_stream(HANDLE handle) {
     }
     return false;
 }
-
 }  // namespace
 
 std::vector<Leftover> find_leftovers(const Place& place) {
@@ -117,9 +112,9 @@ std::vector<Leftover> find_leftovers(const Place& place) {
         }
         // Only looked at: shared with everyone, it disturbs no other program.
         Leftover leftover{prefix + entry.cFileName};
-        const Handle file =
-            open_own_plain_file(leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                leftover.volume, leftover.id);
+        const Handle file = open_own_plain_file(
+            leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            leftover.volume, leftover.id);
         if (file.held() && !is_a_standard_stream(file.get())) {
             found.push_back(leftover);
         }

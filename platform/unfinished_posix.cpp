@@ -1,31 +1,26 @@
 // The unfinished file on Linux and other POSIX systems: made without a name where the file system
-// allows it, else under a hidden name the interruption handler knows, and named and put in the
-// target's place with the ending signals held back.
+// allows it, else under a hidden name the handler knows; named and put in place with the ending
+// signals held back.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <random>
-#include <string>
-#include <utility>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
-// The file, the folder it is made in (held for itself, for as long as it is held), and its hidden
-// name once it has one; thrown away, its name goes with it.
+// The file, the folder it is made in (held for itself), and its hidden name once it has one.
 struct Unfinished {
     Descriptor folder;
     Descriptor file;  // keeps it held, locked and alive
     HiddenName hidden;
     // Whether the file system keeps the permissions a file is given (vfat and some FUSE file
-    // systems show every file with the same ones, whatever it was given).
+    // systems show every file with the same ones).
     bool keeps_modes = true;
 };
 
@@ -34,19 +29,17 @@ void DiscardUnfinished::operator()(Unfinished* file) const {
 }
 
 namespace {
-
 // The first owner in the handler's list of hidden names.
 HiddenName* g_first_name = nullptr;
 
 // Permission bits a plain create gives a new file: read and write for all, less the umask.
 constexpr mode_t kNewFileMode = 0666;
-// The bits of a replaced file that its replacement keeps: its permissions and the sticky bit. The
-// set-user-ID and set-group-ID bits are not carried over: they would make a file of someone's
-// choosing run with another's rights.
+// The bits of a replaced file that its replacement keeps: not the set-user-ID and set-group-ID
+// bits, which would make a file of someone's choosing run with another's rights.
 constexpr mode_t kKeptModeBits = 01777;
 // What the unfinished file allows while it is written: its owner alone.
 constexpr mode_t kUnfinishedMode = 0600;
-// The bits of a file's mode that say who may do what with it, beside its kind.
+// The bits of a mode that say who may do what with the file, beside its kind.
 constexpr mode_t kPermissionBits = 07777;
 
 mode_t new_file_mode() {
@@ -55,16 +48,9 @@ mode_t new_file_mode() {
     return kNewFileMode & ~mask;
 }
 
-// The errors with which a system or file system says it has no nameless files: EOPNOTSUPP from
-// the file system, EISDIR or EINVAL from a kernel that does not know O_TMPFILE.
-bool refuses_nameless(int error_number) {
-    return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
-}
-
-// A nameless file in folder, or none with errno set. It can only be given a name through /proc:
-// without it, it would be lost.
+// A nameless file in folder, or none with errno set: EOPNOTSUPP where it could not be given a name
+// through /proc, without which it would be lost.
 Descriptor create_nameless(int folder) {
-#ifdef O_TMPFILE
     Descriptor fd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode));
     char target[1];
     if (fd.held() && readlink(proc_name(fd.get()).c_str(), target, sizeof target) < 0) {
@@ -72,16 +58,10 @@ Descriptor create_nameless(int folder) {
         errno = EOPNOTSUPP;
     }
     return fd;
-#else
-    (void)folder;
-    errno = EOPNOTSUPP;
-    return Descriptor();
-#endif
 }
 
-// A file under a new hidden name in folder beside target (a name in it), held locked, its name
-// owned by hidden; or none with errno set. Should a sweeping run remove it before the lock is
-// taken, another is made.
+// A file under a new hidden name in folder beside target, held locked, its name owned by hidden;
+// or none with errno set. Should a sweeping run remove it before the lock is taken, another.
 Descriptor create_named(int folder, const std::string& target, HiddenName& hidden) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = new_hidden_name(target);
@@ -89,8 +69,8 @@ Descriptor create_named(int folder, const std::string& target, HiddenName& hidde
         {
             // The name exists from the moment it is made: an interruption must know it by then.
             const SignalsHeld held;
-            fd.reset(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            kUnfinishedMode));
+            fd.reset(openat(folder, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kUnfinishedMode));
             if (fd.held()) {
                 hidden.own(folder, std::move(name));
             }
@@ -115,57 +95,42 @@ Descriptor create_named(int folder, const std::string& target, HiddenName& hidde
     return Descriptor();
 }
 
-// Whether fchmod failed because the file system keeps no permissions to change.
-bool keeps_no_modes(int error_number) {
-    return error_number == EPERM || error_number == ENOSYS || error_number == EOPNOTSUPP;
-}
-
-// Puts the file named from in folder in the place of the target that the second walk found
-// (what, and who it is). Where the system swaps two names in one step, the swap shows what
-// was there: anything but the file the walk found goes back at once, and the place is left
-// as it was. What the swap took out is removed: it was the replaced file. Where nothing was
-// there, the place is taken only while it is still free. Elsewhere (EINVAL or ENOSYS from the
-// file system or the kernel) a plain rename, which replaces whatever is there by then.
+// Puts the file named from in folder in the place of what the second walk found there. Where the
+// system swaps two names in one step, what comes out must be the file the walk found, which is
+// then removed, or it goes back at once; with nothing there, the place is taken only while it is
+// free. Elsewhere (EINVAL or ENOSYS) a plain rename, which replaces whatever is there by then.
 Refusal swap_in(int folder, std::string& from, const Place& what) {
     const char* to = what.name.c_str();
-#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
     const bool nothing_there = what.kind == FileKind::absent;
     // A test build's failure stands for the swap's own, and is judged as it is.
     const int injected = injected_failure(Call::swap);
     if (injected == 0 && renameat2(folder, from.c_str(), folder, to,
                                    nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
+        struct stat out {};
         if (nothing_there) {
             return {};
         }
-        struct stat out {};
         if (fstatat(folder, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
             out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode)) {
             (void)unlinkat(folder, from.c_str(), 0);
             return {};
         }
         if (renameat2(folder, from.c_str(), folder, to, RENAME_EXCHANGE) != 0) {
-            // Never swapped back: what the hidden name holds now is not this run's to remove.
-            from.clear();
+            from.clear();  // never swapped back: what the hidden name holds is not this run's
         }
-        return {Step::changed};
+        return Step::changed;
     }
     if (injected != 0) {
         errno = injected;
     }
     if (errno == EEXIST || errno == ENOENT) {
-        // Something was put in the free place, or what was there has gone.
-        return {Step::changed};
+        return Step::changed;  // something was put in the free place, or what was there has gone
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return {Step::rename, error_or_io()};
-    }
-#endif
-    if (renameat(folder, from.c_str(), folder, to) != 0) {
+    if ((errno != EINVAL && errno != ENOSYS) || renameat(folder, from.c_str(), folder, to) != 0) {
         return {Step::rename, error_or_io()};
     }
     return {};
 }
-
 }  // namespace
 
 void HiddenName::own(int folder, std::string name) {
@@ -177,16 +142,15 @@ void HiddenName::own(int folder, std::string name) {
 }
 
 void HiddenName::withdraw() {
-    if (!owned_) {
-        return;
+    if (owned_) {
+        const SignalsHeld held;
+        HiddenName** link = &g_first_name;
+        while (*link != this) {
+            link = &(*link)->next_;
+        }
+        *link = next_;
+        owned_ = false;
     }
-    const SignalsHeld held;
-    HiddenName** link = &g_first_name;
-    while (*link != this) {
-        link = &(*link)->next_;
-    }
-    *link = next_;
-    owned_ = false;
 }
 
 void HiddenName::remove() {
@@ -233,7 +197,9 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     if (nameless_fault != 0) {
         errno = nameless_fault;
     }
-    if (!fd.held() && !refuses_nameless(errno)) {
+    // EOPNOTSUPP from the file system, EISDIR or EINVAL from a kernel that does not know O_TMPFILE:
+    // no nameless files, and a hidden name instead.
+    if (!fd.held() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return error_or_io();
     }
     if (fd.held()) {
@@ -247,8 +213,8 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     // A file system without permissions of its own shows more than the owner's read and write
     // that the file was made with, which no umask or default ACL could add.
     struct stat made_so {};
-    file->keeps_modes =
-        fstat(fd.get(), &made_so) != 0 || (made_so.st_mode & kPermissionBits & ~kUnfinishedMode) == 0;
+    file->keeps_modes = fstat(fd.get(), &made_so) != 0 ||
+                        (made_so.st_mode & kPermissionBits & ~kUnfinishedMode) == 0;
     Descriptor stream_fd(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     file->file = std::move(fd);
     stream = stream_fd.held() ? fdopen(stream_fd.get(), "w") : nullptr;
@@ -269,8 +235,8 @@ int give_mode(const Unfinished& file, const Place& now) {
     // Read from the file the second walk holds, not from its name: a link or another file put
     // there since gives nothing, and the swap then finds it.
     mode_t mode = new_file_mode();
+    struct stat old {};
     if (now.file.held()) {
-        struct stat old {};
         if (fstat(now.file.get(), &old) != 0) {
             return error_or_io();
         }
@@ -278,16 +244,18 @@ int give_mode(const Unfinished& file, const Place& now) {
     }
     const int error_number =
         injected != 0 ? injected : (fchmod(file.file.get(), mode) == 0 ? 0 : errno);
-    return keeps_no_modes(error_number) ? 0 : error_number;
+    // A file system that keeps no permissions to change refuses so.
+    const bool keeps_none =
+        error_number == EPERM || error_number == ENOSYS || error_number == EOPNOTSUPP;
+    return keeps_none ? 0 : error_number;
 }
 
 Refusal put_in_place(Unfinished& file, const Place& now) {
-    // Named and put in place with the ending signals held back, so that the handler never runs
-    // between the two: one before the swap finds the hidden name known and removes it; one
-    // during the swap itself waits for it and finds the new model in place.
+    // With the ending signals held back, the handler never runs between the naming and the swap:
+    // one before the swap finds the hidden name known; one during it finds the new model in place.
     const SignalsHeld held;
     const int folder = file.folder.get();
-    // A file created without a name is given one now, in the folder it was made in.
+    // A file made without a name is given one now, in the folder it was made in.
     if (!file.hidden.owned()) {
         if (const int injected = injected_failure(Call::link)) {
             return {Step::rename, injected};
@@ -308,18 +276,15 @@ Refusal put_in_place(Unfinished& file, const Place& now) {
     if (const int injected = injected_failure(Call::rename)) {
         return {Step::rename, injected};
     }
-    // One that came while the file was named is let in before the swap, not after it: the
-    // handler then finds the earlier model in place and the hidden name known.
+    // One that came while the file was named is let in before the swap, not after it.
     if (ending_signal_waits()) {
         return {Step::rename, EINTR};
     }
     std::string from = file.hidden.name();
     const Refusal placed = swap_in(folder, from, now);
-    if (placed && !from.empty()) {
-        return placed;
+    if (!placed || from.empty()) {
+        file.hidden.withdraw();  // the hidden name is the target now, or holds what is not ours
     }
-    // The hidden name is gone: it is the target now (or it holds what is not this run's).
-    file.hidden.withdraw();
     return placed;
 }
 

@@ -1,19 +1,15 @@
-// Where a name leads on Windows, the name itself, a link taken as the file it is; and the unfinished
-// file, made under a hidden name, marked to go with its last handle, and renamed over the target by
-// that handle.
+// Where a name leads on Windows (the name itself, a link taken as the file it is), and the
+// unfinished file: made under a hidden name, marked to go with its last handle, and renamed over
+// the target by that handle.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <string>
 #include <system_error>
-#include <vector>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
@@ -42,24 +38,20 @@ void HandleSystem::close(Value handle) {
 }
 
 int errno_of(DWORD system_error) {
-    switch (system_error) {
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return ENOENT;
-        default:
-            return EIO;
+    constexpr struct {
+        DWORD system_error;
+        int error_number;
+    } kErrnos[] = {{ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
+                   {ERROR_LOCK_VIOLATION, EACCES}, {ERROR_WRITE_PROTECT, EACCES},
+                   {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+                   {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
+                   {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT}};
+    for (const auto& known : kErrnos) {
+        if (known.system_error == system_error) {
+            return known.error_number;
+        }
     }
+    return EIO;
 }
 
 int last_errno() {
@@ -87,36 +79,24 @@ std::uint32_t random_bits() {
 }
 
 Refusal walk(const std::string& path, Place& place) {
+    using std::filesystem::file_type;
     place = Place{};
     place.target = path;
     std::error_code error;
-    switch (std::filesystem::status(path, error).type()) {
-        case std::filesystem::file_type::not_found:
-            place.kind = FileKind::absent;
-            break;
-        case std::filesystem::file_type::regular:
-            place.kind = FileKind::regular;
-            break;
-        case std::filesystem::file_type::directory:
-            place.kind = FileKind::directory;
-            break;
-        default:
-            place.kind = FileKind::other;
-            break;
-    }
+    const file_type type = std::filesystem::status(path, error).type();
+    place.kind = type == file_type::not_found   ? FileKind::absent
+                 : type == file_type::regular   ? FileKind::regular
+                 : type == file_type::directory ? FileKind::directory
+                                                : FileKind::other;
     return {};
 }
 
+// No shared folders, no folder held (the name is looked at again by itself), and names not counted
+// in bytes: these steps refuse nothing on Windows.
 Refusal shared_rule(const Place& /*place*/) {
     return {};
 }
 
-int check_writable(const Place& place) {
-    // Mode 2 of _access: may be written.
-    return _access(place.target.c_str(), 2) == 0 ? 0 : errno;
-}
-
-// Names on Windows are not counted in bytes: no name is too long for a hidden one beside it.
 Refusal room_for_a_hidden_name(const Place& /*place*/) {
     return {};
 }
@@ -125,9 +105,12 @@ Refusal folder_writable(const Place& /*place*/) {
     return {};
 }
 
-// The name is looked at again by itself: there is no folder held to compare.
 Refusal moved_since(const Place& /*now*/, const Place& /*before*/) {
     return {};
+}
+
+int check_writable(const Place& place) {
+    return _access(place.target.c_str(), 2) == 0 ? 0 : errno;  // mode 2: may be written
 }
 
 int open_straight(const Place& place, std::FILE*& stream) {
@@ -137,7 +120,6 @@ int open_straight(const Place& place, std::FILE*& stream) {
 }
 
 namespace {
-
 bool held_elsewhere(DWORD system_error) {
     return system_error == ERROR_SHARING_VIOLATION || system_error == ERROR_ACCESS_DENIED ||
            system_error == ERROR_LOCK_VIOLATION;
@@ -149,7 +131,7 @@ Handle create_marked(const std::string& target, int& error_number) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring name = wide(new_hidden_name(target));
         // The handler waits while the file has a name but no mark yet.
-        const Locked locked;
+        const Locked locked = lock_out_the_handler();
         // Shared for reading alone: no other program, no other run's sweep, may delete or
         // rename it while it is being written.
         Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
@@ -211,7 +193,7 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
     if (const DWORD held = held_by_another(target)) {
         return held;
     }
-    const Locked locked;
+    const Locked locked = lock_out_the_handler();
     if (!delete_on_close(handle, false)) {
         return GetLastError();
     }
@@ -221,7 +203,6 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
     }
     return system_error;
 }
-
 }  // namespace
 
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream) {
@@ -240,9 +221,9 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
                          ? copy
                          : nullptr);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime takes handles as integers
-    const int fd = duplicate.held() ? _open_osfhandle(reinterpret_cast<std::intptr_t>(copy),
-                                                      _O_WRONLY | _O_TEXT)
-                                    : -1;
+    const int fd = duplicate.held()
+                       ? _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_WRONLY | _O_TEXT)
+                       : -1;
     if (fd >= 0) {
         (void)duplicate.release();  // the C runtime's from now on
     }

@@ -1,32 +1,22 @@
-// Where a name leads on Linux and other POSIX systems: the walk by descriptor, a name at a time, and
-// what the place it ends in allows.
+// Where a name leads on Linux: the walk by descriptor, a name at a time, and what the place it ends
+// in allows.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#ifdef __linux__
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
-#endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstddef>
-#include <cstdio>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
 // Links followed from a name before the chain counts as a loop, as the system counts them.
 constexpr int kMaxLinkHops = 40;
-
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // A folder that others may write to but whose entries only their owners may remove: /tmp, a
@@ -75,13 +65,8 @@ FileKind kind_of(const struct stat& entry) {
 // lead where the system knows, which their text may not say: "pipe:[...]", a name that ends in
 // " (deleted)".
 bool is_on_proc(int folder) {
-#ifdef __linux__
     struct statfs system {};
     return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
-#else
-    (void)folder;
-    return false;
-#endif
 }
 
 std::string named_folder(const std::string& walked) {
@@ -249,7 +234,6 @@ Refusal walk_into(const std::string& path, Place& place) {
         walked += part + "/";
     }
 }
-
 }  // namespace
 
 void DescriptorSystem::close(int fd) {

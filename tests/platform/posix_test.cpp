@@ -368,11 +368,16 @@ TEST(Walk, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
         uid_t file_owner;  // of crown.xyz
         Step refusal;
     } cases[] = {
-        {01777, third, 0, Step::shared_link}, {01777, owner, 0, Step::none},
-        {01777, 0, 0, Step::none},            {01777, 0, third, Step::shared_file},
-        {01777, 0, owner, Step::none},        {01770, third, 0, Step::shared_link},
-        {01770, 0, third, Step::shared_file}, {01757, third, 0, Step::shared_link},
-        {01757, 0, third, Step::shared_file}, {0777, third, third, Step::none},
+        {01777, third, 0, Step::shared_link},
+        {01777, owner, 0, Step::none},
+        {01777, 0, 0, Step::none},
+        {01777, 0, third, Step::shared_file},
+        {01777, 0, owner, Step::none},
+        {01770, third, 0, Step::shared_link},
+        {01770, 0, third, Step::shared_file},
+        {01757, third, 0, Step::shared_link},
+        {01757, 0, third, Step::shared_file},
+        {0777, third, third, Step::none},
         {01755, third, third, Step::none},
     };
     for (const auto& c : cases) {
@@ -774,8 +779,8 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
         }
         OutputFile file(target);
         const bool named = file.open().step == Step::none && names_in(dir.path()).size() == 2;
-        const bool placed = named && std::fputs("O\n", file.stream()) >= 0 &&
-                            file.commit().step == Step::none;
+        const bool placed =
+            named && std::fputs("O\n", file.stream()) >= 0 && file.commit().step == Step::none;
         std::_Exit(placed ? 0 : 1);
     }
     int status = 0;
@@ -839,8 +844,7 @@ void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
     OutputFile file(target);
-    if (file.open().step != Step::none ||
-        names_in(fs::path(target).parent_path()).size() != 2) {
+    if (file.open().step != Step::none || names_in(fs::path(target).parent_path()).size() != 2) {
         std::_Exit(3);
     }
     if (in_place && file.commit().step != Step::none) {
