@@ -1,5 +1,5 @@
-// The console on Linux: the standard streams, the signals that end a run
-// and their handler, and a terminal, which outlives the program.
+// The console on Linux: the standard streams, the signals that end a run and their handler, and a
+// terminal, which outlives the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,12 +15,9 @@
 namespace qbv::platform {
 
 namespace {
-// What the handler reads, written before the signals are caught or with them held back, so that
-// it never sees it half made.
+// What the handler reads, written before the signals are caught or with them held back.
 struct HandlerState {
-    // Whether the last byte written to standard output ended no line, as the console's writer
-    // keeps it.
-    volatile std::sig_atomic_t console_line_open = 0;
+    volatile std::sig_atomic_t console_line_open = 0;  // as the console's writer keeps it
     bool console_is_terminal = false;
     bool error_is_terminal = false;
     volatile std::sig_atomic_t out_of_time = 0;  // the handler's time to write is up
@@ -30,15 +27,13 @@ struct HandlerState {
 
 HandlerState g_handler;
 
-// Signals that end a process by default and come from outside it (a user, a shell, a timer, a
-// resource limit, a sandbox refusing a system call, another program), not from a fault of its
-// own: each ends a run as Ctrl-C does, and so do the real-time signals.
+// Signals that end a process and come from outside it, not from its own fault, beside real-time
+// ones.
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
                                   SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT};
 
-// How long the handler may take to write its message on a console that does not take it (a pipe
-// nobody reads, a terminal paused with Ctrl-S) before it gives it up. [s]
+// How long the handler tries to write to a console that does not take it (a paused terminal). [s]
 constexpr unsigned kSecondsToSayInterrupted = 1;
 
 sigset_t only(int number) {
@@ -48,24 +43,17 @@ sigset_t only(int number) {
     return set;
 }
 
-// Whether a SIGALRM is the handler's own alarm, which the kernel sends, rather than one another
-// process sent (kill, sigqueue): that one is an interruption like any other, already under way.
-bool is_own_alarm(const siginfo_t* info) {
-    return info != nullptr && info->si_code == SI_KERNEL;
-}
-
-// The handler's own alarm: it cuts short the write it comes in, and comes again should a write
-// have begun just as it came.
+// The handler's own alarm, the kernel's (another's SIGALRM is an interruption already under way),
+// cuts short the write it comes in, and comes again.
 void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
-    if (is_own_alarm(info)) {
+    if (info != nullptr && info->si_code == SI_KERNEL) {
         g_handler.out_of_time = 1;
         (void)alarm(kSecondsToSayInterrupted);
     }
 }
 
-// From now on the handler's writes end once their time is up. The alarm has a handler of its
-// own, without SA_RESTART, so that it interrupts a write instead of resuming it, and is let in
-// while the handler runs with every caught signal held back.
+// The alarm's handler, without SA_RESTART so that it cuts a write short, let in while the handler
+// runs.
 void limit_time_to_write() {
     struct sigaction action {};
     action.sa_sigaction = on_time_up;
@@ -77,8 +65,7 @@ void limit_time_to_write() {
     (void)alarm(kSecondsToSayInterrupted);
 }
 
-// Writes all of data to fd, in as many pieces as the system takes; in the handler, only until its
-// time is up.
+// Writes all of data to fd, in as many pieces as it takes; in the handler, until its time is up.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0 && g_handler.out_of_time == 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -98,23 +85,17 @@ int write_all(int fd, const char* data, std::size_t size) {
     const sigset_t this_one = only(number);
     (void)sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
     (void)std::raise(number);
-    // Only reached if the default action does not end the process: say the same as a shell.
-    constexpr int kSignalStatusBase = 128;
+    constexpr int kSignalStatusBase = 128;  // what a shell says, should the raise not end it
     std::_Exit(kSignalStatusBase + number);
 }
 
-// Whether a key typed at the terminal sent the signal (Ctrl-C, Ctrl-\): the terminal has then
-// shown it (as ^C) after whatever its line held, and the line is open.
-bool typed_at_the_terminal(int number, const siginfo_t* info) {
-    return info != nullptr && info->si_code == SI_KERNEL && (number == SIGINT || number == SIGQUIT);
-}
-
-// Async-signal-safe calls only: the run may be anywhere, in the C library included. It never
-// returns: before the model is in place the earlier one stays, after it the new one.
+// Async-signal-safe calls only, as the run may be anywhere; it never returns.
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
     HiddenName::remove_all();
     limit_time_to_write();
-    const bool typed = typed_at_the_terminal(number, info);
+    // A key typed at the terminal (Ctrl-C, Ctrl-\) has shown ^C on its line.
+    const bool typed =
+        info != nullptr && info->si_code == SI_KERNEL && (number == SIGINT || number == SIGQUIT);
     if (g_handler.console_is_terminal && (g_handler.console_line_open != 0 || typed)) {
         (void)write_all(STDOUT_FILENO, "\n", 1);
     } else if (typed && g_handler.error_is_terminal) {
@@ -124,8 +105,7 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     end_as_interrupted(number);
 }
 
-// Catches the signal number, unless it was ignored or blocked when the program started (a
-// background job, nohup, a parent that holds it back): then it is left so, and never counts.
+// Catches the signal, unless ignored or blocked at start (a background job, nohup, a parent).
 void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
     if (sigismember(&blocked, number) == 1) {
         return;
@@ -145,8 +125,7 @@ void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
     sigaddset(&g_handler.caught, number);
 }
 
-// The console's writer: a write that a signal comes in has shown some of the text, most likely
-// part of a line, so the line is open until the text is written, and then unless it ended one.
+// The console's writer: the line is open while a write is under way, then unless the text ended it.
 int write_console(const char* data, std::size_t size) {
     if (size == 0) {
         return 0;
@@ -209,9 +188,8 @@ void refusal_follows() {}
 
 int open_missing_standard_streams() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        // The lowest free number, which open gives, is the closed one itself: those below it are
-        // open by now. Opened the other way round (standard input for writing, the others for
-        // reading), so that the stream still fails as a closed one does, with EBADF.
+        // open gives the lowest free number, the closed one itself; the other way round (input for
+        // writing), so that the stream still fails as a closed one does.
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
             ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) {
             return error_or_io();
@@ -245,8 +223,7 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     return fd == STDOUT_FILENO ? write_console(data, size) : write_all(fd, data, size);
 }
 
-// A terminal belongs to the shell or terminal emulator that started the program and stays open
-// after it: no window closes with the program.
+// A terminal belongs to whoever started the program, and no window closes with it.
 ConsoleWindow console_window() {
     return {0, false, false, false};
 }

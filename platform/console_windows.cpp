@@ -15,9 +15,8 @@ namespace qbv::platform {
 namespace {
 // What Windows reports for a program ended by Ctrl-C.
 constexpr unsigned kStatusControlCExit = 0xC000013AU;
-// How long the handler lets a write to standard output that has begun complete before it writes
-// its own line regardless (a console paused by a selection, a pipe nobody reads), and how often it
-// looks. [ms]
+// How long the handler waits for a write to standard output under way (a console paused by a
+// selection, a pipe nobody reads), and how often it looks. [ms]
 constexpr ULONGLONG kLastWriteMs = 1000;
 constexpr DWORD kLastWritePollMs = 1;
 // The most text handed to the console in one write, so that the handler's wait stays short. [bytes]
@@ -25,8 +24,8 @@ constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
 // Characters one console read takes while waiting for Enter. [characters]
 constexpr DWORD kEnterReadChars = 256;
 
-// What the console handler, on a thread of its own, shares with the run. No destructor: the
-// handler may still look at it while the main thread's exit takes the C runtime down.
+// What the handler, on a thread of its own, shares with the run, with no destructor for it to
+// outlive.
 struct HandlerState {
     SRWLOCK lock = SRWLOCK_INIT;
     bool refusing = false;                // the run's refusal is its last line: no interruption's
@@ -57,9 +56,8 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
         ReleaseSRWLockExclusive(&g_handler.lock);
         return TRUE;
     }
-    // The run is held at a safe point, or blocked in a read or write: its unfinished file is
-    // marked, and goes with the process; holding the lock, the run can neither finish nor start
-    // its refusal. No more console text may begin, and one under way is waited for a while.
+    // The run is at a safe point or blocked, its unfinished file marked to go with the process; no
+    // more console text may begin, and one under way is waited for a while.
     (void)InterlockedExchange(&g_handler.console_stopped, 1);
     const ULONGLONG started = GetTickCount64();
     while (g_handler.console_writing != 0) {
@@ -79,8 +77,8 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
     ExitProcess(kStatusControlCExit);
 }
 
-// A write to standard output, which begins only while the handler has not stopped them, so that
-// its line is the last thing shown. Each side sets its own flag, then looks at the other's.
+// A write to standard output, begun only while the handler lets it (each side sets its own flag,
+// then looks at the other's), so that the handler's line is the last one shown.
 class ConsoleWrite {
 public:
     ConsoleWrite() {
@@ -101,8 +99,8 @@ int write_to(std::FILE* stream, const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// The console's writer: a console shows text slowly, so it goes in pieces, each written out
-// before the handler may write, which then knows whether the last line is open.
+// The console's writer, in pieces so that the handler waits for one at most, and knows whether the
+// line is open.
 int write_console(const char* data, std::size_t size) {
     const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
     for (std::size_t done = 0; done < size || size == 0; done += piece) {
@@ -127,14 +125,12 @@ bool end_the_wait_first() {
     return InterlockedExchange(&g_handler.wait_ended, 1) == 0;
 }
 
-// The next line on the screen (the shell's prompt, where the window stays) starts a line of its
-// own, not at the end of the prompt.
+// The next text on the screen (the shell's prompt) starts a line of its own.
 void end_the_prompt_line() {
     write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
 }
 
-// Ctrl-C, Ctrl-Break and closing the window end the wait as Enter would, with the run's status,
-// at once (every stream was flushed before the prompt). Called before the run's own handler.
+// Ctrl-C, Ctrl-Break and closing the window end the wait for Enter at once, with the run's status.
 BOOL WINAPI end_the_wait(DWORD /*event*/) {
     if (!end_the_wait_first()) {
         return TRUE;  // the read has ended it, and the main thread ends the process
@@ -173,8 +169,7 @@ bool identify(HANDLE handle, FILE_ID_INFO& id) {
            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0;
 }
 
-// A volume of 0 is one the system could not name (as for some inherited handles): only a known
-// volume can differ.
+// Only a known volume can differ: 0 is one the system could not name (for some inherited handles).
 bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
     const bool same_volume = a.VolumeSerialNumber == b.VolumeSerialNumber ||
                              a.VolumeSerialNumber == 0 || b.VolumeSerialNumber == 0;
@@ -236,9 +231,8 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
     return stream == stdout ? write_console(data, size) : write_to(stream, data, size);
 }
 
-// A window Windows made for the program alone (a double-click in Explorer) lists one process, and
-// closes the moment it ends. Two entries tell one from several; the call returns the full count
-// either way, and 0 when it fails.
+// A window made for the program alone (a double-click) lists one process; two entries tell it from
+// several, as the call gives the full count (0 when it fails).
 ConsoleWindow console_window() {
     std::array<DWORD, 2> ids{};
     const DWORD processes = GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size()));
@@ -250,15 +244,14 @@ void prepare_wait_for_enter(int status) {
     g_handler.pause_status = status;
     g_handler.wait_ended = 0;
     (void)SetConsoleCtrlHandler(end_the_wait, TRUE);
-    // Keys pressed while the model was built are no answer to the prompt; one pressed once it
-    // shows is.
+    // Keys pressed while the model was built are no answer to the prompt.
     (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 void wait_for_enter() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    // The console's line input returns once Enter is pressed (Ctrl-Z, then Enter, included); a
-    // read that fails or returns nothing (Ctrl-C in the read, a closed console) ends it too.
+    // Line input returns at Enter; a read that fails or gives nothing (Ctrl-C, a closed console)
+    // too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     bool entered = false;

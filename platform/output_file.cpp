@@ -89,9 +89,6 @@ int close_stream(std::FILE* stream) {
 }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), walked_(walk(path_, place_)) {}
-OutputFile::OutputFile(OutputFile&&) noexcept = default;
-OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
-OutputFile::~OutputFile() = default;
 
 Refusal OutputFile::refusal_before_asking() const {
     return walked_ || is_written_straight(place_.kind) ? Refusal{} : room_for_a_hidden_name(place_);

@@ -1,10 +1,10 @@
 // The operating system as qbv uses it, and nothing more: the standard streams, where a name leads,
 // the output file that takes an earlier model's place whole or not at all, the leftovers of killed
-// runs, the signals and console events that end a run, and the console window. Every guarantee it
-// keeps, and whom each protects from what, is the last table of docs/refusals.md. Its calls answer
-// with an errno-style code or a Refusal and never build a message. Each job is one file per system
-// (_posix.cpp, _windows.cpp) beside what both share (output_file.cpp, shared.hpp), and a test build
-// makes its system calls fail here (faults.hpp).
+// runs, the signals and console events that end a run, and the console window; the last table of
+// docs/refusals.md says whom each of its guarantees protects from what. Its calls answer with an
+// errno-style code or a Refusal, never a message; each job is a file per system (_posix.cpp,
+// _windows.cpp) beside what both share (output_file.cpp, shared.hpp), and a test build makes its
+// system calls fail here (faults.hpp).
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 
 namespace qbv::platform {
 
-// A descriptor (POSIX) or a handle (Windows) with its owner, which closes it: moved, never copied.
+// A descriptor (Linux) or a handle (Windows) with its owner, which closes it: moved, never copied.
 template <typename System>
 class Owned {
 public:
@@ -73,11 +73,10 @@ struct Place {
 #ifndef _WIN32
     std::string folder_name;  // the target's folder, as named on the way ("." for the current one)
     std::string name;         // the target's own name in it
-    // That folder, held: every later step acts in it, never on the path again. Not held where a
-    // folder on the way is missing, nor for a pipe or device met as a link of /proc (/dev/stdout).
+    // That folder, where every later step acts; none where a folder on the way is missing or a link
+    // of /proc (/dev/stdout) leads to a pipe or a device.
     Descriptor folder;
-    // What is there, held as a place that opens nothing (O_PATH), and who it is.
-    Descriptor file;
+    Descriptor file;  // what is there, held as a place that opens nothing (O_PATH), and who it is
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 #endif
@@ -120,50 +119,35 @@ struct Refusal {
     std::size_t longest = 0;
 };
 
-// Walks path a name at a time as the system does, following every link met (at most 40, then
-// ELOOP) where the shared-folder rules allow it, an absolute name from the root itself, a last
-// name and a slash as a folder (EISDIR where nothing is there, ENOTDIR for anything else), and ends
-// holding the target's folder and what is there; place is empty after a refusal. On Windows a
-// link is taken as the file it is: the target is path.
+// Walks path a name at a time as the system does (at most 40 links, each where the shared-folder
+// rules allow it; an absolute name from the root itself; a last name and a slash as a folder) and
+// holds the target's folder and what is there; on Windows the target is path, a link or not.
 Refusal walk(const std::string& path, Place& place);
 
-// An unfinished file, each system's, and its owner, which throws it away.
-struct Unfinished;
+struct Unfinished;  // each system's, thrown away by its owner
 struct DiscardUnfinished {
     void operator()(Unfinished* file) const;
 };
 using UnfinishedFile = std::unique_ptr<Unfinished, DiscardUnfinished>;
 
-// The file a model is written to, from the walk to its place. For a regular file or nothing there
-// it is a file made beside the target, nameless while written where the system allows it (Linux
-// O_TMPFILE), else under a hidden name only qbv gives (".001.xyz.qbv-" and eight hexadecimal
-// digits), held (a lock; on Windows no sharing and delete-on-close) so that no other run takes it
-// for a leftover, and removed by an interruption. A pipe or a device is written straight.
+// The file a model is written to, from the walk to its place: a file made beside the target,
+// nameless (Linux O_TMPFILE) or under a hidden name only qbv gives, and held so that no other run
+// takes it for a leftover, or the pipe or device there, written straight; unless committed, it goes
+// with its owner, whatever its state.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);  // walks path and holds the place; makes nothing yet
-    OutputFile(OutputFile&&) noexcept;
-    OutputFile& operator=(OutputFile&&) noexcept;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();  // unless committed, the stream closed and the unfinished file thrown away
 
     // What refuses a model whatever the answers: the name leaves no room for a hidden name.
     Refusal refusal_before_asking() const;
-    // Step::folder where the folder reached lets this process make no files (not for a pipe or
-    // a device).
-    Refusal folder_refusal() const;
-    // Refuses what the walk or the shared-folder rules refuse, a folder or a file that may not be
-    // written, a folder that lets no files be made; then makes the unfinished file, or opens the
-    // pipe or device without waiting for a reader.
+    Refusal folder_refusal() const;  // Step::folder where the folder lets this process make none
+    // Makes the unfinished file, or opens the pipe or device without waiting for a reader, unless
+    // the walk, the shared-folder rules, a folder or file that may not be written refuse it.
     Refusal open();
     std::FILE* stream() const { return stream_.get(); }  // the text-mode stream, once open
-    // Closes the stream, all written out; for a new file, walks the path again, which must lead
-    // to what may be replaced, in the folder and name held; gives the new file the permissions of
-    // the file found there, puts it in that file's place and removes what killed runs left
-    // beside it. Where the system swaps two names in one step (Linux renameat2), what the swap
-    // takes out must be the file the walk found, or it goes back at once and the run is refused
-    // as changed; with nothing there, the place is taken only while it is free.
+    // Closes the stream, and for a new file walks the path again, which must lead to what may be
+    // replaced in the folder and name held, gives it that file's permissions, swaps it in (Linux:
+    // refused as changed unless what comes out is the file the walk found) and sweeps leftovers.
     Refusal commit();
 
 private:
@@ -174,50 +158,41 @@ private:
     Place place_;
     Refusal walked_;             // what the walk refused: made after place_, which the walk fills
     UnfinishedFile unfinished_;  // null for a pipe or a device, and once in place
-    // Closed before the unfinished file is thrown away, which it is declared after.
-    std::unique_ptr<std::FILE, CloseStream> stream_;
+    std::unique_ptr<std::FILE, CloseStream> stream_;  // closed first, declared last
 };
 
-// Opens each standard descriptor the program was started without on the null device, before
-// anything else is opened, so that no file later takes its number and a stream's text; the stream
-// still fails as a closed one does (EBADF). 0, or the reason the null device cannot be opened.
+// Opens each standard descriptor the program was started without on the null device, so that no
+// file later takes its number, and the stream still fails as a closed one does: 0, or the reason.
 int open_missing_standard_streams();
 
 // Whether the stream is the console itself: a terminal, on Windows the console (not NUL).
 bool is_terminal(std::FILE* stream);
 
-// Whether path leads to the file or the pipe stream is open on (a FIFO, or a link to the pipe such
-// as /dev/stdout), links followed; never for a device, which a model may share with a stream. On
-// Windows, with no pipes in folders, the same file only.
+// Whether path leads to the file or the pipe (a FIFO, /dev/stdout) stream is open on, links
+// followed; never for a device, which a model may share with a stream.
 bool leads_to_stream(std::FILE* stream, const std::string& path);
 
-// The error of an output call on a C stream that has just failed: errno, EIO when it gave none
-// (and EPIPE where Windows' C runtime says EINVAL for a pipe whose reader has gone).
+// errno of an output call on a C stream that has just failed, EIO for none, EPIPE for a reader
+// gone.
 int output_error();
 
-// Writes all of data to the stream, after what the stream still holds: 0, or the error that
-// stopped it. Standard output is the console's, whose writer keeps whether its last line is open,
-// so that an interruption's message starts a line of its own.
+// Writes all of data to the stream, after what it still holds: 0, or the error that stopped it;
+// standard output's writer keeps whether its line is open, for an interruption's message.
 int write_out(std::FILE* stream, const char* data, std::size_t size);
 
-// From now on, every signal that would end the process by default and comes from outside it (on
-// Linux SIGSYS and the real-time signals the C library leaves among them; on Windows Ctrl-C,
-// Ctrl-Break and closing the console) ends it at once: the handler removes the unfinished files'
-// hidden names, writes line on standard error (after a line end where the terminal's line is
-// open) and ends the process as that signal does (Windows: STATUS_CONTROL_C_EXIT). On Linux it
-// never waits: a message not written within about a second is given up. A signal ignored or
-// blocked at start stays so; SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or a file size
-// limit is an ordinary write error. line is kept, not copied.
+// From now on every signal that would end the process and comes from outside it (on Windows
+// Ctrl-C, Ctrl-Break, closing the console), unless ignored or blocked at start, ends it at once by
+// that signal, the hidden names removed and line (kept, not copied) written on standard error,
+// given up after about a second on Linux; SIGPIPE and SIGXFSZ make ordinary write errors.
 void catch_interruptions(const char* line);
 
-// The run's refusal, its last line, follows: on Windows, where the handler runs beside the run, an
-// interruption from now on changes nothing, and one begun ends the process before this returns.
+// The run's refusal, its last line, follows: on Windows, where the handler runs beside the run, no
+// interruption's line may follow it.
 void refusal_follows();
 
 // The console a run was started in, as far as the system tells.
 struct ConsoleWindow {
-    // Processes attached to it, the program included: 1 for a window that closes with the program;
-    // 0 where the system cannot say, and always on Linux, whose terminals outlive the program.
+    // Processes attached to it: 1 for a window that closes with the program, 0 for none known.
     unsigned long processes;
     bool input_on_console;   // standard input reads the console, not a file or a pipe
     bool output_on_console;  // standard output writes to the console
@@ -226,9 +201,8 @@ struct ConsoleWindow {
 
 ConsoleWindow console_window();
 
-// Readies the wait for Enter, before its prompt shows: from then on Ctrl-C, Ctrl-Break or closing
-// the window end the process at once with status, and what was typed ahead is discarded. Then
-// wait_for_enter reads the console until Enter or end of input. Neither does anything on Linux.
+// Readies the wait for Enter before its prompt (Ctrl-C or closing the window then end the process
+// with status), which wait_for_enter then makes; nothing on Linux.
 void prepare_wait_for_enter(int status);
 void wait_for_enter();
 

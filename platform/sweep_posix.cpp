@@ -1,5 +1,5 @@
-// The leftovers of killed runs on Linux and other POSIX systems: found before the replace,
-// removed after it when no live run holds them.
+// The leftovers of killed runs on Linux: found before the replace, removed after it when no live
+// run holds them.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,12 +18,10 @@ bool may_be_own_leftover(const struct stat& found) {
     return S_ISREG(found.st_mode) && found.st_uid == geteuid() && found.st_nlink == 1;
 }
 
-// Opens for reading the regular file that the entry name in folder was seen to be (this user's,
-// of a single link), without opening anything else that may have been put in its place since (a
-// pipe, a device, a link); none if it is no longer that file.
+// Opens for reading the file that the entry name in folder was seen to be, never anything put in
+// its place since (a pipe, a device, a link); none if it is no longer that file.
 Descriptor open_seen_file(int folder, const char* name, const struct stat& seen) {
-    // First only as a place in the file system, which opens nothing; then, once that place is
-    // known to be the file seen, reopened through /proc for reading.
+    // First as a place that opens nothing; once known to be the file seen, reopened through /proc.
     const Descriptor path_only(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!path_only.held()) {
         return Descriptor();
@@ -36,9 +34,8 @@ Descriptor open_seen_file(int folder, const char* name, const struct stat& seen)
     }
     fd.reset(
         ::open(proc_name(path_only.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    // Only a system without /proc has no such name for a descriptor it has just opened. There the
-    // file is opened by its entry, as it was seen a moment ago: never following a link, never
-    // waiting for a pipe's writer or taking a terminal, and closed at once if it is not the file.
+    // Without /proc, by its entry as it was seen a moment ago: no link followed, no pipe's writer
+    // waited for, no terminal taken, and closed at once if it is not the file.
     if (!fd.held() && errno == ENOENT) {
         fd.reset(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
@@ -49,8 +46,8 @@ Descriptor open_seen_file(int folder, const char* name, const struct stat& seen)
     return fd;
 }
 
-// Whether found is the file one of this process's standard streams is open on (an answers file,
-// a trace or an error file that happens to carry a hidden name).
+// Whether a standard stream of this process is open on found (answers, a trace or a log that
+// happens to carry a hidden name).
 bool is_a_standard_stream(const struct stat& found) {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         struct stat stream {};
@@ -64,7 +61,7 @@ bool is_a_standard_stream(const struct stat& found) {
 
 std::vector<Leftover> find_leftovers(const Place& place) {
     std::vector<Leftover> found;
-    // Listed through a descriptor of its own: the one held is a place only, which cannot be read.
+    // Listed through a descriptor of its own: the one held is a place, which cannot be read.
     Descriptor listed(place.folder.held()
                           ? openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                           : -1);
@@ -96,8 +93,7 @@ void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers
             continue;
         }
         const Descriptor fd = open_seen_file(folder, leftover.name.c_str(), seen);
-        // A file that a live run holds cannot be locked; one that can was left by a run that
-        // died. It is removed only if the name still leads to it, as it did.
+        // A live run's file cannot be locked; one that can was left by a run that died.
         struct stat named {};
         if (fd.held() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             fstatat(folder, leftover.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&

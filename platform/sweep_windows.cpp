@@ -37,9 +37,8 @@ bool owned_by_this_user(HANDLE handle) {
     return same;
 }
 
-// Whether the file held by handle is the one named, not one a link of that name led to: where the
-// system opens what a link leads to, whatever it is asked, the file's own path ends in another
-// name.
+// Whether the file held is the one named, not one a link of that name led to: where the system
+// follows a link whatever it is asked, the file's own path ends in another name.
 bool is_itself(HANDLE handle, const std::string& name) {
     std::array<wchar_t, MAX_PATH + 1> final_path{};
     const DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
@@ -55,9 +54,8 @@ bool is_itself(HANDLE handle, const std::string& name) {
 
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-// Opens the file at name itself (a reparse point as such, never what it leads to) with access
-// and sharing as given; none unless it is a plain file on a disk, of this user, with a single
-// link, whose identity is then in volume and id.
+// Opens the file at name itself (a reparse point as such) with access and sharing as given; none
+// unless it is a plain file on a disk, of this user, of a single link, then named in volume and id.
 Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
                            std::uint64_t& volume, std::uint64_t& id) {
     Handle file(CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES,
@@ -76,9 +74,8 @@ Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
     return file;
 }
 
-// Whether the file held by handle is one that a standard stream of this process is open on (an
-// answers file, a trace or an error file that happens to carry a hidden name), by the identity
-// that the handles a program inherits give too.
+// Whether a standard stream of this process is open on the file held (answers, a trace or a log
+// that happens to carry a hidden name).
 bool is_a_standard_stream(HANDLE handle) {
     FILE_ID_INFO file{};
     if (!identify(handle, file)) {
@@ -125,8 +122,7 @@ std::vector<Leftover> find_leftovers(const Place& place) {
 
 void remove_leftovers(const Place& /*place*/, const std::vector<Leftover>& leftovers) {
     for (const Leftover& leftover : leftovers) {
-        // With no sharing: a file that a live run, or any program, has open is not opened. It
-        // is judged and deleted through this one handle.
+        // With no sharing, which a file any program has open refuses; judged and deleted by it.
         std::uint64_t volume = 0;
         std::uint64_t id = 0;
         const Handle file = open_own_plain_file(leftover.name, DELETE, 0, volume, id);

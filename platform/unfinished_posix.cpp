@@ -1,6 +1,5 @@
-// The unfinished file on Linux and other POSIX systems: made without a name where the file system
-// allows it, else under a hidden name the handler knows; named and put in place with the ending
-// signals held back.
+// The unfinished file on Linux: nameless where the file system allows it, else under a hidden name
+// the handler knows; named and put in place with the ending signals held back.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,9 +18,7 @@ struct Unfinished {
     Descriptor folder;
     Descriptor file;  // keeps it held, locked and alive
     HiddenName hidden;
-    // Whether the file system keeps the permissions a file is given (vfat and some FUSE file
-    // systems show every file with the same ones).
-    bool keeps_modes = true;
+    bool keeps_modes = true;  // not vfat's or some FUSE's, whose files all show one mode
 };
 
 void DiscardUnfinished::operator()(Unfinished* file) const {
@@ -32,24 +29,14 @@ namespace {
 // The first owner in the handler's list of hidden names.
 HiddenName* g_first_name = nullptr;
 
-// Permission bits a plain create gives a new file: read and write for all, less the umask.
-constexpr mode_t kNewFileMode = 0666;
-// The bits of a replaced file that its replacement keeps: not the set-user-ID and set-group-ID
-// bits, which would make a file of someone's choosing run with another's rights.
+// What a replaced file's replacement keeps: not the set-user-ID and set-group-ID bits, which
+// would make a file of someone's choosing run with another's rights.
 constexpr mode_t kKeptModeBits = 01777;
-// What the unfinished file allows while it is written: its owner alone.
-constexpr mode_t kUnfinishedMode = 0600;
-// The bits of a mode that say who may do what with the file, beside its kind.
-constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kUnfinishedMode = 0600;   // its owner's alone, while it is written
+constexpr mode_t kPermissionBits = 07777;  // who may do what with a file, beside its kind
 
-mode_t new_file_mode() {
-    const mode_t mask = umask(0);
-    (void)umask(mask);
-    return kNewFileMode & ~mask;
-}
-
-// A nameless file in folder, or none with errno set: EOPNOTSUPP where it could not be given a name
-// through /proc, without which it would be lost.
+// A nameless file in folder, or none with errno set: EOPNOTSUPP where /proc, through which alone it
+// can be named, does not show it.
 Descriptor create_nameless(int folder) {
     Descriptor fd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode));
     char target[1];
@@ -60,15 +47,14 @@ Descriptor create_nameless(int folder) {
     return fd;
 }
 
-// A file under a new hidden name in folder beside target, held locked, its name owned by hidden;
-// or none with errno set. Should a sweeping run remove it before the lock is taken, another.
+// A file under a new hidden name beside target, locked, its name owned by hidden; or none with
+// errno set. Should another run's sweep remove it before the lock is taken, another.
 Descriptor create_named(int folder, const std::string& target, HiddenName& hidden) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = new_hidden_name(target);
         Descriptor fd;
         {
-            // The name exists from the moment it is made: an interruption must know it by then.
-            const SignalsHeld held;
+            const SignalsHeld held;  // an interruption knows the name from the moment it exists
             fd.reset(openat(folder, name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kUnfinishedMode));
             if (fd.held()) {
@@ -95,10 +81,9 @@ Descriptor create_named(int folder, const std::string& target, HiddenName& hidde
     return Descriptor();
 }
 
-// Puts the file named from in folder in the place of what the second walk found there. Where the
-// system swaps two names in one step, what comes out must be the file the walk found, which is
-// then removed, or it goes back at once; with nothing there, the place is taken only while it is
-// free. Elsewhere (EINVAL or ENOSYS) a plain rename, which replaces whatever is there by then.
+// Puts the file named from in the place of what the second walk found: swapped, what comes out
+// must be that file, then removed, or it goes back at once; with nothing there, the place is taken
+// only while free. Without the swap (EINVAL, ENOSYS), a plain rename, over whatever is there then.
 Refusal swap_in(int folder, std::string& from, const Place& what) {
     const char* to = what.name.c_str();
     const bool nothing_there = what.kind == FileKind::absent;
@@ -169,8 +154,7 @@ void HiddenName::remove_all() {
 
 std::uint32_t random_bits() {
     std::uint32_t bits = 0;
-    // The system's own source in one call; where it has none, or a sandbox refuses the call, the
-    // C++ library's, which first asks the processor what it offers.
+    // The system's own source; where it has none or a sandbox refuses it, the C++ library's.
     if (injected_failure(Call::entropy) == 0 && getentropy(&bits, sizeof bits) == 0) {
         return bits;
     }
@@ -197,8 +181,7 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     if (nameless_fault != 0) {
         errno = nameless_fault;
     }
-    // EOPNOTSUPP from the file system, EISDIR or EINVAL from a kernel that does not know O_TMPFILE:
-    // no nameless files, and a hidden name instead.
+    // No nameless files (EOPNOTSUPP; a kernel without O_TMPFILE: EISDIR, EINVAL): a hidden name.
     if (!fd.held() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return error_or_io();
     }
@@ -210,8 +193,7 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
             return error_or_io();
         }
     }
-    // A file system without permissions of its own shows more than the owner's read and write
-    // that the file was made with, which no umask or default ACL could add.
+    // A file system without modes shows more than the mode it was made with, as no umask could.
     struct stat made_so {};
     file->keeps_modes = fstat(fd.get(), &made_so) != 0 ||
                         (made_so.st_mode & kPermissionBits & ~kUnfinishedMode) == 0;
@@ -232,9 +214,11 @@ int give_mode(const Unfinished& file, const Place& now) {
     }
     // A test build's failure stands for fchmod's own, and is judged as it is.
     const int injected = injected_failure(Call::mode);
-    // Read from the file the second walk holds, not from its name: a link or another file put
-    // there since gives nothing, and the swap then finds it.
-    mode_t mode = new_file_mode();
+    // From the file the second walk holds, not its name: the swap finds what was put there since.
+    constexpr mode_t kNewFileMode = 0666;  // what a plain create gives, less the umask
+    const mode_t mask = umask(0);
+    (void)umask(mask);
+    mode_t mode = kNewFileMode & ~mask;
     struct stat old {};
     if (now.file.held()) {
         if (fstat(now.file.get(), &old) != 0) {
@@ -244,15 +228,14 @@ int give_mode(const Unfinished& file, const Place& now) {
     }
     const int error_number =
         injected != 0 ? injected : (fchmod(file.file.get(), mode) == 0 ? 0 : errno);
-    // A file system that keeps no permissions to change refuses so.
+    // As a file system without modes refuses.
     const bool keeps_none =
         error_number == EPERM || error_number == ENOSYS || error_number == EOPNOTSUPP;
     return keeps_none ? 0 : error_number;
 }
 
 Refusal put_in_place(Unfinished& file, const Place& now) {
-    // With the ending signals held back, the handler never runs between the naming and the swap:
-    // one before the swap finds the hidden name known; one during it finds the new model in place.
+    // Held back, a signal finds the hidden name known before the swap, or the new model in place.
     const SignalsHeld held;
     const int folder = file.folder.get();
     // A file made without a name is given one now, in the folder it was made in.
@@ -276,8 +259,7 @@ Refusal put_in_place(Unfinished& file, const Place& now) {
     if (const int injected = injected_failure(Call::rename)) {
         return {Step::rename, injected};
     }
-    // One that came while the file was named is let in before the swap, not after it.
-    if (ending_signal_waits()) {
+    if (ending_signal_waits()) {  // one that came while it was named is let in before the swap
         return {Step::rename, EINTR};
     }
     std::string from = file.hidden.name();

@@ -1,6 +1,5 @@
-// Where a name leads on Windows (the name itself, a link taken as the file it is), and the
-// unfinished file: made under a hidden name, marked to go with its last handle, and renamed over
-// the target by that handle.
+// Where a name leads on Windows (the name itself), and the unfinished file: made under a hidden
+// name, marked to go with its last handle, and renamed over the target by that handle.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,9 +15,8 @@
 
 namespace qbv::platform {
 
-// The file is marked from its creation to its rename: closing its last handle deletes it.
 struct Unfinished {
-    Handle file;
+    Handle file;  // marked from its creation to its rename: closing it deletes the file
 };
 
 void DiscardUnfinished::operator()(Unfinished* file) const {
@@ -38,17 +36,15 @@ void HandleSystem::close(Value handle) {
 }
 
 int errno_of(DWORD system_error) {
-    constexpr struct {
-        DWORD system_error;
-        int error_number;
-    } kErrnos[] = {{ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
-                   {ERROR_LOCK_VIOLATION, EACCES}, {ERROR_WRITE_PROTECT, EACCES},
-                   {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
-                   {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
-                   {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT}};
-    for (const auto& known : kErrnos) {
-        if (known.system_error == system_error) {
-            return known.error_number;
+    constexpr std::pair<DWORD, int> kErrnos[] = {
+        {ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
+        {ERROR_LOCK_VIOLATION, EACCES}, {ERROR_WRITE_PROTECT, EACCES},
+        {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
+        {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT}};
+    for (const auto& [known, error_number] : kErrnos) {
+        if (known == system_error) {
+            return error_number;
         }
     }
     return EIO;
@@ -125,15 +121,13 @@ bool held_elsewhere(DWORD system_error) {
            system_error == ERROR_LOCK_VIOLATION;
 }
 
-// A new file under a hidden name beside target, marked to go when its last handle closes, or none
-// with the reason in error_number.
+// A new file under a hidden name beside target, marked to go when its last handle closes (the
+// handler waits while it has a name but no mark), or none with the reason in error_number. Shared
+// for reading alone: no other program, no other run's sweep, may delete or rename it.
 Handle create_marked(const std::string& target, int& error_number) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring name = wide(new_hidden_name(target));
-        // The handler waits while the file has a name but no mark yet.
         const Locked locked = lock_out_the_handler();
-        // Shared for reading alone: no other program, no other run's sweep, may delete or
-        // rename it while it is being written.
         Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.held()) {
@@ -143,7 +137,6 @@ Handle create_marked(const std::string& target, int& error_number) {
             error_number = last_errno();
             return file;
         }
-        // From here on the file goes with the last handle, however the process ends.
         if (!delete_on_close(file.get(), true)) {
             error_number = last_errno();
             file.reset();
@@ -171,13 +164,12 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 }
 
 // A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
-// again for this long before it counts as failed, a short wait between tries. [ms]
+// again for this long, a short wait between tries. [ms]
 constexpr DWORD kReplaceRetryMs = 1000;
 constexpr DWORD kReplaceWaitMs = 20;
 
-// Why another program keeps target from being replaced now (it has the file open without
-// letting it be deleted: a scanner, a sync client, a viewer), or ERROR_SUCCESS. Asked without
-// touching the unfinished file, whose delete mark then stays while the replace waits.
+// Why another program keeps target from being replaced now (it has it open without letting it be
+// deleted), or ERROR_SUCCESS: asked without touching the unfinished file, whose mark stays.
 DWORD held_by_another(const std::string& target) {
     const Handle probe(CreateFileW(wide(target).c_str(), DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -186,9 +178,8 @@ DWORD held_by_another(const std::string& target) {
     return held_elsewhere(system_error) ? system_error : ERROR_SUCCESS;
 }
 
-// One try at the replace: while another program holds the target, the file is left as it is;
-// otherwise the delete mark is lifted only for the rename itself, with the handler held off, and
-// set again when the rename fails. ERROR_SUCCESS once the file is the target.
+// One try at the replace: the delete mark lifted only for the rename itself, the handler held off,
+// and set again should the rename fail. ERROR_SUCCESS once the file is the target.
 DWORD try_replace(HANDLE handle, const std::string& target) {
     if (const DWORD held = held_by_another(target)) {
         return held;
@@ -214,7 +205,6 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     if (!file.held()) {
         return error_number;
     }
-    // The stream writes through a handle of its own, so that closing it leaves the file held.
     HANDLE copy = nullptr;
     Handle duplicate(DuplicateHandle(GetCurrentProcess(), file.get(), GetCurrentProcess(), &copy, 0,
                                      FALSE, DUPLICATE_SAME_ACCESS) != 0
@@ -239,8 +229,8 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     return 0;
 }
 
+// A new file on Windows carries no permissions of its own: those of its folder apply.
 int give_mode(const Unfinished& /*file*/, const Place& /*now*/) {
-    // A new file on Windows carries no permissions of its own: those of its folder apply.
     return injected_failure(Call::mode);
 }
 
@@ -251,14 +241,11 @@ Refusal put_in_place(Unfinished& file, const Place& now) {
     const ULONGLONG started = GetTickCount64();
     DWORD system_error = try_replace(file.file.get(), now.target);
     while (held_elsewhere(system_error) && GetTickCount64() - started < kReplaceRetryMs) {
-        // The handler may end the run here: the file is marked, and goes with the process.
-        Sleep(kReplaceWaitMs);
+        Sleep(kReplaceWaitMs);  // the handler may end the run here: the file goes with it
         system_error = try_replace(file.file.get(), now.target);
     }
-    if (system_error != ERROR_SUCCESS) {
-        return {Step::rename, errno_of(system_error)};
-    }
-    return {};
+    return system_error == ERROR_SUCCESS ? Refusal{}
+                                         : Refusal{Step::rename, errno_of(system_error)};
 }
 
 }  // namespace qbv::platform

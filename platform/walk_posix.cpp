@@ -1,5 +1,4 @@
-// Where a name leads on Linux: the walk by descriptor, a name at a time, and what the place it ends
-// in allows.
+// Where a name leads on Linux: the walk by descriptor, a name at a time, and what its end allows.
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -19,51 +18,33 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// A folder that others may write to but whose entries only their owners may remove: /tmp, a
-// shared group folder. The kernel trusts neither links nor files of a third user there.
+// A folder others may write to but whose entries only their owners may remove (/tmp), where the
+// kernel trusts neither links nor files of a third user.
 bool is_shared_folder(const struct stat& folder) {
     return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) != 0 &&
            (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
 }
 
-// Whether the entry, in a folder looked at as folder, is one the shared-folder rules refuse: it
-// belongs to neither this user nor the folder's owner.
+// Whether the entry, in a folder looked at as folder, is a third user's there: not this user's,
+// nor the folder owner's.
 bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder) {
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// The text of the link name in folder, whose length was seen as size_hint; empty if it cannot be
-// read.
+// The text of the link name in folder, whose length was seen as size_hint (0 for a link of /proc);
+// empty if it cannot be read.
 std::string read_link_at(int folder, const std::string& name, std::size_t size_hint) {
     std::vector<char> text(size_hint + 1);
-    for (;;) {
-        const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) < text.size()) {
-            return {text.data(), static_cast<std::size_t>(length)};
-        }
+    ssize_t length = 0;
+    while ((length = readlinkat(folder, name.c_str(), text.data(), text.size())) >= 0 &&
+           static_cast<std::size_t>(length) == text.size()) {
         text.resize(text.size() * 2);
     }
+    return length < 0 ? std::string() : std::string(text.data(), static_cast<std::size_t>(length));
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// What a file looked at is, as a plain open of it would find it.
-FileKind kind_of(const struct stat& entry) {
-    return S_ISREG(entry.st_mode)    ? FileKind::regular
-           : S_ISDIR(entry.st_mode)  ? FileKind::directory
-           : S_ISFIFO(entry.st_mode) ? FileKind::pipe
-                                     : FileKind::other;
-}
-
-// Whether the folder is part of /proc, whose links (a process's descriptors, its current folder)
-// lead where the system knows, which their text may not say: "pipe:[...]", a name that ends in
-// " (deleted)".
+// Whether the folder is of /proc, whose links lead where the system knows, which their text may not
+// say: "pipe:[...]", a name that ends in " (deleted)".
 bool is_on_proc(int folder) {
     struct statfs system {};
     return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
@@ -77,32 +58,37 @@ Refusal failed(int error_number) {
     return {Step::walk, error_number};
 }
 
-// The walk's end, where the name's folder is found: what is there, held as a place and looked at
-// through that descriptor, so that it is the very file a later step compares with, and the folder.
+// The walk's end in its folder: what is there, held as a place and looked at through it, so that it
+// is the very file a later step compares with.
 Refusal end_walk(Descriptor& folder, const std::string& walked, const std::string& part,
                  bool present, Place& place) {
-    place.target = walked + part;
-    place.folder_name = named_folder(walked);
-    place.name = part;
     if (present) {
         Descriptor file(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat entry {};
         if (!file.held() || fstat(file.get(), &entry) != 0) {
             return failed(error_or_io());
         }
-        place.kind = kind_of(entry);
+        place.kind = S_ISREG(entry.st_mode)    ? FileKind::regular
+                     : S_ISDIR(entry.st_mode)  ? FileKind::directory
+                     : S_ISFIFO(entry.st_mode) ? FileKind::pipe
+                                               : FileKind::other;
         place.device = entry.st_dev;
         place.inode = entry.st_ino;
         place.file = std::move(file);
     }
+    place.target = walked + part;
+    place.folder_name = named_folder(walked);
+    place.name = part;
     place.folder = std::move(folder);
     return {};
 }
 
-Refusal walk_into(const std::string& path, Place& place) {
+}  // namespace
+
+Refusal walk(const std::string& path, Place& place) {
+    place = Place{};
     const bool absolute = !path.empty() && path[0] == '/';
-    // An absolute name starts at the root itself, as the system starts it, whatever the folders
-    // above the current one allow.
+    // An absolute name starts at the root itself, whatever the folders above this one allow.
     Descriptor folder(::open(absolute ? "/" : ".", kFolderFlags));
     if (!folder.held()) {
         return failed(error_or_io());
@@ -110,8 +96,8 @@ Refusal walk_into(const std::string& path, Place& place) {
     std::string walked = absolute ? "/" : "";  // the folder reached, as named on the way
     std::string rest = path;                   // what is left to walk from there
     int links = 0;
-    // A folder's link keeps its own name in what was walked once its text is walked: the length
-    // of what is then left, and that name.
+    // A folder's link is named as itself in what was walked once its text is walked: the length of
+    // what is then left, and that name.
     std::vector<std::pair<std::size_t, std::string>> folder_links;
     // What the system finds through a link of /proc to a file: the end of its text must be it.
     struct stat through_proc {};
@@ -131,8 +117,7 @@ Refusal walk_into(const std::string& path, Place& place) {
         const std::string part = rest.substr(0, stop);
         rest = stop == std::string::npos ? std::string() : rest.substr(stop);
         const bool last = rest.find_first_not_of('/') == std::string::npos;
-        // A last name followed by a slash names a folder, as the system takes it: one that is
-        // missing cannot be made as a file, and a file is not one.
+        // A last name and a slash name a folder: a missing one is no file, and a file no folder.
         const bool names_a_folder = last && !rest.empty();
         struct stat entry {};
         if (fstatat(folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -140,8 +125,7 @@ Refusal walk_into(const std::string& path, Place& place) {
                 return failed(errno);
             }
             if (!last) {
-                // A folder on the way is missing: nothing can be made there, which the creation
-                // of the file says.
+                // A folder on the way is missing: nothing can be made there, as creation says.
                 place.target = walked;
                 place.target.append(part).append(rest);
                 return {};
@@ -152,7 +136,8 @@ Refusal walk_into(const std::string& path, Place& place) {
             if (names_a_folder) {
                 return failed(EISDIR);
             }
-            if (is_on_proc(folder.get()) && ends_with(walked, "/fd/")) {
+            if (is_on_proc(folder.get()) && walked.size() >= 4 &&
+                walked.compare(walked.size() - 4, 4, "/fd/") == 0) {
                 // A process's descriptor that is not open: nothing can be made in its place.
                 return {Step::closed_descriptor, 0, walked + part};
             }
@@ -168,9 +153,8 @@ Refusal walk_into(const std::string& path, Place& place) {
                 return {Step::shared_link, 0, walked + part, named_folder(walked)};
             }
             if (is_on_proc(folder.get())) {
-                // Taken where the system itself takes the link, which its text may not say: a
-                // folder is walked on from there, a pipe or a device is written straight, and for
-                // a file the text must lead to the very same.
+                // Taken where the system takes it: a folder is walked on from there, a pipe or a
+                // device written straight, and for a file the text must lead to the very same.
                 Descriptor end(openat(folder.get(), part.c_str(), O_PATH | O_CLOEXEC));
                 struct stat found {};
                 if (end.held() && fstat(end.get(), &found) == 0) {
@@ -234,7 +218,6 @@ Refusal walk_into(const std::string& path, Place& place) {
         walked += part + "/";
     }
 }
-}  // namespace
 
 void DescriptorSystem::close(int fd) {
     (void)::close(fd);
@@ -246,15 +229,6 @@ bool same_inode(const struct stat& a, const struct stat& b) {
 
 std::string proc_name(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-Refusal walk(const std::string& path, Place& place) {
-    place = Place{};
-    Refusal refused = walk_into(path, place);
-    if (refused) {
-        place = Place{};
-    }
-    return refused;
 }
 
 Refusal shared_rule(const Place& place) {
