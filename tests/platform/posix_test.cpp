@@ -213,9 +213,9 @@ void interrupted_with_many_named_files(const fs::path& dir) {
     std::_Exit(0);
 }
 
-// The handler knows the hidden name of every unfinished file of the run at once, however many:
-// each is known from the moment it exists until it is gone, and the handler removes them all, and
-// nothing else. (Its list has no slots to run out of: one more name is never refused.)
+// The handler knows the hidden name of every unfinished file of the run at once, however many, one
+// more never refused: each is known from the moment it exists until it is gone, and the handler
+// removes them all, and nothing else.
 TEST(CreateUnfinished, TheHandlerKnowsEveryHiddenNameAtOnce) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "earlier\n");
