@@ -25,12 +25,9 @@ bool is_written_straight(FileKind kind) {
     return kind == FileKind::pipe || kind == FileKind::other;
 }
 
-// Whether what is at the place may be replaced as a plain create would allow it, once the
-// shared-folder rules do: not a folder, and for a file, writable by this process.
+// Whether what is at the place may be replaced as a plain create would allow it: not a folder, and
+// for a file, writable by this process.
 Refusal replaceable(const Place& place) {
-    if (Refusal refused = shared_rule(place)) {
-        return refused;
-    }
     if (place.kind == FileKind::directory) {
         return {Step::target, EISDIR};
     }
@@ -99,16 +96,12 @@ Refusal OutputFile::folder_refusal() const {
 }
 
 Refusal OutputFile::open() {
-    if (walked_) {
-        return walked_;
+    if (Refusal refused = walked_ ? walked_ : shared_rule(place_)) {
+        return refused;
     }
     std::FILE* stream = nullptr;
     if (is_written_straight(place_.kind)) {
-        // A device, a pipe or a socket: nothing to replace, only to write to, where the
-        // shared-folder rules allow it.
-        if (Refusal refused = shared_rule(place_)) {
-            return refused;
-        }
+        // A device, a pipe or a socket: nothing to replace, only to write to.
         const int error_number = open_straight(place_, stream);
         stream_.reset(stream);
         if (error_number == ENXIO && place_.kind == FileKind::pipe) {
@@ -116,10 +109,7 @@ Refusal OutputFile::open() {
         }
         return error_number == 0 ? Refusal{} : Refusal{Step::target, error_number};
     }
-    if (Refusal refused = replaceable(place_)) {
-        return refused;
-    }
-    if (Refusal refused = folder_writable(place_)) {
+    if (Refusal refused = replaceable(place_); refused || (refused = folder_writable(place_))) {
         return refused;
     }
     const int error_number = create_unfinished(place_, unfinished_, stream);
@@ -138,20 +128,14 @@ Refusal OutputFile::commit() {
     // may have become a folder, a read-only file, a pipe, or a link (or no longer one). The steps
     // then act in the folder held from the start, which the walk must find again.
     Place now;
-    if (Refusal refused = walk(path_, now)) {
+    Refusal refused = walk(path_, now);
+    if (refused || (refused = shared_rule(now))) {
         return refused;
     }
     if (is_written_straight(now.kind)) {
-        Refusal refused = shared_rule(now);
-        return refused                      ? refused
-               : now.kind == FileKind::pipe ? Step::became_pipe
-                                            : Step::became_device;
+        return now.kind == FileKind::pipe ? Step::became_pipe : Step::became_device;
     }
-    Refusal refused = replaceable(now);
-    if (!refused) {
-        refused = moved_since(now, place_);
-    }
-    if (refused) {
+    if ((refused = replaceable(now)) || (refused = moved_since(now, place_))) {
         return refused;
     }
     const std::vector<Leftover> leftovers = find_leftovers(place_);

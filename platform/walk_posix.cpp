@@ -256,18 +256,13 @@ Refusal room_for_a_hidden_name(const Place& place) {
     if (!place.folder.held()) {
         return {};
     }
-    // The file system's own limit for a name in that folder, in bytes.
-    const long most = fpathconf(place.folder.get(), _PC_NAME_MAX);
+    const long most = fpathconf(place.folder.get(), _PC_NAME_MAX);  // the file system's, in bytes
     const std::size_t longest_name = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
     const std::size_t added = new_hidden_name(place.name).size() - place.name.size();
-    const std::size_t longest = longest_name > added ? longest_name - added : 0;
-    if (place.name.size() <= longest) {
-        return {};
-    }
     Refusal refused(Step::length, ENAMETOOLONG, place.target);
     refused.name_bytes = place.name.size();
-    refused.longest = longest;
-    return refused;
+    refused.longest = longest_name > added ? longest_name - added : 0;
+    return refused.name_bytes > refused.longest ? refused : Refusal{};
 }
 
 Refusal folder_writable(const Place& place) {
