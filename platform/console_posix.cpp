@@ -27,8 +27,7 @@ struct HandlerState {
 
 HandlerState g_handler;
 
-// Signals that end a process and come from outside it, not from its own fault, beside real-time
-// ones.
+// Signals that end a process and come from outside it, not its own fault (and the real-time ones).
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
                                   SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT};
@@ -52,8 +51,7 @@ void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
     }
 }
 
-// The alarm's handler, without SA_RESTART so that it cuts a write short, let in while the handler
-// runs.
+// The alarm's handler, without SA_RESTART so that it cuts a write short, let in to the handler.
 void limit_time_to_write() {
     struct sigaction action {};
     action.sa_sigaction = on_time_up;

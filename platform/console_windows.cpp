@@ -24,8 +24,7 @@ constexpr std::size_t kConsolePieceBytes = std::size_t{1} << 8;
 // Characters one console read takes while waiting for Enter. [characters]
 constexpr DWORD kEnterReadChars = 256;
 
-// What the handler, on a thread of its own, shares with the run, with no destructor for it to
-// outlive.
+// What the handler, on a thread of its own, shares with the run: no destructor, to outlive exit.
 struct HandlerState {
     SRWLOCK lock = SRWLOCK_INIT;
     bool refusing = false;                // the run's refusal is its last line: no interruption's
@@ -99,8 +98,7 @@ int write_to(std::FILE* stream, const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// The console's writer, in pieces so that the handler waits for one at most, and knows whether the
-// line is open.
+// The console's writer, in pieces so that the handler waits for one at most and knows the line.
 int write_console(const char* data, std::size_t size) {
     const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
     for (std::size_t done = 0; done < size || size == 0; done += piece) {
@@ -250,8 +248,7 @@ void prepare_wait_for_enter(int status) {
 
 void wait_for_enter() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    // Line input returns at Enter; a read that fails or gives nothing (Ctrl-C, a closed console)
-    // too.
+    // Line input returns at Enter, and a read that fails or gives nothing (Ctrl-C) ends it too.
     std::array<char, kEnterReadChars> line{};
     DWORD got = 0;
     bool entered = false;

@@ -28,8 +28,6 @@ public:
         reset(other.release());
         return *this;
     }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
     ~Owned() { reset(); }
     Value get() const { return value_; }
     bool held() const { return System::held(value_); }
@@ -47,9 +45,10 @@ private:
 
 #ifdef _WIN32
 struct HandleSystem {
-    using Value = void*;  // a HANDLE; none is INVALID_HANDLE_VALUE
-    static Value none();
-    static bool held(Value handle);
+    using Value = void*;  // a HANDLE
+    // INVALID_HANDLE_VALUE. NOLINTNEXTLINE(performance-no-int-to-ptr): as windows.h defines it
+    static Value none() { return reinterpret_cast<Value>(static_cast<std::intptr_t>(-1)); }
+    static bool held(Value handle) { return handle != nullptr && handle != none(); }
     static void close(Value handle);
 };
 using Handle = Owned<HandleSystem>;
@@ -172,8 +171,7 @@ bool is_terminal(std::FILE* stream);
 // followed; never for a device, which a model may share with a stream.
 bool leads_to_stream(std::FILE* stream, const std::string& path);
 
-// errno of an output call on a C stream that has just failed, EIO for none, EPIPE for a reader
-// gone.
+// errno of a failed output call on a C stream: EIO for none, EPIPE for a reader gone.
 int output_error();
 
 // Writes all of data to the stream, after what it still holds: 0, or the error that stopped it;

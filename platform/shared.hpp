@@ -83,9 +83,9 @@ void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers
 
 #ifdef _WIN32
 
-int errno_of(DWORD system_error);            // as the errno value a message can name
-int last_errno();                            // errno_of the call that has just failed
-std::wstring wide(const std::string& text);  // from the system's code page
+int errno_of(DWORD system_error);                   // as the errno value a message can name
+int last_errno();                                   // errno_of the call that has just failed
+std::wstring wide(const std::string& text);         // from the system's code page
 bool delete_on_close(HANDLE handle, bool deleted);  // or no longer
 // The volume and the 128-bit file id that together name one file; false for no disk file.
 bool identify(HANDLE handle, FILE_ID_INFO& id);

@@ -1,5 +1,4 @@
-// The leftovers of killed runs on Linux: found before the replace, removed after it when no live
-// run holds them.
+// The leftovers of killed runs on Linux, found before the replace and removed after it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,5 +1,4 @@
-// The leftovers of killed runs on Windows: found before the replace, deleted after it when no
-// program has them open.
+// The leftovers of killed runs on Windows, found before the replace and deleted after it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <aclapi.h>

@@ -23,14 +23,6 @@ void DiscardUnfinished::operator()(Unfinished* file) const {
     delete file;
 }
 
-HandleSystem::Value HandleSystem::none() {
-    return INVALID_HANDLE_VALUE;
-}
-
-bool HandleSystem::held(Value handle) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
-
 void HandleSystem::close(Value handle) {
     (void)CloseHandle(handle);
 }

@@ -25,8 +25,8 @@ bool is_shared_folder(const struct stat& folder) {
            (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
 }
 
-// Whether the entry, in a folder looked at as folder, is a third user's there: not this user's,
-// nor the folder owner's.
+// Whether the entry, in a shared folder looked at as folder, is neither this user's nor its
+// owner's.
 bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder) {
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
