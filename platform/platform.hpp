@@ -48,7 +48,7 @@ struct HandleSystem {
     using Value = void*;  // a HANDLE
     // INVALID_HANDLE_VALUE. NOLINTNEXTLINE(performance-no-int-to-ptr): as windows.h defines it
     static Value none() { return reinterpret_cast<Value>(static_cast<std::intptr_t>(-1)); }
-    static bool held(Value handle) { return handle != nullptr && handle != none(); }
+    static bool held(const void* handle) { return handle != nullptr && handle != none(); }
     static void close(Value handle);
 };
 using Handle = Owned<HandleSystem>;
@@ -106,6 +106,7 @@ enum class Step {
 // Why a model is refused: the step, the system's reason if any, and what its message names.
 struct Refusal {
     Refusal() = default;
+    // cppcheck-suppress noExplicitConstructor ; a step alone is a refusal that names nothing more
     Refusal(Step refused, int error_number = 0, std::string named = {}, std::string in = {})
         : step(refused), error(error_number), name(std::move(named)), folder(std::move(in)) {}
     explicit operator bool() const { return step != Step::none; }

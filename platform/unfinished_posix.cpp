@@ -263,7 +263,7 @@ Refusal put_in_place(Unfinished& file, const Place& now) {
         return {Step::rename, EINTR};
     }
     std::string from = file.hidden.name();
-    const Refusal placed = swap_in(folder, from, now);
+    Refusal placed = swap_in(folder, from, now);
     if (!placed || from.empty()) {
         file.hidden.withdraw();  // the hidden name is the target now, or holds what is not ours
     }
