@@ -64,13 +64,14 @@ std::vector<Leftover> find_leftovers(const Place& place) {
     Descriptor listed(place.folder.held()
                           ? openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                           : -1);
-    DIR* folder = listed.held() ? fdopendir(listed.get()) : nullptr;
-    if (folder == nullptr) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(
+        listed.held() ? fdopendir(listed.get()) : nullptr, closedir);
+    if (!folder) {
         return found;
     }
     const int fd = listed.release();  // the listing's from now on, closed with it
     // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread reads this folder
-    while (const dirent* entry = readdir(folder)) {
+    while (const dirent* entry = readdir(folder.get())) {
         struct stat seen {};
         if (is_hidden_name_of(entry->d_name, place.name) &&
             fstatat(fd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -78,7 +79,6 @@ std::vector<Leftover> find_leftovers(const Place& place) {
             found.push_back({entry->d_name, seen.st_dev, seen.st_ino});
         }
     }
-    (void)closedir(folder);
     return found;
 }
 

@@ -99,6 +99,7 @@ std::vector<Leftover> find_leftovers(const Place& place) {
     if (search == INVALID_HANDLE_VALUE) {
         return found;
     }
+    const std::unique_ptr<void, decltype(&FindClose)> searching(search, FindClose);
     const std::string prefix = folder_prefix(target);
     const std::string base = target.substr(prefix.size());
     do {
@@ -115,7 +116,6 @@ std::vector<Leftover> find_leftovers(const Place& place) {
             found.push_back(leftover);
         }
     } while (FindNextFileA(search, &entry) != 0);
-    (void)FindClose(search);
     return found;
 }
 
