@@ -1,4 +1,4 @@
-#include "app/summary.hpp"
+#include "chemistry/formula.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +7,31 @@
 #include <vector>
 
 #include "geometry/crown.hpp"
+#include "run/run.hpp"
 
 namespace qbv {
 namespace {
 
-// Counts every atom the walk of a crown gives, as the run counts those it writes.
+// Counts every atom the walk of a crown gives, one by one, as a file of its records lists them.
 struct Counter {
     AtomTally& tally;
-    void atom(std::string_view symbol, const Point3& /*position*/) { tally.add(symbol); }
-    void bridge(const BridgeCarbons& /*carbons*/, const BridgeHydrogens& /*hydrogens*/) {}
+    void metal(std::string_view symbol) { tally.add(symbol); }
+    void oxygen(const Point3& /*position*/) { tally.add("O"); }
+    void bridge(const CrownBridge& /*bridge*/) {
+        for (const char* symbol : {"C", "C", "H", "H", "H", "H"}) {
+            tally.add(symbol);
+        }
+    }
 };
 
 std::string closing_line_of(float count, const std::string& metal) {
     const Crown crown{count, metal};
     AtomTally tally;
     walk(crown, Counter{tally});
-    return closing_line("001.xyz", tally, crown);
+    const std::string line = closing_line("001.xyz", tally, crown);
+    // The run counts the model's atoms from the crown itself, not one by one: the same line.
+    EXPECT_EQ(closing_line("001.xyz", crown), line);
+    return line;
 }
 
 struct ClosingCase {

@@ -1,4 +1,5 @@
-#include "app/dialogue.hpp"
+#include "dialogue/answers.hpp"
+#include "dialogue/byte_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ TEST(TokenReader, SplitsAtWhiteSpaceCutsAtTheLimitAndTakesBackTails) {
         SCOPED_TRACE(c.name);
         test::ScratchDir dir;
         Input in(dir, c.input);
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         for (const Step& step : c.steps) {
             if (step.unread != nullptr) {
                 reader.unread(step.unread);
@@ -104,7 +106,8 @@ TEST(TokenReader, ReadsAtMostAMebibyteOfWhiteSpaceBeforeAToken) {
     for (const std::size_t blanks : {kMaxAnswerBytes, kMaxAnswerBytes + 1}) {
         test::ScratchDir dir;
         Input in(dir, std::string(blanks, ' ') + "y");
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         Token token;
         const Read read = reader.next(token, 9, 9);
         if (blanks == kMaxAnswerBytes) {
@@ -157,7 +160,8 @@ TEST(TokenReader, SkipsAUtf8ByteOrderMarkAndRefusesUtf16) {
         SCOPED_TRACE(c.name);
         test::ScratchDir dir;
         Input in(dir, c.input);
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         try {
             reader.skip_byte_order_mark();
         } catch (const Failure& failure) {
@@ -180,7 +184,8 @@ TEST(TokenReader, DropsTheRestOfTheLineOfTheLastToken) {
              "six y K\n4\n\nNa\n"
              "abcdef g\nh\n"
              "4yes Na\nK");
-    TokenReader reader(in.stream());
+    StreamSource source(in.stream());
+    TokenReader reader(source);
     Token token;
     ASSERT_EQ(reader.next(token, 9, 9), Read::token);
     EXPECT_EQ(token.text, "six");
@@ -231,7 +236,8 @@ TEST(ReadCount, AcceptsEveryWayOfWritingACountInRange) {
     for (const CountCase& c : cases) {
         test::ScratchDir dir;
         Input in(dir, c.typed + " n");
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         EXPECT_EQ(read_count_answer(reader).count, c.count) << c.typed;
     }
 }
@@ -239,7 +245,8 @@ TEST(ReadCount, AcceptsEveryWayOfWritingACountInRange) {
 TEST(ReadCount, LeavesWhatFollowsTheNumberForTheNextAnswer) {
     test::ScratchDir dir;
     Input in(dir, "4yes Na");
-    TokenReader reader(in.stream());
+    StreamSource source(in.stream());
+    TokenReader reader(source);
     EXPECT_EQ(read_count_answer(reader).count, 4.0F);
     EXPECT_TRUE(asks_for_metal(read_answer(reader)));
     EXPECT_EQ(read_symbol(reader), "Na");
@@ -287,7 +294,8 @@ TEST(ReadCount, TakesAnExponentWithoutDigitsAsPartOfTheCount) {
         EXPECT_EQ(c_library.symbol, "K");
 
         Input in(dir, input);
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         EXPECT_EQ(read_count_answer(reader).count, 6.0F);
         EXPECT_TRUE(asks_for_metal(read_answer(reader)));
         EXPECT_EQ(read_symbol(reader), "K");
@@ -298,7 +306,8 @@ TEST(ReadSymbol, AcceptsOneToThreePrintableAsciiCharacters) {
     for (const char* symbol : {"K", "Na", "Uue", "X+", "~!}"}) {
         test::ScratchDir dir;
         Input in(dir, symbol);
-        TokenReader reader(in.stream());
+        StreamSource source(in.stream());
+        TokenReader reader(source);
         EXPECT_EQ(read_symbol(reader), symbol);
     }
 }

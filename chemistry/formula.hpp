@@ -1,5 +1,5 @@
-// The closing line of a run at a terminal: which file was written, how many atoms of each
-// element it holds, and the molecule they make.
+// The molecule as a chemist writes it: its formula in Hill order and its name, for the closing
+// line that tells what was written.
 #pragma once
 
 #include <cstddef>
@@ -13,21 +13,20 @@
 
 namespace qbv {
 
-// The atoms written, counted by their symbol as written. Counting one costs a few comparisons of
-// whole numbers: a large ring counts millions.
+// Atoms counted by their symbol as written. Counting costs a few comparisons of whole numbers.
 class AtomTally {
 public:
-    void add(std::string_view symbol) {
-        ++total_;
+    void add(std::string_view symbol, std::size_t atoms = 1) {
+        total_ += atoms;
         const std::uint32_t key = key_of(symbol);
         for (Count& counted : counts_) {
             // cppcheck-suppress useStlAlgorithm ; a plain loop on every atom's path
             if (counted.key == key && (key != kLongKey || counted.symbol == symbol)) {
-                ++counted.atoms;
+                counted.atoms += atoms;
                 return;
             }
         }
-        counts_.push_back({key, std::string(symbol), 1});
+        counts_.push_back({key, std::string(symbol), atoms});
     }
     std::size_t total() const { return total_; }
 
@@ -64,11 +63,13 @@ private:
     std::size_t total_ = 0;
 };
 
+// The atoms of a crown's model, counted by the symbols its file writes: the metal as typed, and
+// two carbons and four hydrogens for each oxygen.
+AtomTally tally_of(const Crown& crown);
+
 // The molecule a crown builds, as chemists name it: "18-crown-6 around K", "1,4-dioxane", or
 // for a count that is no whole number "an open chain of 4 oxygens".
 std::string molecule_name(const Crown& crown);
 
-// "wrote 001.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K", without its "qbv: ".
-std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown);
 
 }  // namespace qbv

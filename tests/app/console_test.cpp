@@ -1,4 +1,4 @@
-#include "app/run.hpp"
+#include "app/console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/notes.hpp"
+#include "dialogue/notes.hpp"
 #include "geometry/crown.hpp"
 #include "support/dialogue.hpp"
 #include "support/files.hpp"

@@ -1,4 +1,4 @@
-#include "app/version.hpp"
+#include "run/version.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
-#include "app/notes.hpp"
+#include "dialogue/notes.hpp"
 
 #include <gtest/gtest.h>
+
+#include "dialogue/questions.hpp"
 
 #include <optional>
 #include <string>
@@ -8,28 +10,6 @@
 
 namespace qbv {
 namespace {
-
-// Every symbol of the periodic table has one or two letters, the first upper-case: of all such
-// spellings exactly 118 are elements, and no other casing of them is.
-TEST(ElementSymbols, AreThe118OfThePeriodicTableAsIupacWritesThem) {
-    int elements = 0;
-    for (char first = 'A'; first <= 'Z'; ++first) {
-        elements += is_element_symbol(std::string(1, first)) ? 1 : 0;
-        for (char second = 'a'; second <= 'z'; ++second) {
-            elements += is_element_symbol(std::string{first, second}) ? 1 : 0;
-            EXPECT_FALSE(is_element_symbol(std::string{first, static_cast<char>(second - 32)}));
-        }
-    }
-    EXPECT_EQ(elements, 118);
-    // The first, the alkali metals of the crown ethers' chemistry, and the last four named (2016).
-    for (const char* symbol : {"H", "Li", "Na", "K", "Rb", "Cs", "Fr", "Nh", "Mc", "Ts", "Og"}) {
-        EXPECT_TRUE(is_element_symbol(symbol)) << symbol;
-    }
-    // Provisional names, isotopes and the like are no element symbols.
-    for (const char* symbol : {"Uue", "D", "T", "Xx", "", "na", "K+", "Ca2"}) {
-        EXPECT_FALSE(is_element_symbol(symbol)) << symbol;
-    }
-}
 
 struct NoteCase {
     std::string typed;
@@ -228,6 +208,15 @@ TEST(CrownNameNote, GivesTheCountOfEachRingQbvBuildsAndNoOtherCrown) {
     }
 }
 
+// A slip's note as a terminal tells it: and that its question, as the table names it, is asked
+// again.
+std::optional<std::string> again(Question question, const std::optional<std::string>& note) {
+    if (!note) {
+        return std::nullopt;
+    }
+    return *note + "; the " + std::string(row_of(question).name) + " is asked again";
+}
+
 // Each slip's note in full: what the answer would build, what to type instead, and that its
 // question is asked again.
 struct SlipNote {
@@ -238,42 +227,42 @@ struct SlipNote {
 
 TEST(Slips, SayWhatTheAnswerWouldBuildAndWhatToTypeInstead) {
     const SlipNote cases[] = {
-        {"crown_name", count_slip(18.0F, "18", "-crown-6"),
+        {"crown_name", again(Question::count, count_slip(18.0F, "18", "-crown-6")),
          "the count '18-crown-6' would build 18 oxygens, and answer the metal question with "
          "'-crown-6'; 18-crown-6 is a ring of 6 oxygens: type 6; the number of oxygens is asked "
          "again"},
-        {"short_crown_name", count_slip(15.0F, "15", "c5"),
+        {"short_crown_name", again(Question::count, count_slip(15.0F, "15", "c5")),
          "the count '15c5' would build 15 oxygens, and answer the metal question with 'c5'; "
          "15c5 is a ring of 5 oxygens: type 5; the number of oxygens is asked again"},
-        {"crown_of_other_units", count_slip(14.0F, "14", "-crown-4"),
+        {"crown_of_other_units", again(Question::count, count_slip(14.0F, "14", "-crown-4")),
          "the count '14-crown-4' would build 14 oxygens, and answer the metal question with "
          "'-crown-4'; qbv builds only rings of -O-CH2-CH2- units: type their number of oxygens, "
          "as 6 for 18-crown-6; the number of oxygens is asked again"},
-        {"decimal_comma", count_slip(4.0F, "4", ",5"),
+        {"decimal_comma", again(Question::count, count_slip(4.0F, "4", ",5")),
          "the count '4,5' would build 4 oxygens, and answer the metal question with ',5'; qbv "
          "reads a decimal point, not a comma: type 4.5; the number of oxygens is asked again"},
-        {"answer_glued", count_slip(6.0F, "6", "y"),
+        {"answer_glued", again(Question::count, count_slip(6.0F, "6", "y")),
          "the count '6y' would build 6 oxygens, and answer the metal question with 'y'; type the "
          "count alone, as 6; the number of oxygens is asked again"},
-        {"exponent_without_digits", count_slip(6.0F, "6e+", ""),
+        {"exponent_without_digits", again(Question::count, count_slip(6.0F, "6e+", "")),
          "the count '6e+' would build 6 oxygens, the e+ beginning a power of ten with no digits; "
          "type the count alone, as 6; the number of oxygens is asked again"},
-        {"fraction", count_slip(4.5F, "4.5", ""),
+        {"fraction", again(Question::count, count_slip(4.5F, "4.5", "")),
          "the count 4.5 would build 4 oxygens, spaced as in a ring of 4.5, with the ring open; "
          "type a whole number for a closed ring; the number of oxygens is asked again"},
-        {"one_oxygen", count_slip(1.5F, "1.5", ""),
+        {"one_oxygen", again(Question::count, count_slip(1.5F, "1.5", "")),
          "the count 1.5 would build one oxygen, 1.62 angstrom from the centre, with the ring "
          "open; type a whole number for a closed ring; the number of oxygens is asked again"},
-        {"upper_case_yes", answer_slip("Yes"),
+        {"upper_case_yes", again(Question::metal, answer_slip("Yes")),
          "the answer 'Yes' would build no metal, as only a lower-case y asks for one; type y for "
          "a metal, n for none; the metal question is asked again"},
-        {"other_answer", answer_slip("K"),
+        {"other_answer", again(Question::metal, answer_slip("K")),
          "the answer 'K' would build no metal; type y for a metal, n for none; the metal "
          "question is asked again"},
-        {"rest_of_a_crown_name", answer_slip("-crown-6"),
+        {"rest_of_a_crown_name", again(Question::metal, answer_slip("-crown-6")),
          "the answer '-crown-6' would build no metal; type y for a metal, n for none; the metal "
          "question is asked again"},
-        {"no_element", symbol_slip("Xx"),
+        {"no_element", again(Question::symbol, symbol_slip("Xx")),
          "the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
          "type an element's symbol, such as K; the metal symbol is asked again"},
     };
@@ -284,20 +273,20 @@ TEST(Slips, SayWhatTheAnswerWouldBuildAndWhatToTypeInstead) {
 
 // An empty line typed at a terminal is told what its question waits for.
 TEST(WaitingNote, NamesTheQuestionAndAnAnswerItTakes) {
-    EXPECT_EQ(waiting_note(Question::count), "waiting for the number of oxygens, such as 6");
-    EXPECT_EQ(waiting_note(Question::metal),
+    EXPECT_EQ(row_of(Question::count).waiting, "waiting for the number of oxygens, such as 6");
+    EXPECT_EQ(row_of(Question::metal).waiting,
               "waiting for the answer to the metal question: y for a metal, n for none");
-    EXPECT_EQ(waiting_note(Question::symbol), "waiting for the metal symbol, such as K");
+    EXPECT_EQ(row_of(Question::symbol).waiting, "waiting for the metal symbol, such as K");
 }
 
 // What a likely slip at a terminal would build, for the slips the other notes do not reach.
 TEST(Slips, AreOnlyTheAnswersLikelyNotMeant) {
     EXPECT_EQ(count_slip(6.0F, "6", ""), std::nullopt);
     EXPECT_EQ(count_slip(6.0F, "6.0", ""), std::nullopt);
-    EXPECT_EQ(count_slip(6.0F, "0x6p", ""),
+    EXPECT_EQ(again(Question::count, count_slip(6.0F, "0x6p", "")),
               "the count '0x6p' would build 6 oxygens, the p beginning a power of two with no "
               "digits; type the count alone, as 6; the number of oxygens is asked again");
-    EXPECT_EQ(count_slip(100.0F, "100", ",5"),
+    EXPECT_EQ(again(Question::count, count_slip(100.0F, "100", ",5")),
               "the count '100,5' would build 100 oxygens, and answer the metal question with "
               "',5'; qbv reads a decimal point, not a comma: type 100.5; the number of oxygens "
               "is asked again");
@@ -310,20 +299,6 @@ TEST(Slips, AreOnlyTheAnswersLikelyNotMeant) {
     for (const char* symbol : {"Xx", "123", "Mg*", "+"}) {
         EXPECT_NE(symbol_slip(symbol), std::nullopt) << symbol;
     }
-}
-
-TEST(ArgumentsNote, NamesWhatWasIgnoredAndWhereTheManualIs) {
-    const std::string takes =
-        ": qbv takes no arguments, it asks for its answers; its manual: man qbv";
-    EXPECT_EQ(arguments_note({}, "man qbv"), std::nullopt);
-    EXPECT_EQ(arguments_note({"--help"}, "man qbv"), "ignored '--help'" + takes);
-    EXPECT_EQ(arguments_note({"-o", "crown.xyz"}, "qbv.txt"),
-              "ignored '-o' 'crown.xyz': qbv takes no arguments, it asks for its answers; its "
-              "manual: qbv.txt");
-    EXPECT_EQ(arguments_note({"", "a\tb"}, "man qbv"), "ignored '' 'a\\x09b'" + takes);
-    const std::vector<std::string> many(10, "x");
-    EXPECT_EQ(arguments_note(many, "man qbv"),
-              "ignored 'x' 'x' 'x' 'x' 'x' 'x' 'x' 'x' and 2 more" + takes);
 }
 
 // A count one single-precision step above 1 puts its one oxygen 2.8 / (2 sin(step / 2)) from

@@ -1,4 +1,5 @@
-// One run of the program: the dialogue on the console, then the whole model into the file.
+// The console program's run: the answers from standard input, the console text on standard
+// output, the notes and the refusal on standard error, and the model into the file at a path.
 #pragma once
 
 #include <cstdio>

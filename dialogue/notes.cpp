@@ -1,11 +1,12 @@
-#include "app/notes.hpp"
+#include "dialogue/notes.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "app/dialogue.hpp"
+#include "chemistry/elements.hpp"
+#include "dialogue/number_scan.hpp"
+#include "failure/failure.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/ring.hpp"
 
@@ -13,78 +14,12 @@ namespace qbv {
 
 namespace {
 
-// The symbols of the elements in order of atomic number, 1 (H) to 118 (Og), as IUPAC writes
-// them: an upper-case letter, then any lower-case ones.
-constexpr std::array<std::string_view, 118> kElements = {
-    "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
-    "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
-    "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
-    "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
-    "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
-    "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
-    "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db",
-    "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og",
-};
-
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// The element whose symbol is letters in any case, or none.
-std::optional<std::string_view> element_in_any_case(std::string_view letters) {
-    const auto element =
-        std::find_if(kElements.begin(), kElements.end(), [letters](std::string_view symbol) {
-            return symbol.size() == letters.size() &&
-                   std::equal(symbol.begin(), symbol.end(), letters.begin(),
-                              [](char a, char b) { return lower(a) == lower(b); });
-        });
-    if (element == kElements.end()) {
-        return std::nullopt;
-    }
-    return *element;
-}
-
-// Whether text is a charge as chemists append it to a symbol: digits, signs or both ("+", "2+",
-// "++", "2", "-").
-bool is_charge(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789+-") == std::string_view::npos;
-}
-
-// A negative charge: a crown ether's oxygens hold a cation, never an anion.
-bool is_negative(std::string_view charge) {
-    return charge.find('-') != std::string_view::npos && charge.find('+') == std::string_view::npos;
-}
-
-// How a symbol typed for the metal is written, as against the element symbols.
-enum class Spelling { element, case_off, charged, no_element };
-
-struct SymbolReading {
-    Spelling spelling;
-    std::string_view element;  // the element it names, for case_off and charged
-    std::string_view charge;   // what follows the element's letters, for charged
-};
-
-SymbolReading read_symbol_spelling(std::string_view symbol) {
-    if (is_element_symbol(symbol)) {
-        return {Spelling::element, symbol, {}};
-    }
-    std::size_t letters = 0;
-    while (letters < symbol.size() && is_letter(symbol[letters])) {
-        ++letters;
-    }
-    const std::optional<std::string_view> element = element_in_any_case(symbol.substr(0, letters));
-    if (element && letters == symbol.size()) {
-        return {Spelling::case_off, *element, {}};
-    }
-    if (element && is_charge(symbol.substr(letters))) {
-        return {Spelling::charged, *element, symbol.substr(letters)};
-    }
-    return {Spelling::no_element, {}, {}};
-}
+// Why text glued to the count is dropped where the metal is asked in a field of its own.
+constexpr std::string_view kOwnField = ", as the metal has a field of its own";
 
 std::string charge_text(const SymbolReading& reading) {
     return "the element is '" + std::string(reading.element) +
@@ -148,10 +83,6 @@ std::string two_decimals(double value) {
 
 }  // namespace
 
-bool is_element_symbol(std::string_view symbol) {
-    return std::find(kElements.begin(), kElements.end(), symbol) != kElements.end();
-}
-
 namespace {
 
 // What a count builds, for a note: its oxygens, and for a count that is no whole number, where
@@ -170,19 +101,18 @@ std::string what_it_builds(float count, const std::string& shown) {
     return std::to_string(static_cast<long>(whole)) + " oxygens, spaced as in a ring of " + shown;
 }
 
-std::string asked_again(Question question) {
-    return "; the " + std::string(question_name(question)) + " is asked again";
-}
-
 }  // namespace
 
-std::vector<std::string> count_notes(float count, std::string_view number, std::string_view tail) {
+std::vector<std::string> count_notes(float count, std::string_view number, std::string_view tail,
+                                     Tail tail_goes) {
     std::vector<std::string> notes;
     const std::string shown = shown_count(number);
     if (!tail.empty()) {
         notes.push_back("the count " + shown + " is read from " +
                         quoted_token(std::string(number) + std::string(tail)) + ", and the rest, " +
-                        quoted_token(tail) + ", is the answer to the metal question");
+                        quoted_token(tail) +
+                        (tail_goes == Tail::next_answer ? ", is the answer to the metal question"
+                                                        : ", is dropped" + std::string(kOwnField)));
     }
     if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
         notes.push_back("the " + std::string(number.substr(at)) + " after " + shown +
@@ -236,30 +166,6 @@ std::optional<std::string> charge_note(std::string_view symbol) {
     return charge_text(reading);
 }
 
-std::string_view question_name(Question question) {
-    switch (question) {
-        case Question::count:
-            return "number of oxygens";
-        case Question::metal:
-            return "metal question";
-        case Question::symbol:
-            break;
-    }
-    return "metal symbol";
-}
-
-std::string waiting_note(Question question) {
-    switch (question) {
-        case Question::count:
-            return "waiting for the number of oxygens, such as 6";
-        case Question::metal:
-            return "waiting for the answer to the metal question: y for a metal, n for none";
-        case Question::symbol:
-            break;
-    }
-    return "waiting for the metal symbol, such as K";
-}
-
 std::optional<std::string> crown_name_note(std::string_view token) {
     // A crown ether is named x-crown-y, or xcy for short: a ring of x atoms, y of them oxygens.
     std::string lowered(token);
@@ -289,7 +195,8 @@ std::optional<std::string> crown_name_note(std::string_view token) {
         "oxygens, as 6 for 18-crown-6");
 }
 
-std::optional<std::string> count_slip(float count, std::string_view number, std::string_view tail) {
+std::optional<std::string> count_slip(float count, std::string_view number, std::string_view tail,
+                                      Tail tail_goes) {
     const std::string shown = shown_count(number);
     const std::string value = shortest(count);
     const double c = count;
@@ -305,19 +212,20 @@ std::optional<std::string> count_slip(float count, std::string_view number, std:
             advice = "qbv reads a decimal point, not a comma: type " + std::string(number) + "." +
                      std::string(tail.substr(1));
         }
-        return "the count " + quoted_token(token) + " would build " + builds +
-               ", and answer the metal question with " + quoted_token(tail) + "; " + advice +
-               asked_again(Question::count);
+        const std::string rest = tail_goes == Tail::next_answer
+                                     ? ", and answer the metal question with " + quoted_token(tail)
+                                     : ", and drop " + quoted_token(tail) + std::string(kOwnField);
+        return "the count " + quoted_token(token) + " would build " + builds + rest + "; " + advice;
     }
     if (const std::size_t at = dangling_exponent(number); at != std::string_view::npos) {
         return "the count " + quoted_token(number) + " would build " + builds + ", the " +
                std::string(number.substr(at)) + " beginning a power of " +
                (is_hexadecimal(number) ? "two" : "ten") +
-               " with no digits; type the count alone, as " + value + asked_again(Question::count);
+               " with no digits; type the count alone, as " + value;
     }
     if (!whole) {
         return "the count " + shown + " would build " + builds +
-               "; type a whole number for a closed ring" + asked_again(Question::count);
+               "; type a whole number for a closed ring";
     }
     return std::nullopt;
 }
@@ -329,7 +237,7 @@ std::optional<std::string> answer_slip(std::string_view answer) {
     const std::string why =
         answer[0] == 'Y' ? ", as only a lower-case y asks for one" : std::string();
     return "the answer " + quoted_token(answer) + " would build no metal" + why +
-           "; type y for a metal, n for none" + asked_again(Question::metal);
+           "; type y for a metal, n for none";
 }
 
 std::optional<std::string> symbol_slip(std::string_view symbol) {
@@ -338,26 +246,7 @@ std::optional<std::string> symbol_slip(std::string_view symbol) {
     }
     return "the metal symbol " + quoted_token(symbol) +
            " would be written as typed, and it is the symbol of no element; type an element's "
-           "symbol, such as K" +
-           asked_again(Question::symbol);
-}
-
-std::optional<std::string> arguments_note(const std::vector<std::string>& arguments,
-                                          std::string_view manual) {
-    if (arguments.empty()) {
-        return std::nullopt;
-    }
-    // Arguments shown before the rest are counted: a line of at most a few hundred bytes.
-    constexpr std::size_t kShownArguments = 8;
-    std::string ignored;
-    for (std::size_t i = 0; i < arguments.size() && i < kShownArguments; ++i) {
-        ignored += (i == 0 ? "" : " ") + quoted_token(arguments[i]);
-    }
-    if (arguments.size() > kShownArguments) {
-        ignored += " and " + std::to_string(arguments.size() - kShownArguments) + " more";
-    }
-    return "ignored " + ignored +
-           ": qbv takes no arguments, it asks for its answers; its manual: " + std::string(manual);
+           "symbol, such as K";
 }
 
 }  // namespace qbv

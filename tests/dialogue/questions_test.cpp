@@ -1,4 +1,4 @@
-#include "app/questions.hpp"
+#include "dialogue/questions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/notes.hpp"
+#include "dialogue/notes.hpp"
+#include "app/stream_sink.hpp"
+#include "dialogue/byte_source.hpp"
 #include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "support/files.hpp"
@@ -15,6 +17,11 @@
 namespace qbv {
 namespace {
 
+// Where the user sits: whether the answers are typed at a terminal, and the console shown on one.
+struct Terminals {
+    bool input;
+    bool console;
+};
 constexpr Terminals kTerminal{true, true};
 constexpr Terminals kScript{false, false};
 
@@ -41,6 +48,14 @@ std::string told(const std::vector<std::string>& notes) {
     return lines;
 }
 
+// A slip's note as a terminal tells it, with its question, as the table names it, asked again.
+std::optional<std::string> again(Question question, const std::optional<std::string>& note) {
+    if (!note) {
+        return std::nullopt;
+    }
+    return *note + "; the " + std::string(row_of(question).name) + " is asked again";
+}
+
 // The questions asked with the answers as typed, the console and the notes in files.
 struct Asked {
     std::optional<float> count;
@@ -59,8 +74,14 @@ Asked ask_all(const std::string& typed, Terminals terminals) {
     std::FILE* notes = std::fopen((dir / "notes.txt").string().c_str(), "wb");
     Asked asked;
     {
-        TextSink console(console_stream);
-        Questions questions(in, console, notes, terminals);
+        StreamSink console_out(console_stream);
+        TextSink console(console_out);
+        StreamSink notes_out(notes);
+        TextSink notes_sink(notes_out);
+        StreamSource source(in);
+        TokenReader reader(source);
+        Questions questions(reader, console, notes_sink,
+                            console_policy(terminals.input, terminals.console));
         try {
             asked.count = questions.count();
             asked.metal = questions.wants_metal();
@@ -191,35 +212,35 @@ struct SlipCase {
 // and its question asked again, once: a corrected answer builds what was meant, the same one
 // typed again is taken as typed, with the notes it has elsewhere.
 TEST(Questions, AtATerminalAskAgainOnceForALikelySlip) {
-    const std::string crown18 = told(count_slip(18.0F, "18", "-crown-6"));
-    const std::string fraction = told(count_slip(4.5F, "4.5", ""));
-    const std::string yes = told(answer_slip("Yes"));
-    const std::string no_element = told(symbol_slip("Xx"));
+    const std::string crown18 = told(again(Question::count, count_slip(18.0F, "18", "-crown-6")));
+    const std::string fraction = told(again(Question::count, count_slip(4.5F, "4.5", "")));
+    const std::string yes = told(again(Question::metal, answer_slip("Yes")));
+    const std::string no_element = told(again(Question::symbol, symbol_slip("Xx")));
     const SlipCase cases[] = {
         {"crown_name_corrected", "18-crown-6 y K\n6 y K\n", 6.0F, "K", crown18},
         {"crown_name_repeated", "18-crown-6\n18-crown-6\nn\n", 18.0F, std::nullopt,
-         crown18 + told(count_notes(18.0F, "18", "-crown-6")) + told(answer_slip("-crown-6"))},
+         crown18 + told(count_notes(18.0F, "18", "-crown-6")) + told(again(Question::metal, answer_slip("-crown-6")))},
         {"short_crown_name", "15c5\n5 n\n", 5.0F, std::nullopt,
-         told(count_slip(15.0F, "15", "c5"))},
+         told(again(Question::count, count_slip(15.0F, "15", "c5")))},
         {"crown_of_other_units", "14-crown-4\n4 n\n", 4.0F, std::nullopt,
-         told(count_slip(14.0F, "14", "-crown-4"))},
+         told(again(Question::count, count_slip(14.0F, "14", "-crown-4")))},
         {"aza_crown_refused", "1-aza-18-crown-6\n6 n\n", 6.0F, std::nullopt,
          kCountRefused + "'1'; " + crown_name_note("1-aza-18-crown-6").value_or("") + kCountAgain},
         {"benzo_crown_refused", "benzo-18-crown-6\n6 n\n", 6.0F, std::nullopt,
          kCountRefused + "'benzo-18-crown-6'; " + crown_name_note("benzo-18-crown-6").value_or("") +
              kCountAgain},
-        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt, told(count_slip(4.0F, "4", ",5"))},
-        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K", told(count_slip(6.0F, "6", "y"))},
+        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt, told(again(Question::count, count_slip(4.0F, "4", ",5")))},
+        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K", told(again(Question::count, count_slip(6.0F, "6", "y")))},
         {"exponent_without_digits", "6e+ y K\n6 y K\n", 6.0F, "K",
-         told(count_slip(6.0F, "6e+", ""))},
+         told(again(Question::count, count_slip(6.0F, "6e+", "")))},
         {"fraction_corrected", "4.5\n4 n\n", 4.0F, std::nullopt, fraction},
         {"fraction_repeated", "4.5\n4.5 n\n", 4.5F, std::nullopt,
          fraction + told(count_notes(4.5F, "4.5", ""))},
-        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt, told(count_slip(1.5F, "1.5", ""))},
+        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt, told(again(Question::count, count_slip(1.5F, "1.5", "")))},
         {"upper_case_yes_corrected", "6 Yes K\ny K\n", 6.0F, "K", yes},
         {"upper_case_yes_repeated", "6 Yes\nYes\n", 6.0F, std::nullopt,
          yes + told(answer_note("Yes"))},
-        {"other_answer", "6 K\ny K\n", 6.0F, "K", told(answer_slip("K"))},
+        {"other_answer", "6 K\ny K\n", 6.0F, "K", told(again(Question::metal, answer_slip("K")))},
         {"no_element_corrected", "6 y Xx\nK\n", 6.0F, "K", no_element},
         {"no_element_repeated", "6 y Xx\nXx\n", 6.0F, "Xx", no_element + told(symbol_note("Xx"))},
         // A spelling of an element is no slip: it is told, and built as typed.
@@ -257,9 +278,9 @@ TEST(Questions, AtATerminalTellAnEmptyLineWhatIsAwaited) {
     const Asked asked = ask_all("\n\n6\n\n \n   y\n\nK\n", kTerminal);
     ASSERT_FALSE(asked.failure) << *asked.failure;
     EXPECT_EQ(asked.symbol, "K");
-    EXPECT_EQ(asked.notes, told(waiting_note(Question::count)) +
-                               told(waiting_note(Question::metal)) +
-                               told(waiting_note(Question::symbol)));
+    EXPECT_EQ(asked.notes, told(std::string(row_of(Question::count).waiting)) +
+                               told(std::string(row_of(Question::metal).waiting)) +
+                               told(std::string(row_of(Question::symbol).waiting)));
     EXPECT_EQ(ask_all("6 \ny\nK\n", kTerminal).notes, "");
     EXPECT_EQ(ask_all("\n\n6\n\ny\n\nK\n", kScript).notes, "");
 }

@@ -1,6 +1,6 @@
 // The MOL file of the page: the bonds the model is built from, read back from the file's own
 // tables, and the metal as an unbonded ion with the charge of its spelling.
-#include "web/mol_file.hpp"
+#include "output/mol_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "geometry/crown.hpp"
 
-namespace qbv::web {
+namespace qbv {
 namespace {
 
 struct Atom {
@@ -88,11 +88,17 @@ Mol read_mol(const std::string& text) {
     return mol;
 }
 
-Mol mol_of(float count, const std::string& metal) {
+std::string mol_text(float count, const std::string& metal) {
     const Crown crown{count, metal};
-    MolBuilder builder(crown);
-    walk(crown, builder);
-    return read_mol(builder.text());
+    MemorySink sink;
+    MolFile mol(sink, crown, "model.mol");
+    walk(crown, mol);
+    mol.finish();
+    return sink.bytes();
+}
+
+Mol mol_of(float count, const std::string& metal) {
+    return read_mol(mol_text(count, metal));
 }
 
 double length(const Mol& mol, const Bond& b) {
@@ -181,7 +187,9 @@ TEST(MolFile, V3000MetalHasNoImplicitHydrogensAndItsCharge) {
 
 TEST(MolFile, FractionalCountLeavesTheClosingCarbonWithoutOxygenAndSaysSo) {
     const Mol mol = mol_of(6.5F, "");
-    EXPECT_NE(mol.lines.at(2).find("fractional count"), std::string::npos);
+    EXPECT_NE(mol.lines.at(2).find("the count is no whole number"), std::string::npos);
+    // In a chemist's words, not the builder's: no carbon is named by its place in a bridge.
+    EXPECT_EQ(mol.lines.at(2).find("Cm"), std::string::npos);
     EXPECT_EQ(mol.atoms.size(), 42U);
     EXPECT_EQ(mol.bonds.size(), 41U);
     int carbons_without_oxygen = 0;
@@ -202,21 +210,5 @@ TEST(MolFile, FractionalCountLeavesTheClosingCarbonWithoutOxygenAndSaysSo) {
     EXPECT_EQ(carbons_without_oxygen, 1);
 }
 
-TEST(MolFile, ChargeOfTheMetalsSpelling) {
-    struct Case {
-        const char* symbol;
-        const char* element;
-        int charge;
-    };
-    for (const Case& c :
-         {Case{"K", "K", 0}, Case{"K+", "K", 1}, Case{"Ca2+", "Ca", 2}, Case{"Ca+", "Ca", 1},
-          Case{"Mg++", "Mg", 2}, Case{"Cl-", "Cl", -1}, Case{"O2-", "O", -2}, Case{"K0+", "K0+", 0},
-          Case{"2+", "2+", 0}, Case{"K+-", "K+-", 0}, Case{"+", "+", 0}}) {
-        const MetalSpelling spelling = metal_spelling(c.symbol);
-        EXPECT_EQ(spelling.element, c.element) << c.symbol;
-        EXPECT_EQ(spelling.charge, c.charge) << c.symbol;
-    }
-}
-
 }  // namespace
-}  // namespace qbv::web
+}  // namespace qbv

@@ -1,10 +1,10 @@
-#include "app/summary.hpp"
+#include "chemistry/formula.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialogue.hpp"
-#include "app/notes.hpp"
+#include "chemistry/elements.hpp"
+#include "failure/failure.hpp"
 
 namespace qbv {
 
@@ -70,9 +70,16 @@ std::string molecule_name(const Crown& crown) {
     return metal.empty() ? ring : ring + " around " + metal;
 }
 
-std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown) {
-    return "wrote " + std::string(path) + ": " + std::to_string(tally.total()) + " atoms, " +
-           tally.formula() + ", " + molecule_name(crown);
+AtomTally tally_of(const Crown& crown) {
+    AtomTally tally;
+    if (!crown.metal.empty()) {
+        tally.add(crown.metal);
+    }
+    const std::size_t oxygens = oxygen_count(crown);
+    tally.add(kOxygen, oxygens);
+    tally.add(kCarbon, 2 * oxygens);
+    tally.add(kHydrogen, 4 * oxygens);
+    return tally;
 }
 
 }  // namespace qbv
