@@ -48,14 +48,16 @@ struct PrintfWriter {
 
 int main() {
     std::printf("%.*s", static_cast<int>(kBanner.size()), kBanner.data());
-    std::printf("%.*s", static_cast<int>(row_of(Question::count).prompt.size()), row_of(Question::count).prompt.data());
+    std::printf("%.*s", static_cast<int>(row_of(Question::count).prompt.size()),
+                row_of(Question::count).prompt.data());
     std::fflush(stdout);
     float count = 0;
     if (std::scanf("%f", &count) != 1) {
         return 1;
     }
     std::FILE* file = std::fopen("001.xyz", "w");
-    std::printf("%.*s", static_cast<int>(row_of(Question::metal).prompt.size()), row_of(Question::metal).prompt.data());
+    std::printf("%.*s", static_cast<int>(row_of(Question::metal).prompt.size()),
+                row_of(Question::metal).prompt.data());
     std::fflush(stdout);
     char answer[256] = {};
     if (std::scanf("%255s", answer) != 1) {
@@ -63,7 +65,8 @@ int main() {
     }
     Crown crown{count, {}};
     if (answer[0] == 'y') {
-        std::printf("%.*s", static_cast<int>(row_of(Question::symbol).prompt.size()), row_of(Question::symbol).prompt.data());
+        std::printf("%.*s", static_cast<int>(row_of(Question::symbol).prompt.size()),
+                    row_of(Question::symbol).prompt.data());
         std::fflush(stdout);
         char metal[kMaxSymbolChars + 1] = {};
         if (std::scanf("%3s", metal) != 1) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace qbv {
 
@@ -55,18 +56,16 @@ bool is_charge(std::string_view text) {
 // The charge that digits and signs spell: a magnitude then one sign ("2+"), signs alone, one per
 // charge ("++"), or a magnitude alone, a cation's ("2"); none for any other mix.
 std::optional<int> charge_number(std::string_view charge) {
-    const std::size_t digits =
-        static_cast<std::size_t>(std::find_if_not(charge.begin(), charge.end(), is_digit) -
-                                 charge.begin());
+    const std::size_t digits = static_cast<std::size_t>(
+        std::find_if_not(charge.begin(), charge.end(), is_digit) - charge.begin());
     const std::string_view magnitude = charge.substr(0, digits);
     const std::string_view signs = charge.substr(digits);
     if (!magnitude.empty() && magnitude[0] == '0') {
         return std::nullopt;
     }
-    int size = 0;
-    for (const char digit : magnitude) {
-        size = size * 10 + (digit - '0');
-    }
+    const int size =
+        std::accumulate(magnitude.begin(), magnitude.end(), 0,
+                        [](int value, char digit) { return value * 10 + (digit - '0'); });
     if (signs.empty()) {
         return size;
     }

@@ -71,5 +71,4 @@ AtomTally tally_of(const Crown& crown);
 // for a count that is no whole number "an open chain of 4 oxygens".
 std::string molecule_name(const Crown& crown);
 
-
 }  // namespace qbv

@@ -59,15 +59,16 @@ ScannedNumber scan_number(std::string_view token) {
     } else if (starts_with_word(token, at, "inf")) {
         at += 3;
         // "infinity" whole, or "inf" alone: a word begun and left unfinished reads nothing.
+        constexpr std::string_view kRest = "inity";
         if (at < token.size() && lower(token[at]) == 'i') {
-            if (!starts_with_word(token, at, "inity")) {
+            if (!starts_with_word(token, at, kRest)) {
                 return none;
             }
-            at += 5;
+            at += kRest.size();
         }
     } else {
-        const bool hexadecimal = at + 1 < token.size() && token[at] == '0' &&
-                                 lower(token[at + 1]) == 'x';
+        const bool hexadecimal =
+            at + 1 < token.size() && token[at] == '0' && lower(token[at + 1]) == 'x';
         std::size_t mantissa_digits = 0;
         if (hexadecimal) {
             at += 2;
@@ -83,8 +84,8 @@ ScannedNumber scan_number(std::string_view token) {
         }
         if (at < token.size() && token[at] == '.') {
             ++at;
-            const std::size_t fraction =
-                hexadecimal ? digits_from(token, at, is_hex_digit) : digits_from(token, at, is_digit);
+            const std::size_t fraction = hexadecimal ? digits_from(token, at, is_hex_digit)
+                                                     : digits_from(token, at, is_digit);
             at += fraction;
             mantissa_digits += fraction;
         }
@@ -130,7 +131,7 @@ std::string shortest_printed(double value) {
     const bool negative = scientific[0] == '-';
     std::string mantissa = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
     mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    const auto exponent = static_cast<int>(std::strtol(scientific.c_str() + e + 1, nullptr, 10));
     // The same digits with the point in place, and the shorter of the two forms, the fixed one
     // on a tie.
     std::string fixed;

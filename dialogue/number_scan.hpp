@@ -10,9 +10,9 @@
 namespace qbv {
 
 struct ScannedNumber {
-    bool read;        // whether a number was read at all
-    float value;      // its value, rounded to single precision
-    std::size_t used; // the characters taken, read or not
+    bool read;         // whether a number was read at all
+    float value;       // its value, rounded to single precision
+    std::size_t used;  // the characters taken, read or not
 };
 
 // Takes, after an optional sign, a decimal number (digits with an optional point, an optional

@@ -1,6 +1,8 @@
 #include "dialogue/questions.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "dialogue/answers.hpp"
 #include "failure/failure.hpp"
@@ -14,8 +16,9 @@ std::vector<std::string> as_notes(const std::optional<std::string>& note) {
 }
 
 // The questions, in the order of Question.
-const std::array<QuestionRow, kQuestions> kRows = {{
-    {"Enter Number of oxygen:", "count", "Enter Number of oxygen:", "number of oxygens", "waiting for the number of oxygens, such as 6",
+constexpr std::array<QuestionRow, kQuestions> kRows = {{
+    {"Enter Number of oxygen:", "count", "Enter Number of oxygen:", "number of oxygens",
+     "waiting for the number of oxygens, such as 6",
      [](TokenReader& reader) {
          CountAnswer read = read_count_answer(reader);
          return Answer{read.number, read.count, read.tail};
@@ -26,13 +29,17 @@ const std::array<QuestionRow, kQuestions> kRows = {{
      }},
     {"Center Metal?\tYes/No:", "", "", "metal question",
      "waiting for the answer to the metal question: y for a metal, n for none",
-     [](TokenReader& reader) { return Answer{read_answer(reader), 0.0F, {}}; },
+     [](TokenReader& reader) {
+         return Answer{read_answer(reader), 0.0F, {}};
+     },
      [](const Answer& a, Tail /*tail_goes*/) { return answer_slip(a.text); },
      [](const Answer& a, Tail /*tail_goes*/) { return as_notes(answer_note(a.text)); }},
     {"Enter center Metal(Na,Ca,K etc...):", "symbol",
      "Center metal (Na, Ca, K etc.; empty for none):", "metal symbol",
      "waiting for the metal symbol, such as K",
-     [](TokenReader& reader) { return Answer{read_symbol(reader), 0.0F, {}}; },
+     [](TokenReader& reader) {
+         return Answer{read_symbol(reader), 0.0F, {}};
+     },
      [](const Answer& a, Tail /*tail_goes*/) { return symbol_slip(a.text); },
      [](const Answer& a, Tail /*tail_goes*/) { return as_notes(symbol_note(a.text)); }},
 }};
@@ -55,36 +62,32 @@ const QuestionRow& row_of(Question question) {
     return kRows[index_of(question)];
 }
 
-Questions::Questions(TokenReader& reader, TextSink& console, TextSink& notes, Policy policy)
-    : readers_{&reader, &reader, &reader}, console_(console), notes_(notes), policy_(policy) {
-    if (policy_.waiting_told) {
-        reader.on_empty_line([this, &reader] {
-            bool& told = waiting_told_[index_of(asking_)];
-            if (!told) {
-                told = true;
-                tell(std::string(row_of(asking_).waiting), reader);
-            }
-        });
+Questions::Questions(TokenReader& reader, TextSink& console, TextSink& notes, const Policy& policy)
+    : console_(console), notes_(notes), policy_(policy) {
+    std::fill(std::begin(readers_), std::end(readers_), &reader);
+    watch_empty_lines(reader);
+}
+
+Questions::Questions(TokenReader* const (&readers)[kQuestions], TextSink& console, TextSink& notes,
+                     const Policy& policy)
+    : console_(console), notes_(notes), policy_(policy) {
+    std::copy(std::begin(readers), std::end(readers), std::begin(readers_));
+    for (TokenReader* reader : readers_) {
+        watch_empty_lines(*reader);
     }
 }
 
-Questions::Questions(TokenReader* const (&readers)[kQuestions], TextSink& console,
-                     TextSink& notes, Policy policy)
-    : readers_{readers[0], readers[1], readers[2]},
-      console_(console),
-      notes_(notes),
-      policy_(policy) {
-    if (policy_.waiting_told) {
-        for (TokenReader* reader : readers_) {
-            reader->on_empty_line([this, reader] {
-                bool& told = waiting_told_[index_of(asking_)];
-                if (!told) {
-                    told = true;
-                    tell(std::string(row_of(asking_).waiting), *reader);
-                }
-            });
-        }
+void Questions::watch_empty_lines(TokenReader& reader) {
+    if (!policy_.waiting_told) {
+        return;
     }
+    reader.on_empty_line([this, &reader] {
+        bool& told = waiting_told_[index_of(asking_)];
+        if (!told) {
+            told = true;
+            tell(std::string(row_of(asking_).waiting), reader);
+        }
+    });
 }
 
 Answer Questions::ask(Question question) {
@@ -146,9 +149,8 @@ bool Questions::wants_metal() {
 void Questions::tell(const std::string& message, const TokenReader& reader) {
     // On a terminal the line starts a line of its own when a prompt is still open on the screen:
     // one shown since the user last pressed Enter, or any when the answers are not typed there.
-    const bool prompt_open =
-        console_.line_open() &&
-        (!policy_.refusal_asked_again || reader.lines_started() == lines_at_prompt_);
+    const bool prompt_open = console_.line_open() && (!policy_.refusal_asked_again ||
+                                                      reader.lines_started() == lines_at_prompt_);
     if (policy_.console_on_terminal && prompt_open) {
         console_.text("\n");
     }

@@ -28,7 +28,7 @@ struct Answer {
 };
 
 struct QuestionRow {
-    std::string_view prompt;   // what the console shows before the answer
+    std::string_view prompt;  // what the console shows before the answer
     // The page's field for it, and the field's label; no field where the page answers the
     // question itself (the metal question, by whether the metal field is empty).
     std::string_view field;
@@ -87,10 +87,10 @@ class Questions {
 public:
     // Asks on console and reads every answer from reader; notes and the refusals of answers
     // asked again go to notes as "qbv: " lines.
-    Questions(TokenReader& reader, TextSink& console, TextSink& notes, Policy policy);
+    Questions(TokenReader& reader, TextSink& console, TextSink& notes, const Policy& policy);
     // The same, each question reading its own answers (the page's fields).
     Questions(TokenReader* const (&readers)[kQuestions], TextSink& console, TextSink& notes,
-              Policy policy);
+              const Policy& policy);
 
     // Asks the question and returns the answer accepted, after its notes. Throws what the
     // policy does not ask again, and the end of the input.
@@ -106,9 +106,11 @@ public:
     std::optional<Question> slipped() const { return slipped_; }
 
 private:
+    // At a terminal, tells an empty line read by reader that the question asked waits.
+    void watch_empty_lines(TokenReader& reader);
     void tell(const std::string& message, const TokenReader& reader);
 
-    TokenReader* readers_[kQuestions];
+    TokenReader* readers_[kQuestions] = {};
     TextSink& console_;
     TextSink& notes_;
     Policy policy_;

@@ -97,7 +97,8 @@ void walk(const Crown& crown, Visitor&& visitor) {
         visitor.oxygen(oxygen);
         if (i >= 2) {
             const BridgeCarbons carbons = bridge_carbons(previous, oxygen, offsets);
-            visitor.bridge(CrownBridge{carbons, bridge_hydrogens(carbons, loop_arms), false, false});
+            visitor.bridge(
+                CrownBridge{carbons, bridge_hydrogens(carbons, loop_arms), false, false});
         }
         previous = oxygen;
     }

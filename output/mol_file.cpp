@@ -73,11 +73,13 @@ std::string comment_line(const Crown& crown, const SymbolReading& metal) {
 
 MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     : name_(std::move(name)), sink_(sink) {
-    const SymbolReading metal = read_symbol_spelling(crown.metal);
-    metal_element_ = metal.element.empty() ? std::string(kNoElement) : std::string(metal.element);
-    metal_charge_ = metal.charge_number.value_or(0);
+    const SymbolReading reading = read_symbol_spelling(crown.metal);
+    metal_element_ =
+        reading.element.empty() ? std::string(kNoElement) : std::string(reading.element);
+    metal_charge_ = reading.charge_number.value_or(0);
     const std::size_t atoms = atom_count(crown);
-    const bool open = std::floor(static_cast<double>(crown.count)) != static_cast<double>(crown.count);
+    const bool open =
+        std::floor(static_cast<double>(crown.count)) != static_cast<double>(crown.count);
     const std::size_t bonds = kBondsPerBridge * oxygen_count(crown) - (open ? 1 : 0);
     bonds_.reserve(bonds);
     v2000_ = atoms <= kMaxV2000Entries && bonds <= kMaxV2000Entries;
@@ -87,7 +89,7 @@ MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     line("crown ether from qbv: " + std::string(count) + " oxygens" +
          (crown.metal.empty() ? std::string() : ", " + crown.metal));
     line(std::string(kProgramLine));
-    line(comment_line(crown, metal));
+    line(comment_line(crown, reading));
     if (v2000_) {
         line(padded(atoms, 3) + padded(bonds, 3) + "  0  0  0  0  0  0  0  0999 V2000");
         return;

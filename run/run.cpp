@@ -69,7 +69,6 @@ std::string closing_line(std::string_view path, const AtomTally& tally, const Cr
            tally.formula() + ", " + molecule_name(crown);
 }
 
-
 std::string closing_line(std::string_view path, const Crown& crown) {
     return closing_line(path, tally_of(crown), crown);
 }

@@ -2,6 +2,7 @@
 // set one by one, then one build of them (web/page.hpp), whose texts the worker reads back.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -38,11 +39,11 @@ EMSCRIPTEN_KEEPALIVE const char* qbv_fields() {
 
 // The text of a field for the next build, both NUL-terminated UTF-8.
 EMSCRIPTEN_KEEPALIVE void qbv_set_field(const char* name, const char* text) {
-    for (auto& field : g_fields) {
-        if (field.first == name) {
-            field.second = text;
-            return;
-        }
+    const auto field = std::find_if(g_fields.begin(), g_fields.end(),
+                                    [name](const auto& named) { return named.first == name; });
+    if (field != g_fields.end()) {
+        field->second = text;
+        return;
     }
     g_fields.emplace_back(name, text);
 }
@@ -64,12 +65,12 @@ EMSCRIPTEN_KEEPALIVE int qbv_build(int crlf, double draw_limit, double download_
 }
 
 // Where each text of the last build starts in the module's memory, and its length in bytes.
-#define QBV_TEXT(name, member)                                   \
-    EMSCRIPTEN_KEEPALIVE const char* qbv_##name() {              \
-        return g_result.member.data();                           \
-    }                                                            \
-    EMSCRIPTEN_KEEPALIVE std::size_t qbv_##name##_size() {       \
-        return g_result.member.size();                           \
+#define QBV_TEXT(name, member)                             \
+    EMSCRIPTEN_KEEPALIVE const char* qbv_##name() {        \
+        return g_result.member.data();                     \
+    }                                                      \
+    EMSCRIPTEN_KEEPALIVE std::size_t qbv_##name##_size() { \
+        return g_result.member.size();                     \
     }
 QBV_TEXT(console, console)
 QBV_TEXT(messages, notes)

@@ -19,8 +19,9 @@ namespace {
 
 // How the page meets its fields: a terminal's policy, each field answered once a press; a slip
 // or an empty field leaves its question waiting for the next press, a refusal ends the press.
-constexpr Policy kPagePolicy{false, true, true, true, false, false, Tail::dropped,
-                             "; press Build again to build it as typed"};
+constexpr Policy kPagePolicy{
+    false, true,  true,          true,
+    false, false, Tail::dropped, "; press Build again to build it as typed"};
 
 // Records between two reports of progress: often enough for a bar to move, rarely enough to cost
 // nothing. [records]
@@ -178,8 +179,8 @@ PageResult Page::build(const std::vector<std::pair<std::string, std::string>>& f
         return result;
     }
     const auto oxygens = static_cast<std::size_t>(result.count);
-    result.offered = oxygens <= (result.whole ? options.download_limit
-                                              : options.fractional_download_limit);
+    result.offered =
+        oxygens <= (result.whole ? options.download_limit : options.fractional_download_limit);
     result.drawn = files.mol() != nullptr && oxygens <= options.draw_limit;
     if (result.offered) {
         result.records = files.records()->bytes();

@@ -50,8 +50,8 @@ struct PageResult {
     float count = 0.0F;   // as read; 0 when not read
     bool whole = true;    // whether the count is a whole number
     std::size_t atoms = 0;
-    bool drawn = false;    // whether the page draws the molecule, from the MOL file
-    bool offered = false;  // whether the files are offered
+    bool drawn = false;        // whether the page draws the molecule, from the MOL file
+    bool offered = false;      // whether the files are offered
     std::string records;       // 001.xyz
     std::string standard_xyz;  // model.xyz
     std::string mol;           // model.mol, for a molecule drawn or offered

@@ -27,19 +27,45 @@ struct ScanCase {
 // exponent with no digits refused, nan with its parenthesised text), qbv reads them as these.
 TEST(ScanNumber, TakesWhatTheGnuCLibrarysFormattedInputTakes) {
     const ScanCase cases[] = {
-        {"6", true, 6.0F, 1},          {"+6", true, 6.0F, 2},        {"-6.5", true, -6.5F, 4},
-        {"6e", true, 6.0F, 2},         {"6e+", true, 6.0F, 3},       {"6E-", true, 6.0F, 3},
-        {"2e", true, 2.0F, 2},         {"6.0e", true, 6.0F, 4},      {"1ee", true, 1.0F, 2},
-        {"1e5", true, 1e5F, 3},        {"1.5e-3x", true, 1.5e-3F, 6}, {".5", true, 0.5F, 2},
-        {"5.", true, 5.0F, 2},         {"6..5", true, 6.0F, 2},      {"0x6p", true, 6.0F, 4},
-        {"0x1.8p1", true, 3.0F, 7},    {"0X1P+2", true, 4.0F, 6},    {"0x1p-", true, 1.0F, 5},
-        {"0xe", true, 14.0F, 3},       {"0xep", true, 14.0F, 4},     {"0x.", true, 0.0F, 3},
-        {"0x.p", true, 0.0F, 3},       {"00x6", true, 0.0F, 2},      {"18-crown-6", true, 18.0F, 2},
-        {"6,y,K", true, 6.0F, 1},      {"inf", true, INFINITY, 3},   {"infinityx", true, INFINITY, 8},
-        {"inf5", true, INFINITY, 3},   {"1e99", true, INFINITY, 4},  {"0x", false, 0.0F, 0},
-        {"0xg", false, 0.0F, 0},       {".", false, 0.0F, 0},        {".e", false, 0.0F, 0},
-        {"-", false, 0.0F, 0},         {"+-6", false, 0.0F, 0},      {"infin", false, 0.0F, 0},
-        {"six", false, 0.0F, 0},       {"", false, 0.0F, 0},         {"e5", false, 0.0F, 0},
+        {"6", true, 6.0F, 1},
+        {"+6", true, 6.0F, 2},
+        {"-6.5", true, -6.5F, 4},
+        {"6e", true, 6.0F, 2},
+        {"6e+", true, 6.0F, 3},
+        {"6E-", true, 6.0F, 3},
+        {"2e", true, 2.0F, 2},
+        {"6.0e", true, 6.0F, 4},
+        {"1ee", true, 1.0F, 2},
+        {"1e5", true, 1e5F, 3},
+        {"1.5e-3x", true, 1.5e-3F, 6},
+        {".5", true, 0.5F, 2},
+        {"5.", true, 5.0F, 2},
+        {"6..5", true, 6.0F, 2},
+        {"0x6p", true, 6.0F, 4},
+        {"0x1.8p1", true, 3.0F, 7},
+        {"0X1P+2", true, 4.0F, 6},
+        {"0x1p-", true, 1.0F, 5},
+        {"0xe", true, 14.0F, 3},
+        {"0xep", true, 14.0F, 4},
+        {"0x.", true, 0.0F, 3},
+        {"0x.p", true, 0.0F, 3},
+        {"00x6", true, 0.0F, 2},
+        {"18-crown-6", true, 18.0F, 2},
+        {"6,y,K", true, 6.0F, 1},
+        {"inf", true, INFINITY, 3},
+        {"infinityx", true, INFINITY, 8},
+        {"inf5", true, INFINITY, 3},
+        {"1e99", true, INFINITY, 4},
+        {"0x", false, 0.0F, 0},
+        {"0xg", false, 0.0F, 0},
+        {".", false, 0.0F, 0},
+        {".e", false, 0.0F, 0},
+        {"-", false, 0.0F, 0},
+        {"+-6", false, 0.0F, 0},
+        {"infin", false, 0.0F, 0},
+        {"six", false, 0.0F, 0},
+        {"", false, 0.0F, 0},
+        {"e5", false, 0.0F, 0},
     };
     for (const ScanCase& c : cases) {
         const ScannedNumber scanned = scan_number(c.token);
@@ -78,14 +104,12 @@ TEST(ScanNumber, AgreesWithTheCLibraryOnEveryShortToken) {
             // NOLINTNEXTLINE(cert-err34-c): the C library's own reading, to compare with.
             const bool read = std::sscanf(token.c_str(), "%f%n", &value, &used) == 1;
             const ScannedNumber scanned = scan_number(token);
-            const bool same =
-                scanned.read == read &&
-                (!read || (scanned.used == static_cast<std::size_t>(used) &&
-                           (std::memcmp(&scanned.value, &value, sizeof value) == 0 ||
-                            (std::isnan(value) && std::isnan(scanned.value)))));
+            const bool same = scanned.read == read &&
+                              (!read || (scanned.used == static_cast<std::size_t>(used) &&
+                                         (std::memcmp(&scanned.value, &value, sizeof value) == 0 ||
+                                          (std::isnan(value) && std::isnan(scanned.value)))));
             if (!same && ++differ <= 10) {
-                ADD_FAILURE() << "'" << token << "': the C library reads " << used
-                              << " characters";
+                ADD_FAILURE() << "'" << token << "': the C library reads " << used << " characters";
             }
             ++checked;
             std::size_t k = length;
@@ -104,8 +128,20 @@ TEST(ScanNumber, AgreesWithTheCLibraryOnEveryShortToken) {
 // The shortest form of a value made from "%e", where the C++ library has no to_chars of a
 // double, is to_chars' own, fixed or scientific, whichever is shorter.
 TEST(Shortest, MadeFromPrintfIsToCharsOwn) {
-    const double published[] = {1.0, 6.0, 100.0, 4.5, 1e6, 1e5, 0.001, 1e-7, 6.999999523162842,
-                                1e21, 1e22, 123456.0, 0.1, 1.0000001192092896};
+    const double published[] = {1.0,
+                                6.0,
+                                100.0,
+                                4.5,
+                                1e6,
+                                1e5,
+                                0.001,
+                                1e-7,
+                                6.999999523162842,
+                                1e21,
+                                1e22,
+                                123456.0,
+                                0.1,
+                                1.0000001192092896};
     std::mt19937 random(39);
     std::vector<double> values(std::begin(published), std::end(published));
     for (int k = 0; k < 200000; ++k) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/notes.hpp"
 #include "app/stream_sink.hpp"
 #include "dialogue/byte_source.hpp"
+#include "dialogue/notes.hpp"
 #include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "support/files.hpp"
@@ -219,7 +219,8 @@ TEST(Questions, AtATerminalAskAgainOnceForALikelySlip) {
     const SlipCase cases[] = {
         {"crown_name_corrected", "18-crown-6 y K\n6 y K\n", 6.0F, "K", crown18},
         {"crown_name_repeated", "18-crown-6\n18-crown-6\nn\n", 18.0F, std::nullopt,
-         crown18 + told(count_notes(18.0F, "18", "-crown-6")) + told(again(Question::metal, answer_slip("-crown-6")))},
+         crown18 + told(count_notes(18.0F, "18", "-crown-6")) +
+             told(again(Question::metal, answer_slip("-crown-6")))},
         {"short_crown_name", "15c5\n5 n\n", 5.0F, std::nullopt,
          told(again(Question::count, count_slip(15.0F, "15", "c5")))},
         {"crown_of_other_units", "14-crown-4\n4 n\n", 4.0F, std::nullopt,
@@ -229,14 +230,17 @@ TEST(Questions, AtATerminalAskAgainOnceForALikelySlip) {
         {"benzo_crown_refused", "benzo-18-crown-6\n6 n\n", 6.0F, std::nullopt,
          kCountRefused + "'benzo-18-crown-6'; " + crown_name_note("benzo-18-crown-6").value_or("") +
              kCountAgain},
-        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt, told(again(Question::count, count_slip(4.0F, "4", ",5")))},
-        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K", told(again(Question::count, count_slip(6.0F, "6", "y")))},
+        {"decimal_comma", "4,5\n5 n\n", 5.0F, std::nullopt,
+         told(again(Question::count, count_slip(4.0F, "4", ",5")))},
+        {"answer_glued", "6y K\n6 y K\n", 6.0F, "K",
+         told(again(Question::count, count_slip(6.0F, "6", "y")))},
         {"exponent_without_digits", "6e+ y K\n6 y K\n", 6.0F, "K",
          told(again(Question::count, count_slip(6.0F, "6e+", "")))},
         {"fraction_corrected", "4.5\n4 n\n", 4.0F, std::nullopt, fraction},
         {"fraction_repeated", "4.5\n4.5 n\n", 4.5F, std::nullopt,
          fraction + told(count_notes(4.5F, "4.5", ""))},
-        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt, told(again(Question::count, count_slip(1.5F, "1.5", "")))},
+        {"one_oxygen", "1.5\n3 n\n", 3.0F, std::nullopt,
+         told(again(Question::count, count_slip(1.5F, "1.5", "")))},
         {"upper_case_yes_corrected", "6 Yes K\ny K\n", 6.0F, "K", yes},
         {"upper_case_yes_repeated", "6 Yes\nYes\n", 6.0F, std::nullopt,
          yes + told(answer_note("Yes"))},

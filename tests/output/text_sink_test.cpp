@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "output/fixed.hpp"
 #include "app/stream_sink.hpp"
+#include "output/fixed.hpp"
 #include "support/files.hpp"
 
 namespace qbv {

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "output/coordinate_file.hpp"
 #include "app/output_file.hpp"
 #include "app/stream_sink.hpp"
+#include "output/coordinate_file.hpp"
 #include "support/files.hpp"
 
 namespace qbv {

@@ -30,7 +30,10 @@ struct Recorder {
         for (const Point3& hydrogen : bridge.hydrogens.H) {
             walked.atoms.push_back({std::string(kHydrogen), hydrogen});
         }
-        WalkedBridge b{bridge.carbons, bridge.hydrogens, kNowhere, kNowhere,
+        WalkedBridge b{bridge.carbons,
+                       bridge.hydrogens,
+                       kNowhere,
+                       kNowhere,
                        {kNowhere, kNowhere, kNowhere, kNowhere}};
         for (std::size_t at = first; at < first + 2; ++at) {
             if (same(walked.atoms[at].position, bridge.carbons.Cm)) {

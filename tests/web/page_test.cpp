@@ -52,29 +52,35 @@ const FaceCase kCases[] = {
     {"refused_nan", "nan(1)", "K", LineEnds::lf, "nan(1) y K\n", std::nullopt, std::nullopt},
     {"fractional_count", "4.5", "Na", LineEnds::lf, "4.5 y Na\n",
      "qbv: the count 4.5 would build 4 oxygens, spaced as in a ring of 4.5, with the ring open; "
-     "type a whole number for a closed ring" + kAgain,
+     "type a whole number for a closed ring" +
+         kAgain,
      std::nullopt},
     {"exponent_without_digits", "6e", "", LineEnds::lf, "6e n\n",
      "qbv: the count '6e' would build 6 oxygens, the e beginning a power of ten with no digits; "
-     "type the count alone, as 6" + kAgain,
+     "type the count alone, as 6" +
+         kAgain,
      std::nullopt},
     {"power_of_two_without_digits", "0x6p", "K", LineEnds::lf, "0x6p y K\n",
      "qbv: the count '0x6p' would build 6 oxygens, the p beginning a power of two with no "
-     "digits; type the count alone, as 6" + kAgain,
+     "digits; type the count alone, as 6" +
+         kAgain,
      std::nullopt},
     {"crown_name", "18-crown-6", "K", LineEnds::lf, "18 y K\n",
      "qbv: the count '18-crown-6' would build 18 oxygens, and drop '-crown-6', as the metal has a "
-     "field of its own; 18-crown-6 is a ring of 6 oxygens: type 6" + kAgain,
+     "field of its own; 18-crown-6 is a ring of 6 oxygens: type 6" +
+         kAgain,
      "qbv: the count 18 is read from '18-crown-6', and the rest, '-crown-6', is dropped, as the "
      "metal has a field of its own\n"},
     {"answer_in_the_count_field", "6 n", "K", LineEnds::lf, "6 y K\n",
      "qbv: the count '6 n' would build 6 oxygens, and drop ' n', as the metal has a field of its "
-     "own; type the count alone, as 6" + kAgain,
+     "own; type the count alone, as 6" +
+         kAgain,
      "qbv: the count 6 is read from '6 n', and the rest, ' n', is dropped, as the metal has a "
      "field of its own\n"},
     {"no_element", "6", "Xx", LineEnds::lf, "6 y Xx\n",
      "qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
-     "type an element's symbol, such as K" + kAgain,
+     "type an element's symbol, such as K" +
+         kAgain,
      std::nullopt},
     {"crlf", "6", "K", LineEnds::crlf, "6\r\ny\r\nK\r\n", std::nullopt, std::nullopt},
 };
@@ -104,7 +110,7 @@ TEST(Page, GivesTheConsoleProgramsBytesForEachDialogue) {
         const test::Outcome console = test::run_dialogue(dir, c.console_answers);
         Page page;
         const std::vector<std::pair<std::string, std::string>> fields = {{"count", c.count},
-                                                                          {"symbol", c.metal}};
+                                                                         {"symbol", c.metal}};
         PageResult result = page.build(fields, options(c.ends));
         if (c.waiting) {
             EXPECT_EQ(result.status, PageStatus::waiting);
@@ -116,7 +122,8 @@ TEST(Page, GivesTheConsoleProgramsBytesForEachDialogue) {
         }
         const std::string console_notes =
             console.notes + (console.failure ? "qbv: " + *console.failure + "\n" : "");
-        EXPECT_EQ(test::text_mode(result.notes), c.notes ? test::text_mode(*c.notes) : console_notes);
+        EXPECT_EQ(test::text_mode(result.notes),
+                  c.notes ? test::text_mode(*c.notes) : console_notes);
         EXPECT_EQ(test::text_mode(result.console), console.console);
         if (console.failure) {
             EXPECT_EQ(result.status, PageStatus::refused);
@@ -156,8 +163,8 @@ TEST(Page, BuildsASlipOnlyWhenPressedAgainWithTheSameText) {
     Page page;
     for (const Press& p : presses) {
         SCOPED_TRACE(std::string(p.count) + " / " + p.metal);
-        const PageResult result = page.build({{"count", p.count}, {"symbol", p.metal}},
-                                             options(LineEnds::lf));
+        const PageResult result =
+            page.build({{"count", p.count}, {"symbol", p.metal}}, options(LineEnds::lf));
         EXPECT_EQ(result.status, p.status) << result.notes;
         EXPECT_EQ(result.atoms, p.atoms);
     }
@@ -182,10 +189,10 @@ TEST(Page, OffersDrawsAndBuildsUpToItsLimits) {
     small.fractional_download_limit = 4;
     small.build_limit = 10;
     const Limit limits[] = {
-        {"6", PageStatus::built, true, true},       {"7", PageStatus::built, false, true},
-        {"8", PageStatus::built, false, true},      {"9", PageStatus::built, false, false},
-        {"10", PageStatus::built, false, false},    {"11", PageStatus::too_large, false, false},
-        {"4.5", PageStatus::built, true, true},     {"5.5", PageStatus::built, false, true},
+        {"6", PageStatus::built, true, true},    {"7", PageStatus::built, false, true},
+        {"8", PageStatus::built, false, true},   {"9", PageStatus::built, false, false},
+        {"10", PageStatus::built, false, false}, {"11", PageStatus::too_large, false, false},
+        {"4.5", PageStatus::built, true, true},  {"5.5", PageStatus::built, false, true},
     };
     for (const Limit& l : limits) {
         SCOPED_TRACE(l.count);
