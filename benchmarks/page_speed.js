@@ -52,11 +52,12 @@ async function main() {
     const core = await loadCore(path.resolve(corePath));
     const count = 100000;
     const answers = `${count}\nn\n`;
+    const fields = {count: String(count), symbol: ''};
     const wasm = [];
     const native = [];
     for (let i = 0; i < runs; ++i) {
         let started = process.hrtime.bigint();
-        core(answers);
+        core(fields);
         wasm.push(Number(process.hrtime.bigint() - started) / 1e6);
         started = process.hrtime.bigint();
         spawnSync(path.resolve(qbvPath), [], {cwd: work, input: answers, maxBuffer: 1 << 30});

@@ -2,6 +2,8 @@
 
 namespace qbv {
 
+const std::string_view kStandardXyzTitle = QBV_STANDARD_XYZ_TITLE;
+
 std::string standard_xyz_header(std::size_t atoms) {
     return std::to_string(atoms) + "\n" + std::string(kStandardXyzTitle) + "\n";
 }

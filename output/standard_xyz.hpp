@@ -8,8 +8,9 @@
 
 namespace qbv {
 
-// The title line of every standard XYZ file made of a model.
-constexpr std::string_view kStandardXyzTitle = "crown ether from qbv";
+// The title line of every standard XYZ file made of a model, the header scripts' too (CMake
+// gives it, from QBV_STANDARD_XYZ_TITLE).
+extern const std::string_view kStandardXyzTitle;
 
 // The two lines before the records of a model of atoms atoms.
 std::string standard_xyz_header(std::size_t atoms);
