@@ -121,7 +121,8 @@ TEST(Page, GivesTheConsoleProgramsBytesForEachDialogue) {
             result = page.build(fields, options(c.ends));
         }
         const std::string console_notes =
-            console.notes + (console.failure ? "qbv: " + *console.failure + "\n" : "");
+            console.notes +
+            (console.failure ? test::text_mode("qbv: " + *console.failure + "\n") : "");
         EXPECT_EQ(test::text_mode(result.notes),
                   c.notes ? test::text_mode(*c.notes) : console_notes);
         EXPECT_EQ(test::text_mode(result.console), console.console);
