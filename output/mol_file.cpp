@@ -21,9 +21,6 @@ constexpr std::string_view kProgramLine = "  qbv               3D";
 // reader takes.
 constexpr std::string_view kNoElement = "*";
 
-// Bonds of each bridge: C-O to each of its two oxygens, C-C, and four C-H. [bonds]
-constexpr std::size_t kBondsPerBridge = 7;
-
 std::string fixed4(double value, int width) {
     char text[kFieldChars];
     (void)std::snprintf(text, sizeof text, "%*.4f", width, value);
@@ -72,16 +69,13 @@ std::string comment_line(const Crown& crown, const SymbolReading& metal) {
 }  // namespace
 
 MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
-    : name_(std::move(name)), sink_(sink) {
+    : name_(std::move(name)), sink_(sink), bonds_(crown) {
     const SymbolReading reading = read_symbol_spelling(crown.metal);
     metal_element_ =
         reading.element.empty() ? std::string(kNoElement) : std::string(reading.element);
     metal_charge_ = reading.charge_number.value_or(0);
     const std::size_t atoms = atom_count(crown);
-    const bool open =
-        std::floor(static_cast<double>(crown.count)) != static_cast<double>(crown.count);
-    const std::size_t bonds = kBondsPerBridge * oxygen_count(crown) - (open ? 1 : 0);
-    bonds_.reserve(bonds);
+    const std::size_t bonds = BondList::bond_count(crown);
     v2000_ = atoms <= kMaxV2000Entries && bonds <= kMaxV2000Entries;
 
     char count[kFieldChars];
@@ -100,43 +94,23 @@ MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     line("M  V30 BEGIN ATOM");
 }
 
-void MolFile::metal(std::string_view /*symbol*/) {
+void MolFile::metal(std::string_view symbol) {
     // The metal at the centre, bonded to nothing.
+    bonds_.metal(symbol);
     atom(metal_element_, Point3{0.0, 0.0, 0.0}, true);
 }
 
 void MolFile::oxygen(const Point3& position) {
+    bonds_.oxygen(position);
     atom(kOxygen, position, false);
-    if (first_oxygen_ == 0) {
-        first_oxygen_ = atoms_;
-    }
-    previous_oxygen_ = last_oxygen_;
-    last_oxygen_ = atoms_;
 }
 
 void MolFile::bridge(const CrownBridge& bridge) {
+    bonds_.bridge(bridge);
     atom(kCarbon, bridge.first_carbon(), false);
     atom(kCarbon, bridge.second_carbon(), false);
-    const std::size_t first = atoms_ - 1;
-    const std::size_t Cm = bridge.closing ? first + 1 : first;
-    const std::size_t Cn = bridge.closing ? first : first + 1;
-    if (bridge.closing) {
-        // From the ring point of the count, an oxygen only where the count is whole, round to
-        // oxygen 1.
-        bond(first_oxygen_, Cn);
-        bond(Cn, Cm);
-        if (!bridge.ring_open) {
-            bond(last_oxygen_, Cm);
-        }
-    } else {
-        // From the oxygen before the last to the last.
-        bond(previous_oxygen_, Cm);
-        bond(Cm, Cn);
-        bond(Cn, last_oxygen_);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        atom(kHydrogen, bridge.hydrogens.H[k], false);
-        bond(k < 2 ? Cm : Cn, atoms_);
+    for (const Point3& hydrogen : bridge.hydrogens.H) {
+        atom(kHydrogen, hydrogen, false);
     }
 }
 
@@ -164,7 +138,7 @@ void MolFile::atom(std::string_view element, const Point3& position, bool is_met
 
 void MolFile::finish() {
     if (v2000_) {
-        for (const Bond& b : bonds_) {
+        for (const BondList::Bond& b : bonds_.bonds()) {
             line(padded(b.from, 3) + padded(b.to, 3) + "  1  0  0  0  0");
         }
         if (metal_charge_ != 0) {
@@ -175,9 +149,10 @@ void MolFile::finish() {
     } else {
         line("M  V30 END ATOM");
         line("M  V30 BEGIN BOND");
-        for (std::size_t i = 0; i < bonds_.size(); ++i) {
-            line("M  V30 " + std::to_string(i + 1) + " 1 " + std::to_string(bonds_[i].from) + " " +
-                 std::to_string(bonds_[i].to));
+        const std::vector<BondList::Bond>& bonds = bonds_.bonds();
+        for (std::size_t i = 0; i < bonds.size(); ++i) {
+            line("M  V30 " + std::to_string(i + 1) + " 1 " + std::to_string(bonds[i].from) + " " +
+                 std::to_string(bonds[i].to));
         }
         line("M  V30 END BOND");
         line("M  V30 END CTAB");

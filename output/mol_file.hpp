@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "geometry/crown.hpp"
 #include "geometry/point.hpp"
+#include "output/bonds.hpp"
 #include "output/byte_sink.hpp"
 #include "output/text_sink.hpp"
 
@@ -38,25 +38,15 @@ public:
 
 private:
     void atom(std::string_view element, const Point3& position, bool is_metal);
-    void bond(std::size_t from, std::size_t to) {
-        bonds_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)});
-    }
     void line(const std::string& text);
 
-    struct Bond {
-        std::uint32_t from;  // 1-based atom numbers, as the file writes them
-        std::uint32_t to;
-    };
     std::string name_;
     TextSink sink_;
     bool v2000_;
     std::string metal_element_;
     int metal_charge_ = 0;
-    std::size_t atoms_ = 0;
-    std::size_t first_oxygen_ = 0;  // atom numbers
-    std::size_t previous_oxygen_ = 0;
-    std::size_t last_oxygen_ = 0;
-    std::vector<Bond> bonds_;
+    std::size_t atoms_ = 0;  // written so far
+    BondList bonds_;
 };
 
 }  // namespace qbv
