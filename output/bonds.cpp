@@ -8,6 +8,8 @@ namespace {
 
 // Bonds of each bridge: C-O to each of its two oxygens, C-C, and four C-H. [bonds]
 constexpr std::size_t kBondsPerBridge = 7;
+// Atoms of each bridge: two carbons and four hydrogens. [atoms]
+constexpr std::size_t kAtomsPerBridge = 6;
 
 }  // namespace
 
@@ -29,7 +31,7 @@ void BondList::oxygen(const Point3& /*position*/) {
 void BondList::bridge(const CrownBridge& bridge) {
     // The carbons in file order, then the hydrogens: H1 and H2 on Cm, H3 and H4 on Cn.
     const std::size_t first = atoms_ + 1;
-    atoms_ += 6;
+    atoms_ += kAtomsPerBridge;
     const std::size_t Cm = bridge.closing ? first + 1 : first;
     const std::size_t Cn = bridge.closing ? first : first + 1;
     if (bridge.closing) {
