@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -33,9 +34,17 @@ public:
     RecordsSink(LineEnds ends, const std::function<void(double, double)>& progress, double total)
         : MemorySink(ends), progress_(progress), total_(total) {}
     int write(const char* data, std::size_t size) override {
-        for (std::size_t k = 0; k < size; ++k) {
-            if (data[k] == '\n' && ++lines_ % kProgressRecords == 0 && progress_) {
-                progress_(static_cast<double>(lines_), total_);
+        if (progress_) {
+            const char* const end = data + size;
+            for (const char* at = data; at < end; ++at) {
+                at = static_cast<const char*>(
+                    std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+                if (at == nullptr) {
+                    break;
+                }
+                if (++lines_ % kProgressRecords == 0) {
+                    progress_(static_cast<double>(lines_), total_);
+                }
             }
         }
         return MemorySink::write(data, size);
