@@ -1,0 +1,33 @@
+// The model's file on the disk, as the console program writes it: a new file beside the one it
+// replaces, put in its place only when complete (output/replacement_file.hpp), so that a run that
+// stops part-way leaves the earlier model as it was and no half-written one anywhere.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "app/stream_sink.hpp"
+#include "output/byte_sink.hpp"
+#include "output/replacement_file.hpp"
+
+namespace qbv {
+
+class OutputFile : public ByteSink {
+public:
+    // Throws Failure when the file cannot be created.
+    explicit OutputFile(std::string path) : file_(std::move(path)), out_(file_.stream()) {}
+
+    int write(const char* data, std::size_t size) override { return out_.write(data, size); }
+    int flush() override { return out_.flush(); }
+
+    // Completes the file and puts it in the place of the earlier one. Throws Failure when the
+    // file cannot be completed or put in place.
+    void commit() { file_.commit(); }
+
+private:
+    // Destroyed uncommitted, as when a failure unwinds, it throws the unfinished file away.
+    ReplacementFile file_;
+    StreamSink out_;
+};
+
+}  // namespace qbv
