@@ -60,7 +60,9 @@ std::optional<int> charge_number(std::string_view charge) {
         std::find_if_not(charge.begin(), charge.end(), is_digit) - charge.begin());
     const std::string_view magnitude = charge.substr(0, digits);
     const std::string_view signs = charge.substr(digits);
-    if (!magnitude.empty() && magnitude[0] == '0') {
+    // No ion's charge is written with more digits than this, and none starts with a zero.
+    constexpr std::size_t kMaxChargeDigits = 2;
+    if (magnitude.size() > kMaxChargeDigits || (!magnitude.empty() && magnitude[0] == '0')) {
         return std::nullopt;
     }
     const int size =

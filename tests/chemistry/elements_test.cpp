@@ -64,6 +64,10 @@ TEST(SymbolSpelling, NamesTheElementAndTheChargeItSpells) {
         {"K0+", Spelling::charged, "K", std::nullopt},
         {"K+-", Spelling::charged, "K", std::nullopt},
         {"K2++", Spelling::charged, "K", std::nullopt},
+        // More digits than any ion's charge is written with, as a refused symbol may have.
+        {"Y99+", Spelling::charged, "Y", 99},
+        {"Y100", Spelling::charged, "Y", std::nullopt},
+        {"Y1111111111111111111111111111111111111111", Spelling::charged, "Y", std::nullopt},
         {"Xx", Spelling::no_element, "", std::nullopt},
         {"123", Spelling::no_element, "", std::nullopt},
         {"Uue", Spelling::no_element, "", std::nullopt},
