@@ -23,25 +23,27 @@ constexpr std::array<QuestionRow, kQuestions> kRows = {{
          CountAnswer read = read_count_answer(reader);
          return Answer{read.number, read.count, read.tail};
      },
-     [](const Answer& a, Tail tail_goes) { return count_slip(a.count, a.text, a.tail, tail_goes); },
-     [](const Answer& a, Tail tail_goes) {
-         return count_notes(a.count, a.text, a.tail, tail_goes);
+     [](const Answer& a, const Policy& p) {
+         return count_slip(a.count, a.text, a.tail, p.tail_goes);
+     },
+     [](const Answer& a, const Policy& p) {
+         return count_notes(a.count, a.text, a.tail, p.tail_goes);
      }},
     {"Center Metal?\tYes/No:", "", "", "metal question",
      "waiting for the answer to the metal question: y for a metal, n for none",
      [](TokenReader& reader) {
          return Answer{read_answer(reader), 0.0F, {}};
      },
-     [](const Answer& a, Tail /*tail_goes*/) { return answer_slip(a.text); },
-     [](const Answer& a, Tail /*tail_goes*/) { return as_notes(answer_note(a.text)); }},
+     [](const Answer& a, const Policy& /*p*/) { return answer_slip(a.text); },
+     [](const Answer& a, const Policy& /*p*/) { return as_notes(answer_note(a.text)); }},
     {"Enter center Metal(Na,Ca,K etc...):", "symbol",
      "Center metal (Na, Ca, K etc.; empty for none):", "metal symbol",
      "waiting for the metal symbol, such as K",
      [](TokenReader& reader) {
          return Answer{read_symbol(reader), 0.0F, {}};
      },
-     [](const Answer& a, Tail /*tail_goes*/) { return symbol_slip(a.text); },
-     [](const Answer& a, Tail /*tail_goes*/) { return as_notes(symbol_note(a.text)); }},
+     [](const Answer& a, const Policy& p) { return symbol_slip(a.text, p.metal_files); },
+     [](const Answer& a, const Policy& p) { return as_notes(symbol_note(a.text, p.metal_files)); }},
 }};
 
 // Each prompt goes to the console as one text.
@@ -112,7 +114,7 @@ Answer Questions::ask(Question question) {
             // The person typing sees what a likely slip would build before it is built, and
             // may type it again; the second answer stands, whatever it is.
             if (policy_.slip_asked_again && !slip_told) {
-                if (const std::optional<std::string> note = row.slip(answer, policy_.tail_goes)) {
+                if (const std::optional<std::string> note = row.slip(answer, policy_)) {
                     slip_told = true;
                     slipped_ = question;
                     tell(*note + (policy_.slip_again.empty() ? asked_again(question)
@@ -122,7 +124,7 @@ Answer Questions::ask(Question question) {
                     continue;
                 }
             }
-            for (const std::string& note : row.notes(answer, policy_.tail_goes)) {
+            for (const std::string& note : row.notes(answer, policy_)) {
                 tell(note, reader);
             }
             return answer;

@@ -27,6 +27,8 @@ struct Answer {
     std::string tail;    // what follows the count's number in its token
 };
 
+struct Policy;
+
 struct QuestionRow {
     std::string_view prompt;  // what the console shows before the answer
     // The page's field for it, and the field's label; no field where the page answers the
@@ -37,9 +39,10 @@ struct QuestionRow {
     std::string_view waiting;  // the note on an empty line while it waits
     // Reads the answer; throws RefusedAnswer for one refused, NoAnswer when there is none.
     Answer (*read)(TokenReader& reader);
-    // The note on an answer likely not meant, or none; and the notes on an answer taken.
-    std::optional<std::string> (*slip)(const Answer& answer, Tail tail_goes);
-    std::vector<std::string> (*notes)(const Answer& answer, Tail tail_goes);
+    // The note on an answer likely not meant, or none; and the notes on an answer taken; each
+    // in the words of the policy's face.
+    std::optional<std::string> (*slip)(const Answer& answer, const Policy& policy);
+    std::vector<std::string> (*notes)(const Answer& answer, const Policy& policy);
 };
 
 const QuestionRow& row_of(Question question);
@@ -66,6 +69,8 @@ struct Policy {
     // What a slip's note ends with, where its question is asked again in another way than by
     // asking it again on the console: none for "; the <name> is asked again".
     std::string_view slip_again = {};
+    // How the files of the face take the metal's symbol, as the notes name them.
+    MetalFiles metal_files = {};
 };
 
 // The console's policy: answers typed at a terminal have each refusal and, once, each likely slip

@@ -160,6 +160,7 @@ struct NotePlacement {
     std::string typed;
     Terminals terminals;
     std::string console;
+    std::string notes;
 };
 
 // A note starts a line of its own on a terminal: after the prompt it follows when the answer
@@ -167,19 +168,24 @@ struct NotePlacement {
 // whose bytes stay those of every other run.
 TEST(Questions, PutANoteOnALineOfItsOwnOnlyOnATerminal) {
     const std::string asked = kCountAsked + kMetalAsked + kSymbolAsked;
+    const std::string slipped = told(again(Question::symbol, symbol_slip("k")));
+    const std::string noted = told(symbol_note("k"));
     const NotePlacement cases[] = {
-        {"answer_on_the_counts_line", "4 y k\n", kTerminal, asked + "\n"},
-        {"answer_on_a_line_of_its_own", "4\ny\nk\n", kTerminal, asked},
-        {"answers_from_a_file", "4\ny\nk\n", Terminals{false, true}, asked + "\n"},
-        {"console_to_a_file", "4 y k\n", Terminals{true, false}, asked},
-        {"script", "4 y k\n", kScript, asked},
+        {"answer_on_the_counts_line", "4 y k\nk\n", kTerminal, asked + "\n" + kSymbolAsked,
+         slipped + noted},
+        {"answer_on_a_line_of_its_own", "4\ny\nk\nk\n", kTerminal, asked + kSymbolAsked,
+         slipped + noted},
+        {"answers_from_a_file", "4\ny\nk\n", Terminals{false, true}, asked + "\n", noted},
+        {"console_to_a_file", "4 y k\nk\n", Terminals{true, false}, asked + kSymbolAsked,
+         slipped + noted},
+        {"script", "4 y k\n", kScript, asked, noted},
     };
     for (const NotePlacement& c : cases) {
         SCOPED_TRACE(c.name);
         const Asked asked_all = ask_all(c.typed, c.terminals);
         EXPECT_EQ(asked_all.symbol, "k");
         EXPECT_EQ(asked_all.console, c.console);
-        EXPECT_EQ(asked_all.notes, told(symbol_note("k")));
+        EXPECT_EQ(asked_all.notes, c.notes);
     }
 }
 
@@ -247,8 +253,17 @@ TEST(Questions, AtATerminalAskAgainOnceForALikelySlip) {
         {"other_answer", "6 K\ny K\n", 6.0F, "K", told(again(Question::metal, answer_slip("K")))},
         {"no_element_corrected", "6 y Xx\nK\n", 6.0F, "K", no_element},
         {"no_element_repeated", "6 y Xx\nXx\n", 6.0F, "Xx", no_element + told(symbol_note("Xx"))},
-        // A spelling of an element is no slip: it is told, and built as typed.
-        {"case_off", "6 y k\n", 6.0F, "k", told(symbol_note("k"))},
+        // A spelling of an element, in its case or with a charge glued to it, is a slip too.
+        {"case_off_corrected", "6 y k\nK\n", 6.0F, "K",
+         told(again(Question::symbol, symbol_slip("k")))},
+        {"case_off_repeated", "6 y NA\nNA\n", 6.0F, "NA",
+         told(again(Question::symbol, symbol_slip("NA"))) + told(symbol_note("NA"))},
+        {"charge_corrected", "6 y K+\nK\n", 6.0F, "K",
+         told(again(Question::symbol, symbol_slip("K+")))},
+        {"charge_repeated", "6 y Ca2\nCa2\n", 6.0F, "Ca2",
+         told(again(Question::symbol, symbol_slip("Ca2"))) + told(symbol_note("Ca2"))},
+        {"charge_then_another_spelling", "6 y Na+\nna\n", 6.0F, "na",
+         told(again(Question::symbol, symbol_slip("Na+"))) + told(symbol_note("na"))},
         // Once told, a question takes its second answer as typed, even after a refusal.
         {"refused_after_a_slip", "6 y Xx\nSodium\nXx\n", 6.0F, "Xx",
          no_element + kSymbolRefused + "'Sodium'" + kSymbolAgain + told(symbol_note("Xx"))},
