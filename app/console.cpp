@@ -82,7 +82,13 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     ConsoleFiles files(path);
     std::optional<Crown> written;
     try {
-        written = run_model(questions, console, files).crown;
+        try {
+            written = run_model(questions, console, files).crown;
+        } catch (const InputEnded& ended) {
+            // The person typing ended the input on purpose: nothing was built, nothing touched.
+            throw Failure(std::string(ended.what()) + ": no model was built, and " +
+                          quoted_path(path) + " is as it was");
+        }
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.

@@ -64,6 +64,10 @@ const QuestionRow& row_of(Question question) {
     return kRows[index_of(question)];
 }
 
+InputEnded::InputEnded(Question asked)
+    : Failure("the input ended while the " + std::string(row_of(asked).name) + " was asked"),
+      question(asked) {}
+
 Questions::Questions(TokenReader& reader, TextSink& console, TextSink& notes, const Policy& policy)
     : console_(console), notes_(notes), policy_(policy) {
     std::fill(std::begin(readers_), std::end(readers_), &reader);
@@ -135,9 +139,13 @@ Answer Questions::ask(Question question) {
             }
             tell(refusal.what() + asked_again(question), reader);
             reader.skip_line();
-        } catch (const NoAnswer&) {
+        } catch (const NoAnswer& none) {
             if (policy_.end_waits && (slip_told || waiting_told_[index_of(question)])) {
                 throw AnswerAwaited(question);
+            }
+            // At a terminal the end of the input is the person's own: Ctrl-D typed on purpose.
+            if (policy_.end_told && none.at_end) {
+                throw InputEnded(question);
             }
             throw;
         }

@@ -12,6 +12,7 @@
 
 #include "dialogue/notes.hpp"
 #include "dialogue/token_reader.hpp"
+#include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
@@ -71,13 +72,18 @@ struct Policy {
     std::string_view slip_again = {};
     // How the files of the face take the metal's symbol, as the notes name them.
     MetalFiles metal_files = {};
+    // The end of the input is the person's own (Ctrl-D, or Ctrl-Z then Enter, at a terminal): it
+    // ends the dialogue saying at which question (InputEnded), not as a refusal of the answer.
+    bool end_told = false;
 };
 
 // The console's policy: answers typed at a terminal have each refusal and, once, each likely slip
-// told and asked again, and an empty line told that the question waits; answers from a file or a
-// pipe end the run at the first refusal.
+// told and asked again, an empty line told that the question waits, and the end of the input told
+// as the person's own; answers from a file or a pipe end the run at the first refusal.
 constexpr Policy console_policy(bool typed, bool console_on_terminal) {
-    return {typed, typed, typed, false, !typed, console_on_terminal, Tail::next_answer};
+    Policy policy{typed, typed, typed, false, !typed, console_on_terminal, Tail::next_answer};
+    policy.end_told = typed;
+    return policy;
 }
 
 // The dialogue ended waiting for an answer to question, under a policy whose end of input waits.
@@ -85,6 +91,14 @@ class AnswerAwaited : public std::exception {
 public:
     explicit AnswerAwaited(Question asked) : question(asked) {}
     const char* what() const noexcept override { return "an answer is awaited"; }
+    Question question;
+};
+
+// The input ended while question was asked, under a policy that tells the end of the input as
+// the person's own. Its message names the question; a face adds what became of its files.
+class InputEnded : public Failure {
+public:
+    explicit InputEnded(Question asked);
     Question question;
 };
 

@@ -1562,7 +1562,8 @@ class OnATerminal:
 
 
 def end_of_input_on_a_terminal(args, folder, answers, tail):
-    """On a terminal, the refusal for an end of input starts a line of its own."""
+    """On a terminal, the end of input typed there (Ctrl-D) ends the run with one line of its
+    own that says at which question, and that the earlier model is as it was."""
     run = OnATerminal(args, folder)
     run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
     if answers:
@@ -2832,6 +2833,7 @@ def signal_cases():
 
 
 METAL_REFUSAL = b"the metal question needs an answer (y... for a metal, anything else for none)"
+AS_IT_WAS = b": no model was built, and '001.xyz' is as it was\r\n"
 COUNT_REFUSAL = b"the number of oxygens must be greater than 1 and at most 1000000"
 
 CASES = {
@@ -2939,11 +2941,13 @@ CASES = {
     "null_device_refused": Case(null_device_refused, "native", "strace", "unsanitized"),
     "end_of_input_on_a_terminal_at_count": Case(
         lambda a, f: end_of_input_on_a_terminal(a, f, b"", b"Enter Number of oxygen:\r\nqbv: "
-                                                + COUNT_REFUSAL + b", got end of input\r\n"),
+                                                b"the input ended while the number of oxygens "
+                                                b"was asked" + AS_IT_WAS),
         *NATIVE),
     "end_of_input_on_a_terminal_at_metal_question": Case(
-        lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: " +
-                                                METAL_REFUSAL + b", got end of input\r\n"),
+        lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: the input "
+                                                b"ended while the metal question was asked" +
+                                                AS_IT_WAS),
         *NATIVE),
     "interrupted_at_a_terminal_at_the_metal_question": Case(
         lambda a, f: interrupted_at_a_terminal(a, f, b"6\n", METAL_PROMPT), *NATIVE),

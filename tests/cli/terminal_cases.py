@@ -109,23 +109,61 @@ def asked_again(args, folder):
     expect_sodium_model(args, run)
 
 
-def end_of_input_after_asking_again(args, folder):
-    """Ctrl-D at the count asked again ends the run as at the first asking: refused, status 1,
-    and the earlier model (none here) left as it was."""
-    run = Run(args, folder, command(args))
+EARLIER = b"O \t1.000000 \t2.000000 \t0.000000 \n"
+AS_IT_WAS = ": no model was built, and '001.xyz' is as it was"
+ENDED_AT = "qbv: the input ended while the %s was asked" + AS_IT_WAS
+
+# Ctrl-D typed at a question: each row its name, the command line, the lines typed before it and
+# the lines the pane then ends with.
+ENDED_ROWS = [
+    ("at_the_count", "{qbv}", [], [COUNT_PROMPT, ENDED_AT % "number of oxygens"]),
+    ("at_the_symbol", "{qbv}", ["4 y"], [COUNT_PROMPT + "4 y", METAL_PROMPT + SYMBOL_PROMPT,
+                                         ENDED_AT % "metal symbol"]),
+    ("at_the_count_asked_again", "{qbv}", ["0"],
+     [COUNT_REFUSAL + "'0'" + COUNT_AGAIN, COUNT_PROMPT, ENDED_AT % "number of oxygens"]),
+    ("at_a_slip_asked_again", "{qbv}", ["4 y K+"],
+     [SYMBOL_PROMPT, ENDED_AT % "metal symbol"]),
+]
+
+
+def ended_row(args, folder, row):
+    name, line, typed, last_lines = row
+    run = Run(args, folder, line.replace("{qbv}", command(args)))
+    model = os.path.join(run.folder, "001.xyz")
+    with open(model, "wb") as f:
+        f.write(EARLIER)
+
+    def questions_shown():
+        return len(PROMPTS.findall(run.pane.text().decode(errors="replace")))
+
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
-        run.pane.type("0")
-        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'" + COUNT_AGAIN,
-                           COUNT_PROMPT)
+        for keys in typed:
+            before = questions_shown()
+            run.pane.type(keys)
+            run.pane.wait_for("the next question", lambda: questions_shown() > before)
         run.pane.tmux("send-keys", "C-d")
         status = run.status()
-        expect(status == 1, "exit status %d, expected 1" % status)
-        expect(run.shows(COUNT_PROMPT, COUNT_REFUSAL + "end of input"),
-               "the end of input is not refused: %r" % run.lines()[-10:])
+        shown = [shown_line for shown_line in run.lines() if shown_line]
     finally:
         run.close()
-    expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+    expect(status == 1 and shown[-len(last_lines):] == last_lines,
+           "exit status %d, the pane ends %r" % (status, shown[-len(last_lines) - 2:]))
+    expect(read(model) == EARLIER and set(os.listdir(run.folder)) - {"trace.txt"} == {"001.xyz"},
+           "the folder holds %s" % os.listdir(run.folder))
+
+
+def end_of_input_typed(args, folder):
+    """Ctrl-D at each question, first asked or asked again, with the console on the terminal or
+    in a file: one line of its own says at which question the run ended and that 001.xyz is as
+    it was; status 1, and the earlier model in place."""
+    failures = []
+    for row in ENDED_ROWS:
+        try:
+            ended_row(args, folder, row)
+        except CaseFailed as failure:
+            failures.append("%s: %s" % (row[0], failure))
+    expect(not failures, "\n".join(failures))
 
 
 def type_until_refused(run, typed):
@@ -373,7 +411,7 @@ def typed_at_a_terminal(args, folder):
 CASES = {
     "typed_at_a_terminal": typed_at_a_terminal,
     "asked_again": asked_again,
-    "end_of_input_after_asking_again": end_of_input_after_asking_again,
+    "end_of_input_typed": end_of_input_typed,
     "refused_at_once_elsewhere": refused_at_once_elsewhere,
     "asked_again_through_a_pipe": asked_again_through_a_pipe,
 }

@@ -10,6 +10,7 @@
 #include "app/stream_sink.hpp"
 #include "dialogue/byte_source.hpp"
 #include "dialogue/notes.hpp"
+#include "dialogue/token_reader.hpp"
 #include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 #include "support/files.hpp"
@@ -124,11 +125,45 @@ TEST(Questions, AtATerminalDropTheRestOfARefusedAnswersLine) {
               kCountRefused + "'six'" + kCountAgain + kSymbolRefused + "'Sodium'" + kSymbolAgain);
 }
 
-TEST(Questions, AtATerminalStillEndAtTheEndOfInput) {
-    const Asked asked = ask_all("0\n", kTerminal);
-    EXPECT_EQ(asked.failure, kCountRefused.substr(5) + "end of input");
-    EXPECT_EQ(asked.notes, kCountRefused + "'0'" + kCountAgain);
-    EXPECT_EQ(asked.console, kCountAsked + kCountAsked);
+struct EndCase {
+    const char* name;
+    std::string typed;
+    Terminals terminals;
+    std::string failure;
+    std::string notes;
+};
+
+// The end of the input typed at a terminal (Ctrl-D, Ctrl-Z then Enter) is the person's own: the
+// run ends saying at which question, after a refusal or a slip too. From a file or a pipe, the
+// end of the input is the refusal of the answer it left out, as it always was.
+TEST(Questions, EndAtTheEndOfInputSayingWhichQuestionOnlyAtATerminal) {
+    const std::string ended = "the input ended while the ";
+    const EndCase cases[] = {
+        {"count", "", kTerminal, ended + "number of oxygens was asked", ""},
+        {"metal_question", "6\n", kTerminal, ended + "metal question was asked", ""},
+        {"symbol", "6 y\n", kTerminal, ended + "metal symbol was asked", ""},
+        {"after_a_refusal", "0\n", kTerminal, ended + "number of oxygens was asked",
+         kCountRefused + "'0'" + kCountAgain},
+        {"after_a_slip", "6 y K+\n", kTerminal, ended + "metal symbol was asked",
+         told(again(Question::symbol, symbol_slip("K+")))},
+        {"script_at_the_count", "", kScript, kCountRefused.substr(5) + "end of input", ""},
+        {"script_at_the_metal_question", "6\n", kScript,
+         "the metal question needs an answer (y... for a metal, anything else for none), got end "
+         "of input",
+         ""},
+        {"script_at_the_symbol", "6 y\n", kScript, kSymbolRefused.substr(5) + "end of input", ""},
+        {"answers_from_a_file", "6 y\n", Terminals{false, true},
+         kSymbolRefused.substr(5) + "end of input", ""},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Asked asked = ask_all(c.typed, c.terminals);
+        EXPECT_EQ(asked.failure, c.failure);
+        EXPECT_EQ(asked.notes, c.notes);
+    }
+    // Endless white space is no end of the input, at a terminal too: it is refused as such.
+    const Asked blank = ask_all(std::string(kMaxAnswerBytes + 1, ' '), kTerminal);
+    EXPECT_EQ(blank.failure, kCountRefused.substr(5) + "more than 1048576 bytes of white space");
 }
 
 // Answers typed at a terminal are asked again whatever the console is: a terminal, a pipe to
