@@ -24,6 +24,16 @@ namespace {
 struct Terminals {
     bool input;    // standard input is read from a terminal (the Windows console)
     bool console;  // the console text goes to one
+    bool notes;    // standard error goes to one
+    // The console text goes into a pipe, whose reader (tee) may show it on the terminal itself.
+    bool console_piped;
+};
+
+// Standard input read from a terminal, which can tell what was typed before it was asked for.
+class TerminalSource : public StreamSource {
+public:
+    using StreamSource::StreamSource;
+    bool ready() override { return platform::input_typed_ahead(stream()); }
 };
 
 // The model's file at path, created once the count is read.
@@ -65,7 +75,8 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     }
     // Said before the first question, so that no answer is typed for a model that cannot be.
     refuse_a_name_too_long(path);
-    const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
+    const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream),
+                              platform::is_terminal(err), platform::is_pipe(console_stream)};
     if (terminals.input) {
         // Said before the first question, so that no answer is typed in vain.
         if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
@@ -76,9 +87,17 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     TextSink console(console_out);
     StreamSink notes_out(err);
     TextSink notes(notes_out);
-    StreamSource answers(in);
+    std::optional<StreamSource> piped;
+    std::optional<TerminalSource> typed;
+    ByteSource& answers =
+        terminals.input ? static_cast<ByteSource&>(typed.emplace(in)) : piped.emplace(in);
     TokenReader reader(answers);
-    Questions questions(reader, console, notes, console_policy(terminals.input, terminals.console));
+    // Typed at a terminal with the console sent into a file ("qbv > trace.txt"), the questions
+    // are shown where the messages are; a pipe's reader, as tee, shows them itself.
+    const bool prompts_on_notes =
+        terminals.input && terminals.notes && !terminals.console && !terminals.console_piped;
+    Questions questions(reader, console, notes,
+                        console_policy(terminals.input, terminals.console, prompts_on_notes));
     ConsoleFiles files(path);
     std::optional<Crown> written;
     try {
@@ -96,6 +115,7 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
             console.text("\n");
         }
         console.flush();
+        questions.end_prompt_line();
         throw;
     }
     console.flush();
@@ -104,6 +124,7 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     }
     // The person typing the answers is told what they built; a script reads the file itself.
     if (terminals.input) {
+        questions.end_prompt_line();
         write_message_line(err, closing_line(path, *written).c_str());
         (void)std::fflush(err);
     }

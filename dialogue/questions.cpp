@@ -91,9 +91,48 @@ void Questions::watch_empty_lines(TokenReader& reader) {
         bool& told = waiting_told_[index_of(asking_)];
         if (!told) {
             told = true;
-            tell(std::string(row_of(asking_).waiting), reader);
+            const QuestionRow& row = row_of(asking_);
+            tell(std::string(row.waiting), reader);
+            // The question again, below the note, where the person typing sees it; a console
+            // that is a file keeps the prompts it has always had.
+            if (TextSink* shown = screen()) {
+                shown->text(row.prompt);
+                shown->flush();
+                lines_at_prompt_ = reader.lines_started();
+            }
         }
     });
+}
+
+void Questions::show(const QuestionRow& row, const TokenReader& reader) {
+    console_.text(row.prompt);
+    console_.flush();
+    if (policy_.prompts_on_notes) {
+        notes_.text(row.prompt);
+        notes_.flush();
+    }
+    lines_at_prompt_ = reader.lines_started();
+}
+
+TextSink* Questions::screen() {
+    if (policy_.prompts_on_notes) {
+        return &notes_;
+    }
+    return policy_.console_on_terminal ? &console_ : nullptr;
+}
+
+bool Questions::prompt_open(const TokenReader& reader) {
+    const TextSink* shown = screen();
+    return shown != nullptr && shown->line_open() &&
+           (!policy_.refusal_asked_again || reader.lines_started() == lines_at_prompt_);
+}
+
+void Questions::end_prompt_line() {
+    if (prompt_open(*readers_[index_of(asking_)])) {
+        TextSink& shown = *screen();
+        shown.text("\n");
+        shown.flush();
+    }
 }
 
 Answer Questions::ask(Question question) {
@@ -102,9 +141,7 @@ Answer Questions::ask(Question question) {
     bool& slip_told = slip_told_[index_of(question)];
     asking_ = question;
     for (;;) {
-        console_.text(row.prompt);
-        console_.flush();
-        lines_at_prompt_ = reader.lines_started();
+        show(row, reader);
         try {
             // A byte-order mark starts a file that an editor saved; what a person types at a
             // terminal has none, and reading ahead for one would hold up an Enter typed alone.
@@ -157,12 +194,9 @@ bool Questions::wants_metal() {
 }
 
 void Questions::tell(const std::string& message, const TokenReader& reader) {
-    // On a terminal the line starts a line of its own when a prompt is still open on the screen:
-    // one shown since the user last pressed Enter, or any when the answers are not typed there.
-    const bool prompt_open = console_.line_open() && (!policy_.refusal_asked_again ||
-                                                      reader.lines_started() == lines_at_prompt_);
-    if (policy_.console_on_terminal && prompt_open) {
-        console_.text("\n");
+    // On a terminal the line starts a line of its own when a prompt is still open on the screen.
+    if (prompt_open(reader)) {
+        screen()->text("\n");
     }
     // The console shows everything up to here before the line appears beside it.
     console_.flush();

@@ -72,6 +72,10 @@ struct Policy {
     std::string_view slip_again = {};
     // How the files of the face take the metal's symbol, as the notes name them.
     MetalFiles metal_files = {};
+    // The console goes where the person typing does not see it (a file), but the notes reach the
+    // terminal: each prompt is shown there too, and there alone when it is shown again after a
+    // waiting note.
+    bool prompts_on_notes = false;
     // The end of the input is the person's own (Ctrl-D, or Ctrl-Z then Enter, at a terminal): it
     // ends the dialogue saying at which question (InputEnded), not as a refusal of the answer.
     bool end_told = false;
@@ -79,9 +83,12 @@ struct Policy {
 
 // The console's policy: answers typed at a terminal have each refusal and, once, each likely slip
 // told and asked again, an empty line told that the question waits, and the end of the input told
-// as the person's own; answers from a file or a pipe end the run at the first refusal.
-constexpr Policy console_policy(bool typed, bool console_on_terminal) {
+// as the person's own; answers from a file or a pipe end the run at the first refusal. The
+// prompts are shown on the notes too where only they reach the terminal.
+constexpr Policy console_policy(bool typed, bool console_on_terminal,
+                                bool prompts_on_notes = false) {
     Policy policy{typed, typed, typed, false, !typed, console_on_terminal, Tail::next_answer};
+    policy.prompts_on_notes = prompts_on_notes;
     policy.end_told = typed;
     return policy;
 }
@@ -124,10 +131,23 @@ public:
     // The question whose slip was told last, if any.
     std::optional<Question> slipped() const { return slipped_; }
 
+    // Ends the line of a prompt still open where the person typing sees it, which they have not
+    // ended with Enter, so that a line written after it starts a line of its own.
+    void end_prompt_line();
+
 private:
-    // At a terminal, tells an empty line read by reader that the question asked waits.
+    // At a terminal, tells an empty line read by reader that the question asked waits, and shows
+    // the question again.
     void watch_empty_lines(TokenReader& reader);
+    // Shows the question's prompt on the console, and on the notes where the policy says.
+    void show(const QuestionRow& row, const TokenReader& reader);
     void tell(const std::string& message, const TokenReader& reader);
+    // Where the person typing sees the prompts: the console on a terminal, the notes when the
+    // prompts are shown there; none when no terminal shows them.
+    TextSink* screen();
+    // Whether a prompt on the screen still has its line open: shown since the user last pressed
+    // Enter, or any when the answers are not typed there.
+    bool prompt_open(const TokenReader& reader);
 
     TokenReader* readers_[kQuestions] = {};
     TextSink& console_;

@@ -1761,16 +1761,19 @@ def second_signal_while_the_message_waits(args, folder):
 def typed_interrupt(args, folder, where_console):
     """Ctrl-C typed at the terminal: the terminal shows ^C, and the message then starts a line of
     its own and is the last thing shown, at the metal question, mid-trace, and with the console
-    sent to a file (nothing of qbv's on the terminal but the message)."""
+    sent to a file (nothing of qbv's on the terminal but the questions, shown there too, and the
+    message; the file holds the console as ever)."""
     console = None
     if where_console == "in_a_file":
         console = open(os.path.join(folder, "..", "console.txt"), "wb")
     run = OnATerminal(args, folder, stdout=console, controlling=True)
     if console:
         console.close()
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
         run.type(b"6\n")
-        deadline_wait(lambda: read(console.name).endswith(METAL_PROMPT), "metal prompt",
-                      DEADLINE)
+        run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+        expect(read(console.name) == read(os.path.join(args.fixtures, "banner.txt")) +
+               COUNT_PROMPT + METAL_PROMPT, "the console file holds %r" % read(console.name))
     else:
         run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
         if where_console == "mid_trace":
@@ -1784,7 +1787,8 @@ def typed_interrupt(args, folder, where_console):
     seen = run.seen
     expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
     if where_console == "in_a_file":
-        expect(seen == b"6\r\n^C\r\nqbv: interrupted\r\n", "the terminal shows %r" % seen)
+        expect(seen == COUNT_PROMPT + b"6\r\n" + METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n",
+               "the terminal shows %r" % seen)
     elif where_console == "at_the_metal_question":
         expect(seen.endswith(METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n"),
                "the terminal ends with %r" % seen[-120:])

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs the real qbv in a terminal (a tmux pane) as a user types at it: a refused count or symbol
-is told on a line of its own and asked again, whatever the console is, the end of input still
-ends the run, and input that is no terminal still ends the run at the first refusal. A table of
-typed dialogues checks each likely slip asked again once, an empty line, tee, a console sent to
-a file, arguments and the closing line, by standard error, the questions shown and the model.
+is told on a line of its own and asked again, whatever the console is, the end of input typed
+there ends the run saying at which question, and input that is no terminal still ends the run
+at the first refusal. A table of typed dialogues checks each likely slip asked again once, every
+spelling of a metal among them, an empty line, a paste, tee, a console sent to a file, arguments
+and the closing line, by standard error, the questions shown and the model; a table of runs
+whose console goes into a file checks that the questions are shown on the terminal all the same.
 
     terminal_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
                       --case NAME
@@ -123,6 +125,8 @@ ENDED_ROWS = [
      [COUNT_REFUSAL + "'0'" + COUNT_AGAIN, COUNT_PROMPT, ENDED_AT % "number of oxygens"]),
     ("at_a_slip_asked_again", "{qbv}", ["4 y K+"],
      [SYMBOL_PROMPT, ENDED_AT % "metal symbol"]),
+    ("console_in_a_file", "{qbv} >trace.txt", ["4"],
+     [COUNT_PROMPT + "4", METAL_PROMPT, ENDED_AT % "metal question"]),
 ]
 
 
@@ -330,11 +334,16 @@ TYPED_ROWS = [
     ("one_letter_repeated", "{qbv} 2>err.txt", [(0, "250 y k"), (1, "k")], [C, M, S, S],
      [case_slip("k", "K"), NOT_KNOWN % "k" + "the element is written 'K'", wrote_with("k")],
      ("250 y Rb", "k")),
+    # After the note on an empty line its question is shown again, below it.
     ("empty_lines", "{qbv} 2>err.txt", [(0, ""), (1, "250"), (1, ""), (2, "y"), (2, ""), (3, "Rb")],
-     [C, M, S],
+     [C, C, M, M, S, S],
      ["qbv: waiting for the number of oxygens, such as 6",
       "qbv: waiting for the answer to the metal question: y for a metal, n for none",
       "qbv: waiting for the metal symbol, such as K", WROTE_RB], ("250 y Rb", None)),
+    # Lines pasted with CR LF line ends, which the terminal turns into two: the empty lines come
+    # with the answers after them, and draw no waiting note.
+    ("pasted_crlf_lines", "{qbv} 2>err.txt", [(0, "250\r\ny\r\nRb\r\n")], [C, M, S], [WROTE_RB],
+     ("250 y Rb", None)),
     ("through_tee", "({qbv} 2>err.txt; echo $? > {status}) | tee trace.txt",
      [(0, "46 Yes"), (1, "n")], [C, M, M],
      [YES_SLIP, WROTE_46], ("46 n", None)),
@@ -348,6 +357,71 @@ TYPED_ROWS = [
      ["qbv: the answer 'Yes' means no metal: only an answer that starts with a lower-case y "
       "asks for one"], ("46 n", None)),
 ]
+
+
+# The console sent into a file ("qbv > trace.txt") while the answers are typed at the terminal:
+# the questions are shown there all the same, on standard error, and the file is byte for byte
+# what it was before they were: the console of the same answers piped, with a question asked
+# again shown again. Each row: its name, the command line, the lines typed, each once the pane
+# shows the number of questions given beside it, the pane's lines from the first question on
+# (the closing line last), the reference dialogue, and the question shown twice in the file.
+WAITING_COUNT = "qbv: waiting for the number of oxygens, such as 6"
+SHOWN_ROWS = [
+    ("one_answer_a_line", "{qbv} >trace.txt", [(1, "250"), (2, "y"), (3, "Rb")],
+     [COUNT_PROMPT + "250", METAL_PROMPT + "y", SYMBOL_PROMPT + "Rb", WROTE_RB], "250 y Rb",
+     None),
+    ("answers_on_one_line", "{qbv} >trace.txt", [(1, "46 n")],
+     [COUNT_PROMPT + "46 n", METAL_PROMPT, WROTE_46], "46 n", None),
+    ("empty_line", "{qbv} >trace.txt", [(1, ""), (2, "250 y Rb")],
+     [COUNT_PROMPT, WAITING_COUNT, COUNT_PROMPT + "250 y Rb", METAL_PROMPT + SYMBOL_PROMPT,
+      WROTE_RB], "250 y Rb", None),
+    ("slip", "{qbv} >trace.txt", [(1, "250 y Rb+"), (3, "Rb")],
+     [COUNT_PROMPT + "250 y Rb+", METAL_PROMPT + SYMBOL_PROMPT,
+      charge_slip("Rb+", "Rb"), SYMBOL_PROMPT + "Rb", WROTE_RB], "250 y Rb", SYMBOL_PROMPT),
+]
+
+
+def shown_row(args, folder, row):
+    name, line, typed, pane_lines, dialogue, asked_again = row
+    run = Run(args, folder, line.replace("{qbv}", command(args)))
+    trace_path = os.path.join(run.folder, "trace.txt")
+
+    def questions_shown():
+        return len(PROMPTS.findall(run.pane.text().decode(errors="replace")))
+
+    try:
+        for questions_before, keys in typed:
+            run.pane.wait_for("%d questions shown before %r" % (questions_before, keys),
+                              lambda: questions_shown() >= questions_before)
+            run.pane.type(keys)
+        status = run.status()
+        expect(status == 0, "exit status %d, expected 0" % status)
+        shown = [shown_line for shown_line in run.lines() if shown_line]
+        first = next((i for i, shown_line in enumerate(shown)
+                      if shown_line.startswith(COUNT_PROMPT)), len(shown))
+        expect(shown[first:first + len(pane_lines)] == pane_lines,
+               "the pane shows %r, expected %r" % (shown[first:], pane_lines))
+    finally:
+        run.close()
+    trace = lf(read(trace_path))
+    if asked_again:
+        once = asked_again.replace("    ", "\t").encode()
+        trace = trace.replace(once + once, once, 1)
+    expect(lf_sha256(trace) == reference_sha256(args, dialogue, column=3),
+           "trace.txt is not the console of %s: %r" % (dialogue, read(trace_path)[:300]))
+    expect(lf_sha256(read(os.path.join(run.folder, "001.xyz"))) ==
+           reference_sha256(args, dialogue), "001.xyz is not the model of " + dialogue)
+
+
+def questions_in_sight(args, folder):
+    """Every row of SHOWN_ROWS, each in a terminal of its own."""
+    failures = []
+    for row in SHOWN_ROWS:
+        try:
+            shown_row(args, folder, row)
+        except CaseFailed as failure:
+            failures.append("%s: %s" % (row[0], failure))
+    expect(not failures, "\n".join(failures))
 
 
 def console_questions(text):
@@ -412,6 +486,7 @@ CASES = {
     "typed_at_a_terminal": typed_at_a_terminal,
     "asked_again": asked_again,
     "end_of_input_typed": end_of_input_typed,
+    "questions_in_sight": questions_in_sight,
     "refused_at_once_elsewhere": refused_at_once_elsewhere,
     "asked_again_through_a_pipe": asked_again_through_a_pipe,
 }
