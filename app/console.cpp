@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/output_file.hpp"
 #include "app/stream_sink.hpp"
@@ -19,6 +20,17 @@
 namespace qbv {
 
 namespace {
+
+// Where Windows most often keeps qbv from making its file, and what to do instead: a folder of
+// installed programs, which only an administrator may change. Elsewhere a folder that is closed
+// to qbv is said so before the first question, with what to do.
+#ifdef _WIN32
+constexpr std::string_view kClosedFolderAdvice =
+    "; the folder is most likely one of installed programs, such as C:\\Program Files, where "
+    "only an administrator may make files: run qbv in a folder of your own, such as Documents";
+#else
+constexpr std::string_view kClosedFolderAdvice = {};
+#endif
 
 // Where the user sits: answers typed at a terminal can be typed again.
 struct Terminals {
@@ -42,7 +54,11 @@ public:
     explicit ConsoleFiles(const std::string& path) : path_(path) {}
 
     void open() override {
-        file_.emplace(path_);
+        try {
+            file_.emplace(path_);
+        } catch (const FolderClosed& closed) {
+            throw Failure(std::string(closed.what()) + std::string(kClosedFolderAdvice));
+        }
         records_.emplace(*file_, path_);
     }
     ModelFiles files() override { return {&*records_, nullptr, {}}; }
