@@ -1010,6 +1010,34 @@ def unwritable_folder(args, folder, on_a_terminal):
     expect_earlier_model(folder)
 
 
+CLOSED_FOLDER = {
+    # Windows says a folder closed to everyone but an administrator, as one of installed
+    # programs is, only when the file is made; Wine says so of an immutable folder.
+    True: b"qbv: cannot create a temporary file beside '001.xyz': permission denied; the folder "
+          b"is most likely one of installed programs, such as C:\\Program Files, where only an "
+          b"administrator may make files: run qbv in a folder of your own, such as Documents\n",
+    False: b"qbv: cannot create '001.xyz': the folder '.' does not let qbv make files "
+           b"(operation not permitted); run qbv in a folder you may write to\n",
+}
+
+
+def folder_closed_to_everyone(args, folder):
+    """A folder in which no one may make a file, root included (one the file system keeps
+    immutable): the refusal says what to do, on Windows where such folders most often are, and
+    the folder is left as it was."""
+    if subprocess.run(["chattr", "+i", folder], stderr=subprocess.DEVNULL,
+                      check=False).returncode != 0:
+        return "not run: the folder cannot be made immutable (chattr +i)"
+    try:
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        subprocess.run(["chattr", "-i", folder], check=True)
+    expect_ending(run, status, 1, CLOSED_FOLDER[args.windows])
+    expect_earlier_model(folder)
+
+
 def no_note_for_what_is_written_straight(args, folder, what):
     """At a terminal, in a folder qbv may not make files in, 001.xyz that is written straight
     (a link to /dev/null, a FIFO with its reader) needs no file made beside it: no note is given
@@ -2960,6 +2988,7 @@ CASES = {
     "interrupt_mid_run_without_unnamed_files": Case(
         lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM, fault="nameless:95"), *NATIVE),
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
+    "folder_closed_to_everyone": Case(folder_closed_to_everyone, *BOTH),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
     "missing_standard_handles": Case(missing_standard_handles, *WINE),
