@@ -26,8 +26,11 @@ constexpr std::string_view kBuildAgain = "; press Build again to build it as typ
 constexpr MetalFiles kPageFiles{"001.xyz and model.xyz", "model.mol"};
 // How the page meets its fields: a terminal's policy, each field answered once a press; a slip
 // or an empty field leaves its question waiting for the next press, a refusal ends the press.
-constexpr Policy kPagePolicy{false, true,          true,        true,      false,
-                             false, Tail::dropped, kBuildAgain, kPageFiles};
+constexpr Policy kPagePolicy = [] {
+    Policy policy{false, true, true, true, false, false, Tail::dropped, kBuildAgain};
+    policy.metal_files = kPageFiles;
+    return policy;
+}();
 
 // Records between two reports of progress: often enough for a bar to move, rarely enough to cost
 // nothing. [records]

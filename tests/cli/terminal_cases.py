@@ -157,17 +157,22 @@ def ended_row(args, folder, row):
            "the folder holds %s" % os.listdir(run.folder))
 
 
+def every_row(args, folder, rows, run_row):
+    """Runs each row of a table, and fails with the failure of every row that failed."""
+    failures = []
+    for row in rows:
+        try:
+            run_row(args, folder, row)
+        except CaseFailed as failure:
+            failures.append("%s: %s" % (row[0], failure))
+    expect(not failures, "\n".join(failures))
+
+
 def end_of_input_typed(args, folder):
     """Ctrl-D at each question, first asked or asked again, with the console on the terminal or
     in a file: one line of its own says at which question the run ended and that 001.xyz is as
     it was; status 1, and the earlier model in place."""
-    failures = []
-    for row in ENDED_ROWS:
-        try:
-            ended_row(args, folder, row)
-        except CaseFailed as failure:
-            failures.append("%s: %s" % (row[0], failure))
-    expect(not failures, "\n".join(failures))
+    every_row(args, folder, ENDED_ROWS, ended_row)
 
 
 def type_until_refused(run, typed):
@@ -415,13 +420,7 @@ def shown_row(args, folder, row):
 
 def questions_in_sight(args, folder):
     """Every row of SHOWN_ROWS, each in a terminal of its own."""
-    failures = []
-    for row in SHOWN_ROWS:
-        try:
-            shown_row(args, folder, row)
-        except CaseFailed as failure:
-            failures.append("%s: %s" % (row[0], failure))
-    expect(not failures, "\n".join(failures))
+    every_row(args, folder, SHOWN_ROWS, shown_row)
 
 
 def console_questions(text):
@@ -473,13 +472,7 @@ def typed_row(args, folder, row):
 
 def typed_at_a_terminal(args, folder):
     """Every row of TYPED_ROWS, each in a terminal of its own."""
-    failures = []
-    for row in TYPED_ROWS:
-        try:
-            typed_row(args, folder, row)
-        except CaseFailed as failure:
-            failures.append("%s: %s" % (row[0], failure))
-    expect(not failures, "\n".join(failures))
+    every_row(args, folder, TYPED_ROWS, typed_row)
 
 
 CASES = {
