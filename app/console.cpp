@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/output_file.hpp"
 #include "app/stream_sink.hpp"
@@ -20,10 +21,31 @@ namespace qbv {
 
 namespace {
 
+// Where Windows most often keeps qbv from making its file, and what to do instead: a folder of
+// installed programs, which only an administrator may change. Elsewhere a folder that is closed
+// to qbv is said so before the first question, with what to do.
+#ifdef _WIN32
+constexpr std::string_view kClosedFolderAdvice =
+    "; the folder is most likely one of installed programs, such as C:\\Program Files, where "
+    "only an administrator may make files: run qbv in a folder of your own, such as Documents";
+#else
+constexpr std::string_view kClosedFolderAdvice = {};
+#endif
+
 // Where the user sits: answers typed at a terminal can be typed again.
 struct Terminals {
     bool input;    // standard input is read from a terminal (the Windows console)
     bool console;  // the console text goes to one
+    bool notes;    // standard error goes to one
+    // The console text goes into a pipe, whose reader (tee) may show it on the terminal itself.
+    bool console_piped;
+};
+
+// Standard input read from a terminal, which can tell what was typed before it was asked for.
+class TerminalSource : public StreamSource {
+public:
+    using StreamSource::StreamSource;
+    bool ready() override { return platform::input_typed_ahead(stream()); }
 };
 
 // The model's file at path, created once the count is read.
@@ -32,7 +54,11 @@ public:
     explicit ConsoleFiles(const std::string& path) : path_(path) {}
 
     void open() override {
-        file_.emplace(path_);
+        try {
+            file_.emplace(path_);
+        } catch (const FolderClosed& closed) {
+            throw Failure(std::string(closed.what()) + std::string(kClosedFolderAdvice));
+        }
         records_.emplace(*file_, path_);
     }
     ModelFiles files() override { return {&*records_, nullptr, {}}; }
@@ -65,7 +91,8 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     }
     // Said before the first question, so that no answer is typed for a model that cannot be.
     refuse_a_name_too_long(path);
-    const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream)};
+    const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream),
+                              platform::is_terminal(err), platform::is_pipe(console_stream)};
     if (terminals.input) {
         // Said before the first question, so that no answer is typed in vain.
         if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
@@ -76,13 +103,27 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     TextSink console(console_out);
     StreamSink notes_out(err);
     TextSink notes(notes_out);
-    StreamSource answers(in);
+    std::optional<StreamSource> piped;
+    std::optional<TerminalSource> typed;
+    ByteSource& answers =
+        terminals.input ? static_cast<ByteSource&>(typed.emplace(in)) : piped.emplace(in);
     TokenReader reader(answers);
-    Questions questions(reader, console, notes, console_policy(terminals.input, terminals.console));
+    // Typed at a terminal with the console sent into a file ("qbv > trace.txt"), the questions
+    // are shown where the messages are; a pipe's reader, as tee, shows them itself.
+    const bool prompts_on_notes =
+        terminals.input && terminals.notes && !terminals.console && !terminals.console_piped;
+    Questions questions(reader, console, notes,
+                        console_policy(terminals.input, terminals.console, prompts_on_notes));
     ConsoleFiles files(path);
     std::optional<Crown> written;
     try {
-        written = run_model(questions, console, files).crown;
+        try {
+            written = run_model(questions, console, files).crown;
+        } catch (const InputEnded& ended) {
+            // The person typing ended the input on purpose: nothing was built, nothing touched.
+            throw Failure(std::string(ended.what()) + ": no model was built, and " +
+                          quoted_path(path) + " is as it was");
+        }
     } catch (...) {
         // What the console was shown up to the failure still reaches it, before the message; on
         // a terminal the message then starts a line of its own, not at the end of a prompt.
@@ -90,6 +131,7 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
             console.text("\n");
         }
         console.flush();
+        questions.end_prompt_line();
         throw;
     }
     console.flush();
@@ -98,6 +140,7 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
     }
     // The person typing the answers is told what they built; a script reads the file itself.
     if (terminals.input) {
+        questions.end_prompt_line();
         write_message_line(err, closing_line(path, *written).c_str());
         (void)std::fflush(err);
     }

@@ -51,7 +51,7 @@ CountAnswer read_count_answer(TokenReader& reader) {
     Token token;
     const Read read = reader.next(token, kCountTokenChars, kCountTokenChars);
     if (read != Read::token) {
-        throw NoAnswer(count_refusal(nothing_read(read)));
+        throw NoAnswer(count_refusal(nothing_read(read)), read);
     }
     CountAnswer answer = count_of_token(token);
     reader.unread(answer.tail);
@@ -92,7 +92,8 @@ std::string read_answer(TokenReader& reader) {
         throw NoAnswer(
             "the metal question needs an answer (y... for a metal, anything else for "
             "none), got " +
-            nothing_read(read));
+                nothing_read(read),
+            read);
     }
     if (answer.cut) {
         throw RefusedAnswer("the answer to the metal question must be at most " +
@@ -115,7 +116,7 @@ std::string read_symbol(TokenReader& reader) {
     Token token;
     const Read read = reader.next(token, kMaxAnswerBytes, kKeptAnswerBytes);
     if (read != Read::token) {
-        throw NoAnswer(accepted + nothing_read(read));
+        throw NoAnswer(accepted + nothing_read(read), read);
     }
     const std::string& symbol = token.text;
     if (token.cut || symbol.size() > kMaxSymbolChars ||

@@ -20,7 +20,9 @@ public:
 // No answer where one was awaited: the input ended, or held nothing but white space.
 class NoAnswer : public Failure {
 public:
-    using Failure::Failure;
+    NoAnswer(const std::string& message, Read found)
+        : Failure(message), at_end(found == Read::end) {}
+    bool at_end;  // the input ended, as against going on with white space alone
 };
 
 // Whether the oxygen count, as read, is one the model is built for: finite, above 1, at most

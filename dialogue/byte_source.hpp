@@ -22,6 +22,11 @@ public:
     // The next byte, 0 to 255, or kEnd. Throws Failure when the input cannot be read or the run
     // is interrupted.
     virtual int next() = 0;
+
+    // Whether the next byte was typed at a terminal before it was awaited, so that reading it
+    // waits for nobody: more of a paste, or a line typed before its question was asked. A source
+    // that is no terminal's (a file, a pipe, a field of the page) says no.
+    virtual bool ready() { return false; }
 };
 
 // A C stream, read with fgetc.
@@ -29,6 +34,7 @@ class StreamSource : public ByteSource {
 public:
     explicit StreamSource(std::FILE* stream) : stream_(stream) {}
     int next() override;
+    std::FILE* stream() const { return stream_; }
 
 private:
     std::FILE* stream_;

@@ -21,10 +21,33 @@ char lower(char c) {
 // Why text glued to the count is dropped where the metal is asked in a field of its own.
 constexpr std::string_view kOwnField = ", as the metal has a field of its own";
 
-std::string charge_text(const SymbolReading& reading) {
-    return "the element is '" + std::string(reading.element) +
-           "', and a charge is given to the chemistry program, not in the file" +
-           (is_negative(reading.charge) ? ", and a crown ether holds a cation" : "");
+// The charge a symbol spells as a MOL file writes it beside its element: "+1", "-2".
+std::string signed_charge(int charge) {
+    return (charge > 0 ? "+" : "") + std::to_string(charge);
+}
+
+// How a file that writes the element writes a charged symbol's: the element, with its charge.
+std::string element_with_charge(const SymbolReading& reading) {
+    return std::string(reading.element) +
+           (reading.charge_number ? " with the charge " + signed_charge(*reading.charge_number)
+                                  : " with no charge");
+}
+
+// Where the charge of a charged symbol goes, given the files that take the symbol as typed.
+std::string charge_text(const SymbolReading& reading, const MetalFiles& files) {
+    std::string text = "the element is '" + std::string(reading.element) +
+                       "', and a charge is given to the chemistry program, not in " +
+                       (files.as_typed.empty() ? "the file" : "those files");
+    if (!files.as_element.empty()) {
+        text += "; " + std::string(files.as_element) + " writes " + element_with_charge(reading);
+    }
+    return text + (is_negative(reading.charge) ? ", and a crown ether holds a cation" : "");
+}
+
+// " in 001.xyz and model.xyz": where the symbol is written as typed, for a face with more files
+// than one; nothing for the console's one.
+std::string in_files(const MetalFiles& files) {
+    return files.as_typed.empty() ? std::string() : " in " + std::string(files.as_typed);
 }
 
 bool is_digit(char c) {
@@ -141,29 +164,35 @@ std::optional<std::string> answer_note(std::string_view answer) {
            " is taken as no metal: an answer that starts with y asks for one, n for none";
 }
 
-std::optional<std::string> symbol_note(std::string_view symbol) {
+std::optional<std::string> symbol_note(std::string_view symbol, const MetalFiles& files) {
     const SymbolReading reading = read_symbol_spelling(symbol);
     const std::string written = "the metal symbol " + quoted_token(symbol) +
-                                " is written as typed, and chemistry programs may not know it: ";
+                                " is written as typed" + in_files(files) +
+                                ", and chemistry programs may not know it" +
+                                (files.as_typed.empty() ? "" : " there") + ": ";
+    const std::string as_element =
+        files.as_element.empty() ? std::string() : std::string(files.as_element);
     switch (reading.spelling) {
         case Spelling::element:
             return std::nullopt;
         case Spelling::case_off:
-            return written + "the element is written '" + std::string(reading.element) + "'";
+            return written + "the element is written '" + std::string(reading.element) + "'" +
+                   (as_element.empty() ? "" : ", as " + as_element + " writes it");
         case Spelling::charged:
-            return written + charge_text(reading);
+            return written + charge_text(reading, files);
         case Spelling::no_element:
             break;
     }
-    return written + "it is the symbol of no element";
+    return written + "it is the symbol of no element" +
+           (as_element.empty() ? "" : ", and " + as_element + " writes an atom of no element");
 }
 
-std::optional<std::string> charge_note(std::string_view symbol) {
+std::optional<std::string> charge_note(std::string_view symbol, const MetalFiles& files) {
     const SymbolReading reading = read_symbol_spelling(symbol);
     if (reading.spelling != Spelling::charged) {
         return std::nullopt;
     }
-    return charge_text(reading);
+    return charge_text(reading, files);
 }
 
 std::optional<std::string> crown_name_note(std::string_view token) {
@@ -240,13 +269,30 @@ std::optional<std::string> answer_slip(std::string_view answer) {
            "; type y for a metal, n for none";
 }
 
-std::optional<std::string> symbol_slip(std::string_view symbol) {
-    if (read_symbol_spelling(symbol).spelling != Spelling::no_element) {
-        return std::nullopt;
+std::optional<std::string> symbol_slip(std::string_view symbol, const MetalFiles& files) {
+    const SymbolReading reading = read_symbol_spelling(symbol);
+    const std::string written =
+        "the metal symbol " + quoted_token(symbol) + " would be written as typed" + in_files(files);
+    const std::string element(reading.element);
+    switch (reading.spelling) {
+        case Spelling::element:
+            return std::nullopt;
+        // Readers differ on the case they take: Open Babel reads 'na' as sodium and 'NA' as no
+        // element, RDKit the other way round.
+        case Spelling::case_off:
+            return written + ", which some chemistry programs do not read as the element " +
+                   element + "; type " + element;
+        case Spelling::charged:
+            return written + ", which chemistry programs do not read as the element " + element +
+                   (files.as_element.empty() ? std::string()
+                                             : ", and as " + element_with_charge(reading) + " in " +
+                                                   std::string(files.as_element)) +
+                   (is_negative(reading.charge) ? " (and a crown ether holds a cation)" : "") +
+                   "; type " + element + ", and give the charge to the chemistry program";
+        case Spelling::no_element:
+            break;
     }
-    return "the metal symbol " + quoted_token(symbol) +
-           " would be written as typed, and it is the symbol of no element; type an element's "
-           "symbol, such as K";
+    return written + ", and it is the symbol of no element; type an element's symbol, such as K";
 }
 
 }  // namespace qbv

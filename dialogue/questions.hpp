@@ -12,6 +12,7 @@
 
 #include "dialogue/notes.hpp"
 #include "dialogue/token_reader.hpp"
+#include "failure/failure.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {
@@ -27,6 +28,8 @@ struct Answer {
     std::string tail;    // what follows the count's number in its token
 };
 
+struct Policy;
+
 struct QuestionRow {
     std::string_view prompt;  // what the console shows before the answer
     // The page's field for it, and the field's label; no field where the page answers the
@@ -37,9 +40,10 @@ struct QuestionRow {
     std::string_view waiting;  // the note on an empty line while it waits
     // Reads the answer; throws RefusedAnswer for one refused, NoAnswer when there is none.
     Answer (*read)(TokenReader& reader);
-    // The note on an answer likely not meant, or none; and the notes on an answer taken.
-    std::optional<std::string> (*slip)(const Answer& answer, Tail tail_goes);
-    std::vector<std::string> (*notes)(const Answer& answer, Tail tail_goes);
+    // The note on an answer likely not meant, or none; and the notes on an answer taken; each
+    // in the words of the policy's face.
+    std::optional<std::string> (*slip)(const Answer& answer, const Policy& policy);
+    std::vector<std::string> (*notes)(const Answer& answer, const Policy& policy);
 };
 
 const QuestionRow& row_of(Question question);
@@ -66,13 +70,27 @@ struct Policy {
     // What a slip's note ends with, where its question is asked again in another way than by
     // asking it again on the console: none for "; the <name> is asked again".
     std::string_view slip_again = {};
+    // How the files of the face take the metal's symbol, as the notes name them.
+    MetalFiles metal_files = {};
+    // The console goes where the person typing does not see it (a file), but the notes reach the
+    // terminal: each prompt is shown there too, and there alone when it is shown again after a
+    // waiting note.
+    bool prompts_on_notes = false;
+    // The end of the input is the person's own (Ctrl-D, or Ctrl-Z then Enter, at a terminal): it
+    // ends the dialogue saying at which question (InputEnded), not as a refusal of the answer.
+    bool end_told = false;
 };
 
 // The console's policy: answers typed at a terminal have each refusal and, once, each likely slip
-// told and asked again, and an empty line told that the question waits; answers from a file or a
-// pipe end the run at the first refusal.
-constexpr Policy console_policy(bool typed, bool console_on_terminal) {
-    return {typed, typed, typed, false, !typed, console_on_terminal, Tail::next_answer};
+// told and asked again, an empty line told that the question waits, and the end of the input told
+// as the person's own; answers from a file or a pipe end the run at the first refusal. The
+// prompts are shown on the notes too where only they reach the terminal.
+constexpr Policy console_policy(bool typed, bool console_on_terminal,
+                                bool prompts_on_notes = false) {
+    Policy policy{typed, typed, typed, false, !typed, console_on_terminal, Tail::next_answer};
+    policy.prompts_on_notes = prompts_on_notes;
+    policy.end_told = typed;
+    return policy;
 }
 
 // The dialogue ended waiting for an answer to question, under a policy whose end of input waits.
@@ -80,6 +98,14 @@ class AnswerAwaited : public std::exception {
 public:
     explicit AnswerAwaited(Question asked) : question(asked) {}
     const char* what() const noexcept override { return "an answer is awaited"; }
+    Question question;
+};
+
+// The input ended while question was asked, under a policy that tells the end of the input as
+// the person's own. Its message names the question; a face adds what became of its files.
+class InputEnded : public Failure {
+public:
+    explicit InputEnded(Question asked);
     Question question;
 };
 
@@ -105,10 +131,23 @@ public:
     // The question whose slip was told last, if any.
     std::optional<Question> slipped() const { return slipped_; }
 
+    // Ends the line of a prompt still open where the person typing sees it, which they have not
+    // ended with Enter, so that a line written after it starts a line of its own.
+    void end_prompt_line();
+
 private:
-    // At a terminal, tells an empty line read by reader that the question asked waits.
+    // At a terminal, tells an empty line read by reader that the question asked waits, and shows
+    // the question again.
     void watch_empty_lines(TokenReader& reader);
+    // Shows the question's prompt on the console, and on the notes where the policy says.
+    void show(const QuestionRow& row, const TokenReader& reader);
     void tell(const std::string& message, const TokenReader& reader);
+    // Where the person typing sees the prompts: the console on a terminal, the notes when the
+    // prompts are shown there; none when no terminal shows them.
+    TextSink* screen();
+    // Whether a prompt on the screen still has its line open: shown since the user last pressed
+    // Enter, or any when the answers are not typed there.
+    bool prompt_open(const TokenReader& reader);
 
     TokenReader* readers_[kQuestions] = {};
     TextSink& console_;

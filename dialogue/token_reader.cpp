@@ -70,7 +70,8 @@ Read TokenReader::next(Token& token, std::size_t limit, std::size_t keep) {
     int c = get();
     for (; c != ByteSource::kEnd && is_space(c); c = get()) {
         if (c == '\n') {
-            if (!line_has_token_ && on_empty_line_) {
+            // A line typed with more after it, as in a paste, does not wait: it draws no call.
+            if (!line_has_token_ && on_empty_line_ && ahead_.empty() && !in_.ready()) {
                 on_empty_line_();
             }
             line_has_token_ = false;
@@ -156,10 +157,14 @@ int TokenReader::get() {
 }
 
 int TokenReader::get_from_input() {
-    if (last_ == '\n') {
-        ++lines_started_;
-    }
     last_ = in_.next();
+    // The end of the input typed at the start of a line (Ctrl-D) begins no line on the screen.
+    if (last_ != ByteSource::kEnd) {
+        if (at_line_start_) {
+            ++lines_started_;
+        }
+        at_line_start_ = last_ == '\n';
+    }
     return last_;
 }
 

@@ -52,11 +52,12 @@ public:
     // Drops whatever is left of the line the last token was read from, its line end included.
     void skip_line();
 
-    // Called when a line with no token on it ends while the next token is awaited: at a terminal,
-    // Enter pressed with nothing typed.
+    // Called when a line with no token on it ends while the next token is awaited, and nothing
+    // more is there yet: at a terminal, Enter pressed with nothing typed, not the empty lines of
+    // a paste or of CR LF line ends, which come with the answers after them.
     void on_empty_line(std::function<void()> call) { on_empty_line_ = std::move(call); }
 
-    // Lines of input begun so far: each read that starts on a new line counts one. On a
+    // Lines of input begun so far: each byte read that starts a new line counts one. On a
     // terminal the user ends each with Enter, which also ends the line on the screen.
     std::size_t lines_started() const { return lines_started_; }
 
@@ -76,7 +77,8 @@ private:
     std::size_t lines_started_ = 0;
     bool line_has_token_ = false;  // whether a token was read on the line being read
     std::function<void()> on_empty_line_;
-    int last_ = '\n';  // the last byte read from the input, as if a line had just ended
+    int last_ = '\n';            // the last byte read from the input, as if a line had just ended
+    bool at_line_start_ = true;  // whether the next byte read begins a line
 };
 
 }  // namespace qbv

@@ -81,6 +81,10 @@ void refuse_unless_done(const std::string& path, const platform::Replacement& re
             throw Failure("cannot create " + quoted_path(path) + ": " +
                           folder_refusal(place.folder_name, error_number));
         case Step::create:
+            if (error_number == EACCES) {
+                throw FolderClosed(
+                    cannot("create a temporary file beside", path, error_number).what());
+            }
             throw cannot("create a temporary file beside", path, error_number);
         case Step::write:
             throw cannot("write", path, error_number);

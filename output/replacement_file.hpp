@@ -7,9 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "failure/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace qbv {
+
+// The new file could not be made beside the one it replaces, as the folder does not let this
+// process make files in it: the face may add where such folders are on its system, and what to do.
+class FolderClosed : public Failure {
+public:
+    using Failure::Failure;
+};
 
 // Why the model for path could not be made, when the folder it lands in is one this process may
 // not make files in: the folder and the reason. "" when it may, or path is written straight.

@@ -19,6 +19,15 @@ int open_missing_standard_streams();
 
 bool is_terminal(std::FILE* stream);
 
+// True when stream is a pipe (or a socket), whose reader, such as tee, may show on the terminal
+// what is written to it.
+bool is_pipe(std::FILE* stream);
+
+// True when the terminal that stream reads already holds input that has not been read: a paste,
+// or lines typed before they were asked for. A terminal hands its input over a line at a time, so
+// at the start of a line the stream itself holds none of it. False when it can tell none.
+bool input_typed_ahead(std::FILE* stream);
+
 // True when path leads to the file or the pipe that stream is open on: the same file, not merely
 // the same name, or the same pipe (a FIFO at path, or a link to the pipe itself such as
 // /dev/stdout or /proc/self/fd/1), links followed. False for a device (a terminal, the null

@@ -2,6 +2,7 @@
 #include "platform/streams.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,17 @@ int open_missing_standard_streams() {
 
 bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
+}
+
+bool is_pipe(std::FILE* stream) {
+    struct stat open_file {};
+    return fstat(fileno(stream), &open_file) == 0 &&
+           (S_ISFIFO(open_file.st_mode) || S_ISSOCK(open_file.st_mode));
+}
+
+bool input_typed_ahead(std::FILE* stream) {
+    pollfd typed{fileno(stream), POLLIN, 0};
+    return poll(&typed, 1, 0) == 1 && (typed.revents & POLLIN) != 0;
 }
 
 bool leads_to_stream(std::FILE* stream, const std::string& path) {

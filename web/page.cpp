@@ -18,11 +18,19 @@ namespace qbv::web {
 
 namespace {
 
+// What a slip's note ends with on the page, where its question is answered again by pressing
+// Build again.
+constexpr std::string_view kBuildAgain = "; press Build again to build it as typed";
+// Of the files the page offers, 001.xyz and model.xyz take the metal's symbol as typed, and
+// model.mol writes the element the symbol spells.
+constexpr MetalFiles kPageFiles{"001.xyz and model.xyz", "model.mol"};
 // How the page meets its fields: a terminal's policy, each field answered once a press; a slip
 // or an empty field leaves its question waiting for the next press, a refusal ends the press.
-constexpr Policy kPagePolicy{
-    false, true,  true,          true,
-    false, false, Tail::dropped, "; press Build again to build it as typed"};
+constexpr Policy kPagePolicy = [] {
+    Policy policy{false, true, true, true, false, false, Tail::dropped, kBuildAgain};
+    policy.metal_files = kPageFiles;
+    return policy;
+}();
 
 // Records between two reports of progress: often enough for a bar to move, rarely enough to cost
 // nothing. [records]

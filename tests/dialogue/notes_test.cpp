@@ -265,10 +265,77 @@ TEST(Slips, SayWhatTheAnswerWouldBuildAndWhatToTypeInstead) {
         {"no_element", again(Question::symbol, symbol_slip("Xx")),
          "the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
          "type an element's symbol, such as K; the metal symbol is asked again"},
+        // Open Babel reads 'na' as sodium and 'NA' as no element; RDKit reads 'NA' as sodium and
+        // refuses 'na'; neither reads a symbol with a charge glued to it as its element.
+        {"lower_case", again(Question::symbol, symbol_slip("na")),
+         "the metal symbol 'na' would be written as typed, which some chemistry programs do not "
+         "read as the element Na; type Na; the metal symbol is asked again"},
+        {"upper_case", again(Question::symbol, symbol_slip("NA")),
+         "the metal symbol 'NA' would be written as typed, which some chemistry programs do not "
+         "read as the element Na; type Na; the metal symbol is asked again"},
+        {"one_letter_lower_case", again(Question::symbol, symbol_slip("k")),
+         "the metal symbol 'k' would be written as typed, which some chemistry programs do not "
+         "read as the element K; type K; the metal symbol is asked again"},
+        {"charge", again(Question::symbol, symbol_slip("K+")),
+         "the metal symbol 'K+' would be written as typed, which chemistry programs do not read "
+         "as the element K; type K, and give the charge to the chemistry program; the metal "
+         "symbol is asked again"},
+        {"charge_of_a_two_letter_symbol", again(Question::symbol, symbol_slip("Na+")),
+         "the metal symbol 'Na+' would be written as typed, which chemistry programs do not read "
+         "as the element Na; type Na, and give the charge to the chemistry program; the metal "
+         "symbol is asked again"},
+        {"charge_in_digits", again(Question::symbol, symbol_slip("Ca2")),
+         "the metal symbol 'Ca2' would be written as typed, which chemistry programs do not read "
+         "as the element Ca; type Ca, and give the charge to the chemistry program; the metal "
+         "symbol is asked again"},
+        {"anion", again(Question::symbol, symbol_slip("Cl-")),
+         "the metal symbol 'Cl-' would be written as typed, which chemistry programs do not read "
+         "as the element Cl (and a crown ether holds a cation); type Cl, and give the charge to "
+         "the chemistry program; the metal symbol is asked again"},
     };
     for (const SlipNote& c : cases) {
         EXPECT_EQ(c.note, c.expected) << c.name;
     }
+}
+
+// The page offers 001.xyz and model.xyz, which take the symbol as typed, and model.mol, which
+// writes the element the symbol spells with its charge: each note says which file does what.
+TEST(SymbolNote, OnThePageSaysWhatEachFileWrites) {
+    const MetalFiles page{"001.xyz and model.xyz", "model.mol"};
+    const std::string written =
+        " is written as typed in 001.xyz and model.xyz, and chemistry "
+        "programs may not know it there: ";
+    const std::string charge =
+        ", and a charge is given to the chemistry program, not in those "
+        "files; model.mol writes ";
+    const NoteCase cases[] = {
+        {"K", std::nullopt},
+        {"k",
+         "the metal symbol 'k'" + written + "the element is written 'K', as model.mol writes it"},
+        {"K+", "the metal symbol 'K+'" + written + "the element is 'K'" + charge +
+                   "K with the charge +1"},
+        {"Ca2", "the metal symbol 'Ca2'" + written + "the element is 'Ca'" + charge +
+                    "Ca with the charge +2"},
+        {"Cl-", "the metal symbol 'Cl-'" + written + "the element is 'Cl'" + charge +
+                    "Cl with the charge -1" + kCation},
+        {"K+-",
+         "the metal symbol 'K+-'" + written + "the element is 'K'" + charge + "K with no charge"},
+        {"Xx", "the metal symbol 'Xx'" + written +
+                   "it is the symbol of no element, and model.mol writes an atom of no element"},
+    };
+    for (const NoteCase& c : cases) {
+        EXPECT_EQ(symbol_note(c.typed, page), c.note) << c.typed;
+    }
+    EXPECT_EQ(symbol_slip("K+", page),
+              "the metal symbol 'K+' would be written as typed in 001.xyz and model.xyz, which "
+              "chemistry programs do not read as the element K, and as K with the charge +1 in "
+              "model.mol; type K, and give the charge to the chemistry program");
+    EXPECT_EQ(symbol_slip("NA", page),
+              "the metal symbol 'NA' would be written as typed in 001.xyz and model.xyz, which "
+              "some chemistry programs do not read as the element Na; type Na");
+    EXPECT_EQ(symbol_slip("Xx", page),
+              "the metal symbol 'Xx' would be written as typed in 001.xyz and model.xyz, and it "
+              "is the symbol of no element; type an element's symbol, such as K");
 }
 
 // An empty line typed at a terminal is told what its question waits for.
@@ -293,10 +360,13 @@ TEST(Slips, AreOnlyTheAnswersLikelyNotMeant) {
     for (const char* answer : {"y", "yes", "n", "No", "nein"}) {
         EXPECT_EQ(answer_slip(answer), std::nullopt) << answer;
     }
-    for (const char* symbol : {"K", "k", "NA", "K+", "Ca2", "Cl-"}) {
+    // Only an element's symbol as IUPAC writes it is no slip: every other spelling, its case or
+    // a charge, is written as typed where chemistry programs look for the element.
+    for (const char* symbol : {"K", "Na", "Og"}) {
         EXPECT_EQ(symbol_slip(symbol), std::nullopt) << symbol;
     }
-    for (const char* symbol : {"Xx", "123", "Mg*", "+"}) {
+    for (const char* symbol :
+         {"Xx", "123", "Mg*", "+", "Uue", "k", "NA", "K+", "Ca2", "Cl-", "Na+"}) {
         EXPECT_NE(symbol_slip(symbol), std::nullopt) << symbol;
     }
 }

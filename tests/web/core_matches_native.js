@@ -1,7 +1,9 @@
 // The page's core gives the console program's records and console text, byte for byte, for every
 // whole count of oxygens from FIRST to LAST without a metal, every tenth from 2.0 to 20.0, and a
 // few dialogues with a metal, a refusal and notes. A count that the page first tells as a likely
-// slip (one that is no whole number) is built when Build is pressed again with the same text.
+// slip (one that is no whole number) is built when Build is pressed again with the same text. The
+// notes are the console's but for a symbol that is no element's as typed: the page offers a MOL
+// file too, which writes the element, and its note says so.
 // Usage: node core_matches_native.js QBV_CORE_JS NATIVE_QBV WORK_DIR FIRST LAST
 'use strict';
 const {spawnSync} = require('child_process');
@@ -39,7 +41,14 @@ async function main() {
         if (page.status !== native.status) differs.push(`status ${page.status} != ${native.status}`);
         if (!page.records.equals(records)) differs.push('records');
         if (!page.console.equals(native.stdout)) differs.push('console');
-        if (!page.messages.equals(native.stderr)) differs.push('messages');
+        const pageWords = {
+            'K+': 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz and model.xyz, and ' +
+                'chemistry programs may not know it there: the element is \'K\', and a charge ' +
+                'is given to the chemistry program, not in those files; model.mol writes K with ' +
+                'the charge +1\n',
+        };
+        const messages = metal in pageWords ? Buffer.from(pageWords[metal]) : native.stderr;
+        if (!page.messages.equals(messages)) differs.push('messages');
         if (differs.length > 0) {
             ++failures;
             console.log(`${JSON.stringify([count, metal])}: ${differs.join(', ')} differ`);

@@ -77,11 +77,29 @@ const FaceCase kCases[] = {
          kAgain,
      "qbv: the count 6 is read from '6 n', and the rest, ' n', is dropped, as the metal has a "
      "field of its own\n"},
+    // The page's own words for a symbol: of its files, only 001.xyz and model.xyz take it as
+    // typed; model.mol writes the element the symbol spells.
     {"no_element", "6", "Xx", LineEnds::lf, "6 y Xx\n",
-     "qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no element; "
-     "type an element's symbol, such as K" +
+     "qbv: the metal symbol 'Xx' would be written as typed in 001.xyz and model.xyz, and it is "
+     "the symbol of no element; type an element's symbol, such as K" +
          kAgain,
-     std::nullopt},
+     "qbv: the metal symbol 'Xx' is written as typed in 001.xyz and model.xyz, and chemistry "
+     "programs may not know it there: it is the symbol of no element, and model.mol writes an "
+     "atom of no element\n"},
+    {"charge", "6", "K+", LineEnds::lf, "6 y K+\n",
+     "qbv: the metal symbol 'K+' would be written as typed in 001.xyz and model.xyz, which "
+     "chemistry programs do not read as the element K, and as K with the charge +1 in "
+     "model.mol; type K, and give the charge to the chemistry program" +
+         kAgain,
+     "qbv: the metal symbol 'K+' is written as typed in 001.xyz and model.xyz, and chemistry "
+     "programs may not know it there: the element is 'K', and a charge is given to the "
+     "chemistry program, not in those files; model.mol writes K with the charge +1\n"},
+    {"case_off", "6", "NA", LineEnds::lf, "6 y NA\n",
+     "qbv: the metal symbol 'NA' would be written as typed in 001.xyz and model.xyz, which some "
+     "chemistry programs do not read as the element Na; type Na" +
+         kAgain,
+     "qbv: the metal symbol 'NA' is written as typed in 001.xyz and model.xyz, and chemistry "
+     "programs may not know it there: the element is written 'Na', as model.mol writes it\n"},
     {"crlf", "6", "K", LineEnds::crlf, "6\r\ny\r\nK\r\n", std::nullopt, std::nullopt},
 };
 
@@ -174,6 +192,40 @@ TEST(Page, BuildsASlipOnlyWhenPressedAgainWithTheSameText) {
     const PageResult two = page.build({{"count", "6"}, {"symbol", "K Na"}}, options(LineEnds::lf));
     EXPECT_EQ(two.notes,
               "qbv: the metal symbol must be 1 to 3 printable ASCII characters, got 'K Na'\n");
+}
+
+// What each file the page offers holds of the metal, as its notes say: the symbol as typed in
+// 001.xyz and model.xyz, the element with the charge the symbol spells in model.mol.
+TEST(Page, WritesTheMetalAsItsNotesSay) {
+    struct Metal {
+        const char* typed;
+        const char* mol_element;  // the atom block's symbol, in its three columns
+        bool charged;             // whether model.mol gives the metal a charge of +1
+    };
+    const Metal metals[] = {
+        {"K", "K  ", false}, {"K+", "K  ", true}, {"NA", "Na ", false}, {"Xx", "*  ", false}};
+    for (const Metal& m : metals) {
+        SCOPED_TRACE(m.typed);
+        Page page;
+        const std::vector<std::pair<std::string, std::string>> fields = {{"count", "6"},
+                                                                         {"symbol", m.typed}};
+        PageResult result = page.build(fields, options(LineEnds::lf));
+        if (result.status == PageStatus::waiting) {
+            result = page.build(fields, options(LineEnds::lf));
+        }
+        ASSERT_EQ(result.status, PageStatus::built);
+        EXPECT_EQ(result.records.rfind(std::string(m.typed) + " \t0.000000 \t", 0), 0U);
+        EXPECT_EQ(result.standard_xyz.find("\n" + std::string(m.typed) + " \t0.000000 \t"),
+                  result.standard_xyz.find('\n', 3));
+        // The first atom of the atom block, after the three header lines and the counts line.
+        std::size_t at = 0;
+        for (int line = 0; line < 4; ++line) {
+            at = result.mol.find('\n', at) + 1;
+        }
+        EXPECT_EQ(result.mol.substr(at, 34),
+                  "    0.0000    0.0000    0.0000 " + std::string(m.mol_element));
+        EXPECT_EQ(result.mol.find("M  CHG  1   1   1\n") != std::string::npos, m.charged);
+    }
 }
 
 // What the page offers and draws, at each limit and one past it.

@@ -132,7 +132,18 @@ async function messages(page, downloads) {
             'of 6.5, with the ring open; type a whole number for a closed ring' + again, false],
         ['6.5', '', 2, 42, 'O', stderrOf('6.5\nn\n'), true],
         ['6e', 'K', 2, 43, 'K', stderrOf('6e\ny\nK\n'), true],
-        ['6', 'k', 1, 43, 'k', stderrOf('6\ny\nk\n'), true],
+        // A symbol in another case or with a charge glued to it is a slip, in the page's words:
+        // 001.xyz and model.xyz take it as typed, model.mol writes its element.
+        ['6', 'k', 1, 0, null, 'qbv: the metal symbol \'k\' would be written as typed in ' +
+            '001.xyz and model.xyz, which some chemistry programs do not read as the element K; ' +
+            'type K' + again, false],
+        ['6', 'k', 2, 43, 'k', 'qbv: the metal symbol \'k\' is written as typed in 001.xyz and ' +
+            'model.xyz, and chemistry programs may not know it there: the element is written ' +
+            '\'K\', as model.mol writes it', true],
+        ['6', 'K+', 2, 43, 'K+', 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz ' +
+            'and model.xyz, and chemistry programs may not know it there: the element is \'K\', ' +
+            'and a charge is given to the chemistry program, not in those files; model.mol ' +
+            'writes K with the charge +1', true],
         ['0', '', 1, 0, null, countRefused + '\'0\'', false],
         ['six', 'K', 1, 0, null, stderrOf('six\ny\nK\n'), false],
         ['nan(1)', '', 1, 0, null, countRefused + '\'nan\'', false],
