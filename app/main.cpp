@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/notes.hpp"
-#include "app/run.hpp"
+#include "app/arguments.hpp"
+#include "app/console.hpp"
 #include "app/window_pause.hpp"
 #include "failure/failure.hpp"
 #include "platform/platform.hpp"

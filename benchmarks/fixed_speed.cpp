@@ -36,17 +36,26 @@ struct SampleCollector {
     long oxygens = 0;
 
     bool sampled() const { return oxygens % kSampleEvery == 0; }
-    void atom(std::string_view symbol, const Point3& p) {
-        if (symbol == kOxygen) {
-            ++oxygens;
-        }
+    void point(const Point3& p) const {
         if (sampled()) {
             values->insert(values->end(), {p.x, p.y, p.z});
         }
     }
-    void bridge(const BridgeCarbons& c, const BridgeHydrogens& h) const {
+    void metal(std::string_view /*symbol*/) const { point(Point3{0.0, 0.0, 0.0}); }
+    void oxygen(const Point3& p) {
+        ++oxygens;
+        point(p);
+    }
+    void bridge(const CrownBridge& b) const {
+        const BridgeCarbons& c = b.carbons;
+        const BridgeHydrogens& h = b.hydrogens;
+        point(b.first_carbon());
+        point(b.second_carbon());
         if (sampled()) {
             values->insert(values->end(), {c.Cm.y, c.Cm.x, h.omega, c.Cn.y, c.Cn.x, h.chi});
+        }
+        for (const Point3& hydrogen : h.H) {
+            point(hydrogen);
         }
     }
 };
@@ -55,9 +64,18 @@ struct SampleCollector {
 struct NumberSum {
     double sum = 0.0;
 
-    void atom(std::string_view /*symbol*/, const Point3& p) { sum += p.x + p.y + p.z; }
-    void bridge(const BridgeCarbons& c, const BridgeHydrogens& h) {
+    void add(const Point3& p) { sum += p.x + p.y + p.z; }
+    void metal(std::string_view /*symbol*/) { add(Point3{0.0, 0.0, 0.0}); }
+    void oxygen(const Point3& p) { add(p); }
+    void bridge(const CrownBridge& b) {
+        const BridgeCarbons& c = b.carbons;
+        const BridgeHydrogens& h = b.hydrogens;
+        add(b.first_carbon());
+        add(b.second_carbon());
         sum += c.Cm.y + c.Cm.x + h.omega + c.Cn.y + c.Cn.x + h.chi;
+        for (const Point3& hydrogen : h.H) {
+            add(hydrogen);
+        }
     }
 };
 

@@ -52,11 +52,14 @@ async function main() {
     const core = await loadCore(path.resolve(corePath));
     const count = 100000;
     const answers = `${count}\nn\n`;
+    const fields = {count: String(count), symbol: ''};
+    // Built, records and trace, but neither drawn nor offered: no MOL file, as in the page.
+    const limits = {draw: 0, download: 0, fractionalDownload: 0, build: count};
     const wasm = [];
     const native = [];
     for (let i = 0; i < runs; ++i) {
         let started = process.hrtime.bigint();
-        core(answers);
+        core(fields, {limits});
         wasm.push(Number(process.hrtime.bigint() - started) / 1e6);
         started = process.hrtime.bigint();
         spawnSync(path.resolve(qbvPath), [], {cwd: work, input: answers, maxBuffer: 1 << 30});

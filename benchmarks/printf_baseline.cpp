@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/dialogue.hpp"
-#include "app/version.hpp"
+#include "dialogue/questions.hpp"
 #include "geometry/crown.hpp"
+#include "output/element_symbol.hpp"
+#include "run/version.hpp"
 
 namespace {
 
@@ -23,8 +24,17 @@ void record(std::FILE* file, std::string_view symbol, const Point3& p) {
 struct PrintfWriter {
     std::FILE* file;
 
-    void atom(std::string_view symbol, const Point3& p) const { record(file, symbol, p); }
-    static void bridge(const BridgeCarbons& c, const BridgeHydrogens& h) {
+    void metal(std::string_view symbol) const { record(file, symbol, Point3{0.0, 0.0, 0.0}); }
+    void oxygen(const Point3& p) const { record(file, kOxygen, p); }
+    void bridge(const CrownBridge& b) const {
+        record(file, kCarbon, b.first_carbon());
+        record(file, kCarbon, b.second_carbon());
+        trace(b.carbons, b.hydrogens);
+        for (const Point3& hydrogen : b.hydrogens.H) {
+            record(file, kHydrogen, hydrogen);
+        }
+    }
+    static void trace(const BridgeCarbons& c, const BridgeHydrogens& h) {
         std::printf("yCm=%f \t", c.Cm.y);
         std::printf("xCm=%f \t", c.Cm.x);
         std::printf("omega=%f \n", h.omega);
@@ -38,14 +48,16 @@ struct PrintfWriter {
 
 int main() {
     std::printf("%.*s", static_cast<int>(kBanner.size()), kBanner.data());
-    std::printf("%.*s", static_cast<int>(kCountPrompt.size()), kCountPrompt.data());
+    std::printf("%.*s", static_cast<int>(row_of(Question::count).prompt.size()),
+                row_of(Question::count).prompt.data());
     std::fflush(stdout);
     float count = 0;
     if (std::scanf("%f", &count) != 1) {
         return 1;
     }
     std::FILE* file = std::fopen("001.xyz", "w");
-    std::printf("%.*s", static_cast<int>(kMetalPrompt.size()), kMetalPrompt.data());
+    std::printf("%.*s", static_cast<int>(row_of(Question::metal).prompt.size()),
+                row_of(Question::metal).prompt.data());
     std::fflush(stdout);
     char answer[256] = {};
     if (std::scanf("%255s", answer) != 1) {
@@ -53,7 +65,8 @@ int main() {
     }
     Crown crown{count, {}};
     if (answer[0] == 'y') {
-        std::printf("%.*s", static_cast<int>(kSymbolPrompt.size()), kSymbolPrompt.data());
+        std::printf("%.*s", static_cast<int>(row_of(Question::symbol).prompt.size()),
+                    row_of(Question::symbol).prompt.data());
         std::fflush(stdout);
         char metal[kMaxSymbolChars + 1] = {};
         if (std::scanf("%3s", metal) != 1) {

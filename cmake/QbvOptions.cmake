@@ -3,9 +3,30 @@
 include(CheckPIESupported)
 check_pie_supported()
 
+# Whether the C++ library converts a double with std::to_chars, shortest and fixed with a
+# precision: where it does not (the page's, under emscripten), the C library's printf stands in.
+include(CheckCXXSourceCompiles)
+if(MSVC)
+    set(CMAKE_REQUIRED_FLAGS /std:c++17)
+else()
+    set(CMAKE_REQUIRED_FLAGS -std=c++17)
+endif()
+check_cxx_source_compiles([[
+#include <charconv>
+int main() {
+    char text[64];
+    const double value = 0.5;
+    const bool shortest = std::to_chars(text, text + 64, value).ec == std::errc{};
+    const bool fixed = std::to_chars(text, text + 64, value, std::chars_format::fixed, 6).ec == std::errc{};
+    return shortest && fixed ? 0 : 1;
+}
+]] QBV_DOUBLE_TO_CHARS)
+unset(CMAKE_REQUIRED_FLAGS)
+
 function(qbv_configure_target target)
     set_target_properties(${target} PROPERTIES
         CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
+    target_compile_definitions(${target} PRIVATE QBV_DOUBLE_TO_CHARS=$<BOOL:${QBV_DOUBLE_TO_CHARS}>)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /fp:precise $<$<BOOL:${QBV_WARNINGS_AS_ERRORS}>:/WX>)
         # fopen, sscanf and strerror are the portable standard calls this program is built on.

@@ -163,6 +163,11 @@ std::string in_quotes(std::string_view shown) {
     return "'" + std::string(shown) + "'";
 }
 
+std::string quoted_token(std::string_view token) {
+    const bool cut = token.size() > kMaxQuotedBytes;
+    return in_quotes(escaped(token.substr(0, kMaxQuotedBytes), true) + (cut ? "..." : ""));
+}
+
 std::string quoted_path(std::string_view path) {
     std::string shown;
     while (!path.empty()) {

@@ -37,6 +37,11 @@ std::string escaped(std::string_view text, bool escape_non_ascii);
 // A value as a message names it, between single quotes, already shown by the rule of its kind.
 std::string in_quotes(std::string_view shown);
 
+// A typed answer as a message shows it: control bytes and bytes outside ASCII escaped, anything
+// past kMaxQuotedBytes cut, so that the message stays one short, readable line.
+std::string quoted_token(std::string_view token);
+constexpr std::size_t kMaxQuotedBytes = 40;  // [bytes]
+
 // A file name as a message shows it: whole, in single quotes, printable UTF-8 as it is, and as
 // \xNN every other byte: control bytes, C1 controls raw or in UTF-8, every character drawn as
 // nothing or acting on the text around it (the format characters, those that turn the direction

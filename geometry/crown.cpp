@@ -12,11 +12,13 @@ constexpr std::size_t kAtomsPerOxygen = 7;
 
 }  // namespace
 
-std::size_t atom_count(const Crown& crown) {
-    // The ring loop's passes, i = 1, 2, ... while i is not above the count: its whole part.
+std::size_t oxygen_count(const Crown& crown) {
     const double c = crown.count;
-    const std::size_t oxygens = c >= 1.0 ? static_cast<std::size_t>(std::floor(c)) : 0;
-    return kAtomsPerOxygen * oxygens + (crown.metal.empty() ? 0 : 1);
+    return c >= 1.0 ? static_cast<std::size_t>(std::floor(c)) : 0;
+}
+
+std::size_t atom_count(const Crown& crown) {
+    return kAtomsPerOxygen * oxygen_count(crown) + (crown.metal.empty() ? 0 : 1);
 }
 
 BridgeCarbons closing_carbons(const Ring& ring, double count, const CarbonOffsets& offsets) {

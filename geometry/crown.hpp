@@ -2,6 +2,7 @@
 // and every atom in the order the coordinate file lists them.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ struct Crown {
     std::string metal;
 };
 
+// Oxygens of the model: the ring loop's passes, i = 1, 2, ... while i is not above the count, its
+// whole part. [oxygens]
+std::size_t oxygen_count(const Crown& crown);
+
 // Atoms of the model: seven for each whole oxygen (the oxygen and the bridge that follows it,
 // two carbons and four hydrogens), one more with a metal. [atoms]
 std::size_t atom_count(const Crown& crown);
@@ -43,42 +48,41 @@ std::size_t atom_count(const Crown& crown);
 // turn later, placed by the offsets of every bridge.
 BridgeCarbons closing_carbons(const Ring& ring, double count, const CarbonOffsets& offsets);
 
-// Hands every atom of the crown to the visitor in file order, and each bridge, once its two
-// carbons are out and before its hydrogens, with what the carbon trace shows of it:
+// A bridge as the walk builds it, whole: its carbons, its four hydrogens with the carbons'
+// azimuths, and where it stands in the ring.
+struct CrownBridge {
+    BridgeCarbons carbons;      // Cm bonded to the oxygen before, Cn to the one after
+    BridgeHydrogens hydrogens;  // omega and chi; H1 and H2 on Cm, H3 and H4 on Cn
+    // The bridge after the loop, from the ring point of the count back to oxygen 1.
+    bool closing;
+    // The closing bridge of a count that is no whole number: its Cm stands at the ring point of
+    // the count, where no oxygen is, and the ring stays open.
+    bool ring_open;
+
+    // The carbons in the order the file lists them: Cm then Cn, Cn first where the bridge closes
+    // the ring.
+    const Point3& first_carbon() const { return closing ? carbons.Cn : carbons.Cm; }
+    const Point3& second_carbon() const { return closing ? carbons.Cm : carbons.Cn; }
+};
+
+// Hands the crown to the visitor as it is built, in file order:
 //
-//   visitor.atom(std::string_view symbol, const Point3& position)
-//   visitor.bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens)
+//   visitor.metal(std::string_view symbol)      the metal at the origin, if any
+//   visitor.oxygen(const Point3& position)      oxygen 1, then each further oxygen i, each
+//   visitor.bridge(const CrownBridge& bridge)   followed by the bridge between oxygens i - 1
+//                                               and i; last the bridge that closes the ring
 //
-// The order: the metal at the origin, if any; oxygen 1; then for each further oxygen i, oxygen i
-// and the bridge between oxygens i - 1 and i (Cm, Cn, then H1 to H4); last the bridge that
-// closes the ring, Cn first, then Cm, then H1 to H4. Every length and angle of the molecule is the
-// model's: OO_DIST, CO_BOND and BRIDGE_ANGLE, CH_BOND, and the hydrogen angle pairs of the loop
-// bridges and of the closing bridge.
+// so that a record file lists, after the metal and oxygen 1, oxygen i and its bridge's Cm, Cn
+// and H1 to H4, and last the closing bridge's Cn, Cm and H1 to H4. Every length and angle of the
+// molecule is the model's: OO_DIST, CO_BOND and BRIDGE_ANGLE, CH_BOND, and the hydrogen angle
+// pairs of the loop bridges and of the closing bridge.
 template <typename Visitor>
 void walk(const Crown& crown, Visitor&& visitor);
-
-namespace detail {
-
-// A whole bridge: its two carbons (Cm first in the loop, Cn first when closing the ring), the
-// bridge itself for the trace, and its four hydrogens.
-template <typename Visitor>
-void walk_bridge(Visitor& visitor, const BridgeCarbons& carbons, const HydrogenArms& arms,
-                 bool closing) {
-    visitor.atom(kCarbon, closing ? carbons.Cn : carbons.Cm);
-    visitor.atom(kCarbon, closing ? carbons.Cm : carbons.Cn);
-    const BridgeHydrogens h = bridge_hydrogens(carbons, arms);
-    visitor.bridge(carbons, h);
-    for (const Point3& hydrogen : h.H) {
-        visitor.atom(kHydrogen, hydrogen);
-    }
-}
-
-}  // namespace detail
 
 template <typename Visitor>
 void walk(const Crown& crown, Visitor&& visitor) {
     if (!crown.metal.empty()) {
-        visitor.atom(crown.metal, Point3{0.0, 0.0, 0.0});
+        visitor.metal(crown.metal);
     }
     const double c = crown.count;
     // Every pass of the ring loop would compute the same step and radius from the same count,
@@ -90,15 +94,18 @@ void walk(const Crown& crown, Visitor&& visitor) {
     Point3 previous{};
     for (int i = 1; static_cast<double>(i) <= c; ++i) {
         const Point3 oxygen = ring.point(static_cast<double>(i));
-        visitor.atom(kOxygen, oxygen);
+        visitor.oxygen(oxygen);
         if (i >= 2) {
-            detail::walk_bridge(visitor, bridge_carbons(previous, oxygen, offsets), loop_arms,
-                                false);
+            const BridgeCarbons carbons = bridge_carbons(previous, oxygen, offsets);
+            visitor.bridge(
+                CrownBridge{carbons, bridge_hydrogens(carbons, loop_arms), false, false});
         }
         previous = oxygen;
     }
-    detail::walk_bridge(visitor, closing_carbons(ring, c, offsets),
-                        hydrogen_arms(CH_BOND, H_TILT_CLOSE, H_SPREAD_CLOSE), true);
+    const BridgeCarbons closing = closing_carbons(ring, c, offsets);
+    visitor.bridge(CrownBridge{
+        closing, bridge_hydrogens(closing, hydrogen_arms(CH_BOND, H_TILT_CLOSE, H_SPREAD_CLOSE)),
+        true, std::floor(c) != c});
 }
 
 }  // namespace qbv

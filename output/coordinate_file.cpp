@@ -10,11 +10,8 @@ using record_line::kMaxRecordChars;
 using record_line::put_numbers;
 using record_line::put_symbol;
 
-CoordinateFile::CoordinateFile(std::string path)
-    : CoordinateFile(ReplacementFile(std::move(path))) {}
-
-CoordinateFile::CoordinateFile(ReplacementFile file)
-    : file_(std::move(file)), sink_(file_.open()) {}
+CoordinateFile::CoordinateFile(ByteSink& sink, std::string name)
+    : name_(std::move(name)), sink_(sink) {}
 
 void CoordinateFile::write_pair(const ElementSymbol& symbol, const Point3& first,
                                 const Point3& second, PlaneText& first_text,
@@ -29,6 +26,15 @@ void CoordinateFile::write_pair(const ElementSymbol& symbol, const Point3& first
     }
 }
 
+void CoordinateFile::text(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); at += TextSink::kMaxReserve) {
+        sink_.text(text.substr(at, TextSink::kMaxReserve));
+    }
+    if (sink_.failed()) {
+        fail_write(sink_.error());
+    }
+}
+
 void CoordinateFile::flush() {
     sink_.flush();
     if (sink_.failed()) {
@@ -36,14 +42,8 @@ void CoordinateFile::flush() {
     }
 }
 
-void CoordinateFile::close() {
-    flush();
-    file_.commit();
-}
-
 void CoordinateFile::fail_write(int error_number) const {
-    // The replacement file, destroyed while the failure unwinds, removes the unfinished file.
-    throw cannot("write", file_.path(), error_number);
+    throw cannot("write", name_, error_number);
 }
 
 }  // namespace qbv

@@ -239,14 +239,14 @@ char* format_fixed_rounded(char* out, double value) {
 [[gnu::noinline]]
 #endif
 char* format_fixed_exactly(char* out, double value) {
-#if defined(__EMSCRIPTEN__)
-    // The page's C++ library has no to_chars for doubles; its C library's "%f" is exact too.
-    const int written = std::snprintf(out, kMaxFixedChars, "%f", value);
-    return written > 0 ? out + written : out;
-#else
+#if QBV_DOUBLE_TO_CHARS
     const auto result =
         std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, kFixedDecimals);
     return result.ec == std::errc{} ? result.ptr : out;
+#else
+    // Where the C++ library converts no double with to_chars, its C library's "%f" is exact too.
+    const int written = std::snprintf(out, kMaxFixedChars, "%f", value);
+    return written > 0 ? out + written : out;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "output/replacement_file.hpp"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -78,6 +79,10 @@ Failure failure(const std::string& path, const Refusal& refusal) {
 
 // Throws the Failure of the refusal, unless it refuses nothing.
 void refuse_unless_done(const std::string& path, const Refusal& refusal) {
+    if (refusal.step == Step::create && refusal.error == EACCES) {
+        // The folder itself lets no file be made: the face may say where such folders are.
+        throw FolderClosed(failure(path, refusal).what());
+    }
     if (refusal) {
         throw failure(path, refusal);
     }

@@ -6,9 +6,17 @@
 #include <cstdio>
 #include <string>
 
+#include "failure/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace qbv {
+
+// The new file could not be made beside the one it replaces, as the folder does not let this
+// process make files in it: the face may add where such folders are on its system, and what to do.
+class FolderClosed : public Failure {
+public:
+    using Failure::Failure;
+};
 
 class ReplacementFile {
 public:

@@ -1,14 +1,9 @@
 #include "output/text_sink.hpp"
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform/platform.hpp"
-
 namespace qbv {
 
 // "new char[]" without braces leaves the bytes uninitialised, as the buffer wants.
-TextSink::TextSink(std::FILE* stream) : stream_(stream), buffer_(new char[kFirstCapacity]) {}
+TextSink::TextSink(ByteSink& sink) : sink_(sink), buffer_(new char[kFirstCapacity]) {}
 
 void TextSink::text(std::string_view s) {
     keep(put(reserve(s.size()), s));
@@ -16,9 +11,8 @@ void TextSink::text(std::string_view s) {
 
 void TextSink::flush() {
     drain();
-    errno = 0;
-    if (error_ == 0 && std::fflush(stream_) != 0) {
-        record_failure();
+    if (error_ == 0) {
+        error_ = sink_.flush();
     }
 }
 
@@ -40,12 +34,8 @@ void TextSink::make_room() {
 
 void TextSink::write_out(const char* data, std::size_t size) {
     if (error_ == 0) {
-        error_ = platform::write_out(stream_, data, size);
+        error_ = sink_.write(data, size);
     }
-}
-
-void TextSink::record_failure() {
-    error_ = platform::output_error();
 }
 
 }  // namespace qbv

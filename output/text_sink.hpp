@@ -1,11 +1,12 @@
-// Buffered text output onto a C stream, with room to format a whole line in place.
+// Buffered text output onto a byte sink, with room to format a whole line in place.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+#include "output/byte_sink.hpp"
 
 namespace qbv {
 
@@ -15,11 +16,11 @@ inline char* put(char* out, std::string_view s) {
     return out + s.size();
 }
 
-// Collects text in a large buffer and hands it to the stream in big writes. The first failed
+// Collects text in a large buffer and hands it to the sink in big writes. The first failed
 // write is remembered with its errno, and nothing more is written after it.
 class TextSink {
 public:
-    explicit TextSink(std::FILE* stream);
+    explicit TextSink(ByteSink& sink);
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
     ~TextSink() = default;
@@ -45,14 +46,11 @@ public:
     // nothing to get, where a buffer the size of kCapacity comes from the system. [bytes]
     static constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
 
-    // Hands everything collected to the stream and flushes the stream itself.
+    // Hands everything collected to the sink and flushes the sink itself.
     void flush();
 
     // Whether the text so far ends part-way through a line, as after a prompt.
     bool line_open() const { return used_ > 0 ? buffer_[used_ - 1] != '\n' : line_open_; }
-
-    // The stream the text goes to.
-    std::FILE* stream() const { return stream_; }
 
     bool failed() const { return error_ != 0; }
     // errno of the first failed write, or 0.
@@ -63,13 +61,12 @@ private:
     // Drains the buffer when it is full, and makes it kCapacity from then on.
     void make_room();
     void write_out(const char* data, std::size_t size);
-    void record_failure();
 
-    std::FILE* stream_;
+    ByteSink& sink_;
     std::size_t capacity_ = kFirstCapacity;
     std::size_t used_ = 0;
     int error_ = 0;
-    bool line_open_ = false;  // of the text handed to the stream
+    bool line_open_ = false;  // of the text handed to the sink
     // On the heap, so that a small stack limit cannot break a run, and left uninitialised: only
     // the first used_ bytes are ever read, so zeroing the buffer would be work for nothing.
     std::unique_ptr<char[]> buffer_;

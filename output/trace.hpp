@@ -4,7 +4,7 @@
 
 #include "geometry/bridge.hpp"
 #include "geometry/hydrogens.hpp"
-#include "output/coordinate_file.hpp"
+#include "output/record_line.hpp"
 #include "output/text_sink.hpp"
 
 namespace qbv {

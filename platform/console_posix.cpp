@@ -1,6 +1,7 @@
 // The console on Linux: the standard streams, the signals that end a run and their handler, and a
 // terminal, which outlives the program.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,17 @@ int open_missing_standard_streams() {
 
 bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
+}
+
+bool is_pipe(std::FILE* stream) {
+    struct stat open_file {};
+    return fstat(fileno(stream), &open_file) == 0 &&
+           (S_ISFIFO(open_file.st_mode) || S_ISSOCK(open_file.st_mode));
+}
+
+bool input_typed_ahead(std::FILE* stream) {
+    pollfd typed{fileno(stream), POLLIN, 0};
+    return poll(&typed, 1, 0) == 1 && (typed.revents & POLLIN) != 0;
 }
 
 bool leads_to_stream(std::FILE* stream, const std::string& path) {

@@ -204,6 +204,28 @@ bool is_terminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0 && has_console_mode(handle_of(stream));
 }
 
+bool is_pipe(std::FILE* stream) {
+    const HANDLE handle = handle_of(stream);
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE;
+}
+
+bool input_typed_ahead(std::FILE* stream) {
+    const HANDLE handle = handle_of(stream);
+    // The console's input events not yet read, a few at a time: a key pressed that gives a
+    // character is input typed; the release of the Enter that ended the last line, a click or
+    // a change of the window's size is not.
+    constexpr DWORD kLooked = 64;  // [events]
+    INPUT_RECORD events[kLooked];
+    DWORD found = 0;
+    if (handle == INVALID_HANDLE_VALUE || PeekConsoleInputW(handle, events, kLooked, &found) == 0) {
+        return false;
+    }
+    return std::any_of(events, events + found, [](const INPUT_RECORD& event) {
+        return event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown != 0 &&
+               event.Event.KeyEvent.uChar.UnicodeChar != 0;
+    });
+}
+
 bool leads_to_stream(std::FILE* stream, const std::string& path) {
     FILE_ID_INFO open_file{};
     if (!identify(handle_of(stream), open_file)) {

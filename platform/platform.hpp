@@ -168,6 +168,15 @@ int open_missing_standard_streams();
 // Whether the stream is the console itself: a terminal, on Windows the console (not NUL).
 bool is_terminal(std::FILE* stream);
 
+// Whether the stream is a pipe (or a socket), whose reader, such as tee, may show on the terminal
+// what is written to it.
+bool is_pipe(std::FILE* stream);
+
+// Whether the terminal that stream reads already holds input not yet read: a paste, or lines
+// typed before they were asked for. A terminal hands its input over a line at a time, so at the
+// start of a line the stream itself holds none of it. False when it can tell none.
+bool input_typed_ahead(std::FILE* stream);
+
 // Whether path leads to the file or the pipe (a FIFO, /dev/stdout) stream is open on, links
 // followed; never for a device, which a model may share with a stream.
 bool leads_to_stream(std::FILE* stream, const std::string& path);

@@ -1,26 +1,14 @@
-// The page's core: the console program's own dialogue and model, run on the answers typed into
-// the page's form, with the console text, the notes and the coordinate file kept in memory, and
-// the MOL file the viewer draws.
+// The page's core as the page's worker calls it, compiled to WebAssembly: the fields of the form
+// set one by one, then one build of them (web/page.hpp), whose texts the worker reads back.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <new>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "app/questions.hpp"
-#include "app/version.hpp"
-#include "failure/failure.hpp"
-#include "geometry/crown.hpp"
-#include "output/coordinate_file.hpp"
-#include "output/text_sink.hpp"
-#include "output/trace.hpp"
-#include "web/mol_file.hpp"
+#include "web/page.hpp"
 
 // The page's worker tells the page how far a build has come.
 EM_JS(void, report_progress, (double done, double total), {
@@ -31,194 +19,84 @@ EM_JS(void, report_progress, (double done, double total), {
 
 namespace {
 
-// Atoms between two reports of progress: often enough for a bar to move, rarely enough to cost
-// nothing. [atoms]
-constexpr std::size_t kProgressAtoms = std::size_t{1} << 16;
-
-// A stream whose text ends up in memory, read back once it is closed.
-class MemoryStream {
-public:
-    MemoryStream() : stream_(open_memstream(&data_, &size_)) {
-        if (stream_ == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    ~MemoryStream() {
-        if (stream_ != nullptr) {
-            (void)std::fclose(stream_);
-        }
-        std::free(data_);
-    }
-    std::FILE* stream() const { return stream_; }
-    std::string text() {
-        (void)std::fflush(stream_);
-        return {data_ == nullptr ? "" : data_, size_};
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* stream_;
-};
-
-// Every atom into the records, and into the MOL file when one is asked for; each bridge's trace
-// onto the console, as the console program writes them.
-struct PageWriter {
-    qbv::TextSink& records;
-    qbv::TextSink& console;
-    qbv::web::MolBuilder* mol;
-    double total;
-    std::size_t done = 0;
-    qbv::HeightTexts heights{};
-
-    void atom(std::string_view symbol, const qbv::Point3& position) {
-        qbv::write_record(records, heights, {symbol, position});
-        if (mol != nullptr) {
-            mol->atom(symbol, position);
-        }
-        if (++done % kProgressAtoms == 0) {
-            report_progress(static_cast<double>(done), total);
-        }
-    }
-    void bridge(const qbv::BridgeCarbons& carbons, const qbv::BridgeHydrogens& hydrogens) {
-        qbv::write_trace(console, carbons, hydrogens);
-    }
-};
-
-// The last build's texts, read by the page through the functions below.
-struct Outcome {
-    std::string console;
-    std::string messages;
-    std::string records;
-    std::string mol;
-    std::size_t atoms = 0;  // of the model the answers describe, built or not
-    float count = 0.0F;     // the count as read, 0 after a refusal of it
-};
-Outcome g_outcome;
-
-// The console program's run on in: banner, questions, notes on err, then every record.
-// Returns false, building nothing, for a model of more than max_atoms atoms.
-bool build(std::FILE* in, MemoryStream& console_text, std::FILE* err, std::size_t max_mol_atoms,
-           std::size_t max_atoms) {
-    qbv::TextSink console(console_text.stream());
-    try {
-        console.text(qbv::kBanner);
-        qbv::Questions questions(in, console, err, {false, false});
-        qbv::Crown crown{questions.count(), {}};
-        if (questions.wants_metal()) {
-            crown.metal = questions.symbol();
-            console.text(crown.metal);
-        }
-        g_outcome.count = crown.count;
-        g_outcome.atoms = qbv::atom_count(crown);
-        if (g_outcome.atoms > max_atoms) {
-            console.flush();
-            return false;
-        }
-        MemoryStream records_text;
-        std::optional<qbv::web::MolBuilder> mol;
-        if (g_outcome.atoms <= max_mol_atoms) {
-            mol.emplace(crown);
-        }
-        {
-            qbv::TextSink records(records_text.stream());
-            qbv::walk(crown, PageWriter{records, console, mol ? &*mol : nullptr,
-                                        static_cast<double>(qbv::atom_count(crown))});
-            records.flush();
-            // Memory that runs out part-way leaves a model cut short: a failure, not a model.
-            if (records.failed()) {
-                throw qbv::cannot("write", "001.xyz", records.error());
-            }
-        }
-        g_outcome.records = records_text.text();
-        if (mol) {
-            g_outcome.mol = mol->text();
-        }
-    } catch (...) {
-        console.flush();
-        throw;
-    }
-    console.flush();
-    if (console.failed()) {
-        throw qbv::cannot("write to standard output", console.error());
-    }
-    return true;
-}
+qbv::web::Page g_page;
+std::vector<std::pair<std::string, std::string>> g_fields;
+qbv::web::PageResult g_result;
+std::string g_field_list;
 
 }  // namespace
 
 extern "C" {
 
-// Runs the dialogue on answers (the text typed at the console, NUL-terminated), building the MOL
-// file too for a model of at most max_mol_atoms atoms. Returns the console program's exit status: 0
-// for a model, 1 for a refusal, whose "qbv: " line ends the messages as it ends the console's
-// standard error; or 2 for accepted answers whose model has more than max_atoms atoms, left
-// unbuilt.
-EMSCRIPTEN_KEEPALIVE int qbv_build(const char* answers, double max_mol_atoms, double max_atoms) {
-    g_outcome = Outcome{};
-    int status = 0;
-    MemoryStream console;
-    MemoryStream messages;
-    std::FILE* in = fmemopen(const_cast<char*>(answers), std::strlen(answers), "r");
-    try {
-        if (in == nullptr) {
-            throw std::bad_alloc();
-        }
-        if (!build(in, console, messages.stream(), static_cast<std::size_t>(max_mol_atoms),
-                   static_cast<std::size_t>(max_atoms))) {
-            status = 2;
-        }
-    } catch (const std::exception& e) {
-        g_outcome.records.clear();
-        g_outcome.mol.clear();
-        g_outcome.atoms = 0;
-        g_outcome.count = 0.0F;
-        qbv::write_message_line(messages.stream(), qbv::message_of(e));
-        status = 1;
+// The fields the page asks, a line each: the field's name, a tab, its label.
+EMSCRIPTEN_KEEPALIVE const char* qbv_fields() {
+    g_field_list.clear();
+    for (const qbv::web::PageField& field : qbv::web::page_fields()) {
+        g_field_list += std::string(field.field) + "\t" + std::string(field.label) + "\n";
     }
-    if (in != nullptr) {
-        (void)std::fclose(in);
+    return g_field_list.c_str();
+}
+
+// The text of a field for the next build, both NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE void qbv_set_field(const char* name, const char* text) {
+    const auto field = std::find_if(g_fields.begin(), g_fields.end(),
+                                    [name](const auto& named) { return named.first == name; });
+    if (field != g_fields.end()) {
+        field->second = text;
+        return;
     }
-    g_outcome.console = console.text();
-    g_outcome.messages = messages.text();
-    return status;
+    g_fields.emplace_back(name, text);
+}
+
+// One press of Build with the fields set, the line ends CR LF when crlf is not 0, and the page's
+// limits in oxygens. Returns the status (qbv::web::PageStatus).
+EMSCRIPTEN_KEEPALIVE int qbv_build(int crlf, double draw_limit, double download_limit,
+                                   double fractional_download_limit, double build_limit) {
+    qbv::web::PageOptions options;
+    options.line_ends = crlf != 0 ? qbv::LineEnds::crlf : qbv::LineEnds::lf;
+    options.draw_limit = static_cast<std::size_t>(draw_limit);
+    options.download_limit = static_cast<std::size_t>(download_limit);
+    options.fractional_download_limit = static_cast<std::size_t>(fractional_download_limit);
+    options.build_limit = static_cast<std::size_t>(build_limit);
+    options.progress = report_progress;
+    g_result = qbv::web::PageResult{};
+    g_result = g_page.build(g_fields, options);
+    return static_cast<int>(g_result.status);
 }
 
 // Where each text of the last build starts in the module's memory, and its length in bytes.
-EMSCRIPTEN_KEEPALIVE const char* qbv_console() {
-    return g_outcome.console.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qbv_console_size() {
-    return g_outcome.console.size();
-}
-EMSCRIPTEN_KEEPALIVE const char* qbv_messages() {
-    return g_outcome.messages.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qbv_messages_size() {
-    return g_outcome.messages.size();
-}
-EMSCRIPTEN_KEEPALIVE const char* qbv_records() {
-    return g_outcome.records.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qbv_records_size() {
-    return g_outcome.records.size();
-}
-EMSCRIPTEN_KEEPALIVE const char* qbv_mol() {
-    return g_outcome.mol.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t qbv_mol_size() {
-    return g_outcome.mol.size();
-}
+#define QBV_TEXT(name, member)                             \
+    EMSCRIPTEN_KEEPALIVE const char* qbv_##name() {        \
+        return g_result.member.data();                     \
+    }                                                      \
+    EMSCRIPTEN_KEEPALIVE std::size_t qbv_##name##_size() { \
+        return g_result.member.size();                     \
+    }
+QBV_TEXT(console, console)
+QBV_TEXT(messages, notes)
+QBV_TEXT(closing, closing)
+QBV_TEXT(records, records)
+QBV_TEXT(model, standard_xyz)
+QBV_TEXT(mol, mol)
+#undef QBV_TEXT
 
-// The count of oxygens the last answers gave, as read in single precision; 0 after a refusal.
+// The count the last answers gave, as read in single precision, and the atoms of its model; 0
+// when the count was not taken.
 EMSCRIPTEN_KEEPALIVE double qbv_count() {
-    return static_cast<double>(g_outcome.count);
+    return static_cast<double>(g_result.count);
 }
-// Atoms of the model the last answers described, 0 after a refusal.
 EMSCRIPTEN_KEEPALIVE double qbv_atoms() {
-    return static_cast<double>(g_outcome.atoms);
+    return static_cast<double>(g_result.atoms);
+}
+// Whether the count is a whole number, the molecule is drawn and the files are offered.
+EMSCRIPTEN_KEEPALIVE int qbv_whole() {
+    return g_result.whole ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int qbv_drawn() {
+    return g_result.drawn ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int qbv_offered() {
+    return g_result.offered ? 1 : 0;
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
-// The page: the questions as a form, the build in a worker made from the embedded core, the
-// molecule drawn by 3Dmol.js from the MOL file, and the files to download.
+// The page: the core's questions as a form, the build in a worker made from the embedded core,
+// the molecule drawn by 3Dmol.js from the MOL file, and the files to download. It asks, shows,
+// draws and offers: what is built, drawn and offered is the core's to say.
 'use strict';
 /* global $3Dmol */
 (function () {
@@ -13,13 +14,9 @@
         Number(document.body.dataset.fractionalDownloadLimit);  // [oxygens]
     // Console lines shown on the page; the rest of a large ring's trace is counted. [lines]
     const SHOWN_CONSOLE_LINES = 2000;
-    // Atoms of a model: seven per whole oxygen, one more with a metal. [atoms]
-    const ATOMS_PER_OXYGEN = 7;
 
     const $ = (id) => document.getElementById(id);
     const form = $('questions');
-    const count = $('count');
-    const symbol = $('symbol');
     const messages = $('messages');
     const progress = $('progress');
     const state = $('state');
@@ -45,7 +42,9 @@
         if (refused && messages.lastChild) {
             messages.lastChild.className = 'refusal';
         }
-        count.setAttribute('aria-invalid', refused ? 'true' : 'false');
+        for (const field of form.querySelectorAll('[data-question]')) {
+            field.setAttribute('aria-invalid', refused ? 'true' : 'false');
+        }
     }
 
     function offer(id, bytes, type) {
@@ -85,8 +84,39 @@
         viewer.render();
     }
 
+    // The core's questions, each a field of the form, before the line ends' choice.
+    function showFields(fields) {
+        const before = form.querySelector('label[for="line-ends"]');
+        for (const [name, text] of fields) {
+            const label = document.createElement('label');
+            label.htmlFor = name;
+            label.textContent = text;
+            const input = document.createElement('input');
+            Object.assign(input, {id: name, name, type: 'text', spellcheck: false,
+                autocomplete: 'off'});
+            input.dataset.question = name;
+            input.setAttribute('autocapitalize', 'off');
+            input.setAttribute('aria-describedby', 'messages');
+            form.insertBefore(label, before);
+            form.insertBefore(input, before);
+        }
+        // A link may give the answers: qbv.html?count=6&symbol=K builds 18-crown-6 around K at
+        // once.
+        const given = new URLSearchParams(location.search);
+        for (const [name, text] of given) {
+            const field = form.querySelector(`[data-question="${CSS.escape(name)}"]`);
+            if (field) field.value = text;
+        }
+        document.body.dataset.ready = 'yes';
+        if ([...given.keys()].length > 0) form.requestSubmit();
+    }
+
     worker.onmessage = (event) => {
         const r = event.data;
+        if (r.fields) {
+            showFields(r.fields);
+            return;
+        }
         if (r.job !== job) return;
         if (r.progress !== undefined) {
             progress.value = r.progress;
@@ -107,64 +137,49 @@
         } else {
             state.textContent = '';
         }
-        const whole = Number.isInteger(r.count);
-        const filesLimit = whole ? DOWNLOAD_LIMIT : FRACTIONAL_DOWNLOAD_LIMIT;
-        const offered = r.status === 0 && Math.floor(r.count) <= filesLimit;
-        offer('download-001', offered ? r.records : null, 'chemical/x-xyz');
-        offer('download-model', offered ? r.model : null, 'chemical/x-xyz');
-        offer('download-mol', offered ? r.mol : null, 'chemical/x-mdl-molfile');
-        const drawn = r.status === 0 && r.mol.length > 0 &&
-            r.atoms <= ATOMS_PER_OXYGEN * DRAW_LIMIT + 1;
-        if (drawn) {
+        const filesLimit = r.whole ? DOWNLOAD_LIMIT : FRACTIONAL_DOWNLOAD_LIMIT;
+        offer('download-001', r.offered ? r.records : null, 'chemical/x-xyz');
+        offer('download-model', r.offered ? r.model : null, 'chemical/x-xyz');
+        offer('download-mol', r.offered ? r.mol : null, 'chemical/x-mdl-molfile');
+        if (r.drawn) {
             draw(new TextDecoder().decode(r.mol));
         } else if (viewer) {
             viewer.clear();
             viewer.render();
         }
-        if (r.status === 0 && !drawn) {
+        if (r.status === 0 && !r.drawn) {
             state.textContent += ` The page draws rings of at most ${DRAW_LIMIT} oxygens.`;
         }
-        if (r.status === 0 && !offered) {
+        if (r.status === 0 && !r.offered) {
             state.textContent += ` Its files are offered for rings of at most ${filesLimit} ` +
-                `oxygens${whole ? '' : ' of a count that is no whole number'}, whose records ` +
+                `oxygens${r.whole ? '' : ' of a count that is no whole number'}, whose records ` +
                 'are shown to be the console program\'s; the console program writes this one.';
         }
+        document.body.dataset.status =
+            ['built', 'refused', 'too large', 'waiting'][r.status] || String(r.status);
         document.body.dataset.built = String(job);
         document.body.dataset.builtMs = String(r.builtMs);
         document.body.dataset.memoryBytes = String(r.memoryBytes);
-        document.body.dataset.drawn = drawn ? 'yes' : 'no';
+        document.body.dataset.drawn = r.drawn ? 'yes' : 'no';
     };
 
     form.addEventListener('submit', (event) => {
         event.preventDefault();
-        const typedCount = count.value;
-        const metal = symbol.value;
-        // What the console reads: the count, whether there is a metal, and its symbol.
-        let answers = '';
-        if (typedCount.trim() !== '') {
-            answers = typedCount + '\n' + (metal.trim() === '' ? 'n\n' : 'y\n' + metal + '\n');
-        }
+        // Each field as typed, by its question: the core turns them into answers.
+        const fields = [...form.querySelectorAll('[data-question]')]
+            .map((field) => [field.dataset.question, field.value]);
         job += 1;
         progress.value = 0;
         state.textContent = 'Building…';
         form.setAttribute('aria-busy', 'true');
         delete document.body.dataset.built;
+        delete document.body.dataset.status;
         document.body.dataset.progressReports = '0';
-        const maxAtoms = ATOMS_PER_OXYGEN * BUILD_LIMIT + 1;
-        // The MOL file is made only for a molecule drawn or offered.
-        const maxMolAtoms = ATOMS_PER_OXYGEN * Math.max(DRAW_LIMIT, DOWNLOAD_LIMIT) + 1;
-        worker.postMessage({job, answers, maxAtoms, maxMolAtoms,
-            crlf: $('line-ends').value === 'crlf'});
+        worker.postMessage({job, fields, crlf: $('line-ends').value === 'crlf',
+            limits: {draw: DRAW_LIMIT, download: DOWNLOAD_LIMIT,
+                fractionalDownload: FRACTIONAL_DOWNLOAD_LIMIT, build: BUILD_LIMIT}});
     });
     $('line-ends').addEventListener('change', () => {
         if (document.body.dataset.built) form.requestSubmit();
     });
-    // A link may give the answers: qbv.html?count=6&symbol=K builds 18-crown-6 around K at once.
-    const given = new URLSearchParams(location.search);
-    if (given.has('count')) {
-        count.value = given.get('count');
-        symbol.value = given.get('symbol') || '';
-        form.requestSubmit();
-    }
-    document.body.dataset.ready = 'yes';
 }());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogue.hpp"
-#include "app/run.hpp"
+#include "app/console.hpp"
+#include "dialogue/answers.hpp"
 #include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "support/dialogue.hpp"

@@ -9,7 +9,7 @@
 cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
-qbv_require_variables(QBV OBABEL WORK OXYGENS)
+qbv_require_variables(QBV OBABEL WORK OXYGENS TITLE)
 
 set(n ${OXYGENS})
 math(EXPR carbons "2 * ${n}")

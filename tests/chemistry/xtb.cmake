@@ -7,7 +7,7 @@
 cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../support/scripts.cmake")
-qbv_require_variables(QBV XTB OBABEL WORK METAL)
+qbv_require_variables(QBV XTB OBABEL WORK METAL TITLE)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")

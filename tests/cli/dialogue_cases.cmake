@@ -134,6 +134,18 @@ qbv_dialogue_case(create_fails ALL FAULT create:5 INPUT "4 y Na"
     STATUS 1 STDOUT "${at_count}"
     STDERR "qbv: cannot create a temporary file beside '001.xyz': input/output error"
     FILE EARLIER)
+# A folder that lets no one but an administrator make files: on Windows most often one of
+# installed programs, which the refusal names with what to do. Elsewhere the folder is found
+# closed before the file is made, and said so in its own words; this refusal stays as it was.
+if(CRLF)
+    set(closed_folder_advice "; the folder is most likely one of installed programs, such as C:\\Program Files, where only an administrator may make files: run qbv in a folder of your own, such as Documents")
+else()
+    set(closed_folder_advice "")
+endif()
+qbv_dialogue_case(create_refused ALL FAULT create:13 INPUT "4 y Na"
+    STATUS 1 STDOUT "${at_count}"
+    STDERR "qbv: cannot create a temporary file beside '001.xyz': permission denied${closed_folder_advice}"
+    FILE EARLIER)
 # A file system that refuses a file without a name (EOPNOTSUPP) still gets the whole model.
 qbv_dialogue_case(unnamed_file_refused LINUX FAULT nameless:95 INPUT "4 y Na"
     STATUS 0 STDOUT "${sodium_console}" STDERR "" FILE "${sodium_file}")

@@ -1010,6 +1010,34 @@ def unwritable_folder(args, folder, on_a_terminal):
     expect_earlier_model(folder)
 
 
+CLOSED_FOLDER = {
+    # Windows says a folder closed to everyone but an administrator, as one of installed
+    # programs is, only when the file is made; Wine says so of an immutable folder.
+    True: b"qbv: cannot create a temporary file beside '001.xyz': permission denied; the folder "
+          b"is most likely one of installed programs, such as C:\\Program Files, where only an "
+          b"administrator may make files: run qbv in a folder of your own, such as Documents\n",
+    False: b"qbv: cannot create '001.xyz': the folder '.' does not let qbv make files "
+           b"(operation not permitted); run qbv in a folder you may write to\n",
+}
+
+
+def folder_closed_to_everyone(args, folder):
+    """A folder in which no one may make a file, root included (one the file system keeps
+    immutable): the refusal says what to do, on Windows where such folders most often are, and
+    the folder is left as it was."""
+    if subprocess.run(["chattr", "+i", folder], stderr=subprocess.DEVNULL,
+                      check=False).returncode != 0:
+        return "not run: the folder cannot be made immutable (chattr +i)"
+    try:
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        status = run.finish()
+    finally:
+        subprocess.run(["chattr", "-i", folder], check=True)
+    expect_ending(run, status, 1, CLOSED_FOLDER[args.windows])
+    expect_earlier_model(folder)
+
+
 def no_note_for_what_is_written_straight(args, folder, what):
     """At a terminal, in a folder qbv may not make files in, 001.xyz that is written straight
     (a link to /dev/null, a FIFO with its reader) needs no file made beside it: no note is given
@@ -1563,7 +1591,8 @@ class OnATerminal:
 
 
 def end_of_input_on_a_terminal(args, folder, answers, tail):
-    """On a terminal, the refusal for an end of input starts a line of its own."""
+    """On a terminal, the end of input typed there (Ctrl-D) ends the run with one line of its
+    own that says at which question, and that the earlier model is as it was."""
     run = OnATerminal(args, folder)
     run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
     if answers:
@@ -1761,16 +1790,19 @@ def second_signal_while_the_message_waits(args, folder):
 def typed_interrupt(args, folder, where_console):
     """Ctrl-C typed at the terminal: the terminal shows ^C, and the message then starts a line of
     its own and is the last thing shown, at the metal question, mid-trace, and with the console
-    sent to a file (nothing of qbv's on the terminal but the message)."""
+    sent to a file (nothing of qbv's on the terminal but the questions, shown there too, and the
+    message; the file holds the console as ever)."""
     console = None
     if where_console == "in_a_file":
         console = open(os.path.join(folder, "..", "console.txt"), "wb")
     run = OnATerminal(args, folder, stdout=console, controlling=True)
     if console:
         console.close()
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
         run.type(b"6\n")
-        deadline_wait(lambda: read(console.name).endswith(METAL_PROMPT), "metal prompt",
-                      DEADLINE)
+        run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
+        expect(read(console.name) == read(os.path.join(args.fixtures, "banner.txt")) +
+               COUNT_PROMPT + METAL_PROMPT, "the console file holds %r" % read(console.name))
     else:
         run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
         if where_console == "mid_trace":
@@ -1784,7 +1816,8 @@ def typed_interrupt(args, folder, where_console):
     seen = run.seen
     expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
     if where_console == "in_a_file":
-        expect(seen == b"6\r\n^C\r\nqbv: interrupted\r\n", "the terminal shows %r" % seen)
+        expect(seen == COUNT_PROMPT + b"6\r\n" + METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n",
+               "the terminal shows %r" % seen)
     elif where_console == "at_the_metal_question":
         expect(seen.endswith(METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n"),
                "the terminal ends with %r" % seen[-120:])
@@ -2855,6 +2888,7 @@ def signal_cases():
 
 
 METAL_REFUSAL = b"the metal question needs an answer (y... for a metal, anything else for none)"
+AS_IT_WAS = b": no model was built, and '001.xyz' is as it was\r\n"
 COUNT_REFUSAL = b"the number of oxygens must be greater than 1 and at most 1000000"
 
 CASES = {
@@ -2962,11 +2996,13 @@ CASES = {
     "null_device_refused": Case(null_device_refused, "native", "strace", "unsanitized"),
     "end_of_input_on_a_terminal_at_count": Case(
         lambda a, f: end_of_input_on_a_terminal(a, f, b"", b"Enter Number of oxygen:\r\nqbv: "
-                                                + COUNT_REFUSAL + b", got end of input\r\n"),
+                                                b"the input ended while the number of oxygens "
+                                                b"was asked" + AS_IT_WAS),
         *NATIVE),
     "end_of_input_on_a_terminal_at_metal_question": Case(
-        lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: " +
-                                                METAL_REFUSAL + b", got end of input\r\n"),
+        lambda a, f: end_of_input_on_a_terminal(a, f, b"6\n", b"Yes/No:\r\nqbv: the input "
+                                                b"ended while the metal question was asked" +
+                                                AS_IT_WAS),
         *NATIVE),
     "interrupted_at_a_terminal_at_the_metal_question": Case(
         lambda a, f: interrupted_at_a_terminal(a, f, b"6\n", METAL_PROMPT), *NATIVE),
@@ -2975,6 +3011,7 @@ CASES = {
     "interrupt_mid_run_without_unnamed_files": Case(
         lambda a, f: interrupt_mid_run(a, f, signal.SIGTERM, fault="nameless:95"), *NATIVE),
     "no_hidden_attribute": Case(no_hidden_attribute, *WINE),
+    "folder_closed_to_everyone": Case(folder_closed_to_everyone, *BOTH),
     "held_open_briefly": Case(lambda a, f: held_open_elsewhere(a, f, 300, True), *WINE),
     "held_open_too_long": Case(lambda a, f: held_open_elsewhere(a, f, 3000, False), *WINE),
     "missing_standard_handles": Case(missing_standard_handles, *WINE),

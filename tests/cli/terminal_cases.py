@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs the real qbv in a terminal (a tmux pane) as a user types at it: a refused count or symbol
-is told on a line of its own and asked again, whatever the console is, the end of input still
-ends the run, and input that is no terminal still ends the run at the first refusal. A table of
-typed dialogues checks each likely slip asked again once, an empty line, tee, a console sent to
-a file, arguments and the closing line, by standard error, the questions shown and the model.
+is told on a line of its own and asked again, whatever the console is, the end of input typed
+there ends the run saying at which question, and input that is no terminal still ends the run
+at the first refusal. A table of typed dialogues checks each likely slip asked again once, every
+spelling of a metal among them, an empty line, a paste, tee, a console sent to a file, arguments
+and the closing line, by standard error, the questions shown and the model; a table of runs
+whose console goes into a file checks that the questions are shown on the terminal all the same.
 
     terminal_cases.py --qbv EXE [--emulator RUNNER] [--windows] --work DIR --fixtures DIR
                       --case NAME
@@ -109,23 +111,68 @@ def asked_again(args, folder):
     expect_sodium_model(args, run)
 
 
-def end_of_input_after_asking_again(args, folder):
-    """Ctrl-D at the count asked again ends the run as at the first asking: refused, status 1,
-    and the earlier model (none here) left as it was."""
-    run = Run(args, folder, command(args))
+EARLIER = b"O \t1.000000 \t2.000000 \t0.000000 \n"
+AS_IT_WAS = ": no model was built, and '001.xyz' is as it was"
+ENDED_AT = "qbv: the input ended while the %s was asked" + AS_IT_WAS
+
+# Ctrl-D typed at a question: each row its name, the command line, the lines typed before it and
+# the lines the pane then ends with.
+ENDED_ROWS = [
+    ("at_the_count", "{qbv}", [], [COUNT_PROMPT, ENDED_AT % "number of oxygens"]),
+    ("at_the_symbol", "{qbv}", ["4 y"], [COUNT_PROMPT + "4 y", METAL_PROMPT + SYMBOL_PROMPT,
+                                         ENDED_AT % "metal symbol"]),
+    ("at_the_count_asked_again", "{qbv}", ["0"],
+     [COUNT_REFUSAL + "'0'" + COUNT_AGAIN, COUNT_PROMPT, ENDED_AT % "number of oxygens"]),
+    ("at_a_slip_asked_again", "{qbv}", ["4 y K+"],
+     [SYMBOL_PROMPT, ENDED_AT % "metal symbol"]),
+    ("console_in_a_file", "{qbv} >trace.txt", ["4"],
+     [COUNT_PROMPT + "4", METAL_PROMPT, ENDED_AT % "metal question"]),
+]
+
+
+def ended_row(args, folder, row):
+    name, line, typed, last_lines = row
+    run = Run(args, folder, line.replace("{qbv}", command(args)))
+    model = os.path.join(run.folder, "001.xyz")
+    with open(model, "wb") as f:
+        f.write(EARLIER)
+
+    def questions_shown():
+        return len(PROMPTS.findall(run.pane.text().decode(errors="replace")))
+
     try:
         run.pane.wait_for("count prompt", lambda: run.shows(COUNT_PROMPT))
-        run.pane.type("0")
-        run.wait_for_lines("the count asked again", COUNT_REFUSAL + "'0'" + COUNT_AGAIN,
-                           COUNT_PROMPT)
+        for keys in typed:
+            before = questions_shown()
+            run.pane.type(keys)
+            run.pane.wait_for("the next question", lambda: questions_shown() > before)
         run.pane.tmux("send-keys", "C-d")
         status = run.status()
-        expect(status == 1, "exit status %d, expected 1" % status)
-        expect(run.shows(COUNT_PROMPT, COUNT_REFUSAL + "end of input"),
-               "the end of input is not refused: %r" % run.lines()[-10:])
+        shown = [shown_line for shown_line in run.lines() if shown_line]
     finally:
         run.close()
-    expect(os.listdir(run.folder) == [], "left in the folder: %s" % os.listdir(run.folder))
+    expect(status == 1 and shown[-len(last_lines):] == last_lines,
+           "exit status %d, the pane ends %r" % (status, shown[-len(last_lines) - 2:]))
+    expect(read(model) == EARLIER and set(os.listdir(run.folder)) - {"trace.txt"} == {"001.xyz"},
+           "the folder holds %s" % os.listdir(run.folder))
+
+
+def every_row(args, folder, rows, run_row):
+    """Runs each row of a table, and fails with the failure of every row that failed."""
+    failures = []
+    for row in rows:
+        try:
+            run_row(args, folder, row)
+        except CaseFailed as failure:
+            failures.append("%s: %s" % (row[0], failure))
+    expect(not failures, "\n".join(failures))
+
+
+def end_of_input_typed(args, folder):
+    """Ctrl-D at each question, first asked or asked again, with the console on the terminal or
+    in a file: one line of its own says at which question the run ended and that 001.xyz is as
+    it was; status 1, and the earlier model in place."""
+    every_row(args, folder, ENDED_ROWS, ended_row)
 
 
 def type_until_refused(run, typed):
@@ -191,6 +238,33 @@ YES_SLIP = ("qbv: the answer 'Yes' would build no metal, as only a lower-case y 
             TYPE_Y_OR_N + METAL_SLIPPED)
 XX_SLIP = ("qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no "
            "element; type an element's symbol, such as K" + SYMBOL_SLIPPED)
+
+
+def case_slip(typed, element):
+    return ("qbv: the metal symbol '%s' would be written as typed, which some chemistry programs "
+            "do not read as the element %s; type %s" % (typed, element, element) + SYMBOL_SLIPPED)
+
+
+def charge_slip(typed, element, anion=""):
+    return ("qbv: the metal symbol '%s' would be written as typed, which chemistry programs do "
+            "not read as the element %s%s; type %s, and give the charge to the chemistry program"
+            % (typed, element, anion, element) + SYMBOL_SLIPPED)
+
+
+NOT_KNOWN = ("qbv: the metal symbol '%s' is written as typed, and chemistry programs may not know "
+             "it: ")
+CHARGE_GOES = "the element is '%s', and a charge is given to the chemistry program, not in the file"
+
+
+def wrote_with(symbol):
+    return ("qbv: wrote 001.xyz: 1751 atoms, C500H1000O250 + '%s', 750-crown-250 around '%s'" %
+            (symbol, symbol))
+
+
+def wrote_around(element, formula):
+    return "qbv: wrote 001.xyz: 1751 atoms, %s, 750-crown-250 around %s" % (formula, element)
+
+
 WROTE_RB = "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb"
 WROTE_46 = "qbv: wrote 001.xyz: 322 atoms, C92H184O46, 138-crown-46"
 WROTE_LI = "qbv: wrote 001.xyz: 50 atoms, C14H28LiO7, an open chain of 7 oxygens with Li"
@@ -243,11 +317,38 @@ TYPED_ROWS = [
       "know it: it is the symbol of no element",
       "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250 + 'Xx', 750-crown-250 around 'Xx'"],
      ("250 y Rb", "Xx")),
+    # Every spelling of an element that is not the element's symbol as written: asked again once,
+    # its line naming the element; typed again, taken as typed, with the note it gets anywhere.
+    ("charge_corrected", "{qbv} 2>err.txt", [(0, "250 y K+"), (1, "K")], [C, M, S, S],
+     [charge_slip("K+", "K"), wrote_around("K", "C500H1000KO250")], ("250 y Rb", "K")),
+    ("charge_repeated", "{qbv} 2>err.txt", [(0, "250 y Na+"), (1, "Na+")], [C, M, S, S],
+     [charge_slip("Na+", "Na"), NOT_KNOWN % "Na+" + CHARGE_GOES % "Na", wrote_with("Na+")],
+     ("250 y Rb", "Na+")),
+    ("charge_in_digits_corrected", "{qbv} 2>err.txt", [(0, "250 y Ca2"), (1, "Ca")],
+     [C, M, S, S], [charge_slip("Ca2", "Ca"), wrote_around("Ca", "C500H1000CaO250")],
+     ("250 y Rb", "Ca")),
+    ("anion_repeated", "{qbv} 2>err.txt", [(0, "250 y Cl-"), (1, "Cl-")], [C, M, S, S],
+     [charge_slip("Cl-", "Cl", " (and a crown ether holds a cation)"),
+      NOT_KNOWN % "Cl-" + CHARGE_GOES % "Cl" + ", and a crown ether holds a cation",
+      wrote_with("Cl-")], ("250 y Rb", "Cl-")),
+    ("lower_case_corrected", "{qbv} 2>err.txt", [(0, "250 y na"), (1, "Na")], [C, M, S, S],
+     [case_slip("na", "Na"), wrote_around("Na", "C500H1000NaO250")], ("250 y Rb", "Na")),
+    ("upper_case_repeated", "{qbv} 2>err.txt", [(0, "250 y NA"), (1, "NA")], [C, M, S, S],
+     [case_slip("NA", "Na"), NOT_KNOWN % "NA" + "the element is written 'Na'", wrote_with("NA")],
+     ("250 y Rb", "NA")),
+    ("one_letter_repeated", "{qbv} 2>err.txt", [(0, "250 y k"), (1, "k")], [C, M, S, S],
+     [case_slip("k", "K"), NOT_KNOWN % "k" + "the element is written 'K'", wrote_with("k")],
+     ("250 y Rb", "k")),
+    # After the note on an empty line its question is shown again, below it.
     ("empty_lines", "{qbv} 2>err.txt", [(0, ""), (1, "250"), (1, ""), (2, "y"), (2, ""), (3, "Rb")],
-     [C, M, S],
+     [C, C, M, M, S, S],
      ["qbv: waiting for the number of oxygens, such as 6",
       "qbv: waiting for the answer to the metal question: y for a metal, n for none",
       "qbv: waiting for the metal symbol, such as K", WROTE_RB], ("250 y Rb", None)),
+    # Lines pasted with CR LF line ends, which the terminal turns into two: the empty lines come
+    # with the answers after them, and draw no waiting note.
+    ("pasted_crlf_lines", "{qbv} 2>err.txt", [(0, "250\r\ny\r\nRb\r\n")], [C, M, S], [WROTE_RB],
+     ("250 y Rb", None)),
     ("through_tee", "({qbv} 2>err.txt; echo $? > {status}) | tee trace.txt",
      [(0, "46 Yes"), (1, "n")], [C, M, M],
      [YES_SLIP, WROTE_46], ("46 n", None)),
@@ -261,6 +362,65 @@ TYPED_ROWS = [
      ["qbv: the answer 'Yes' means no metal: only an answer that starts with a lower-case y "
       "asks for one"], ("46 n", None)),
 ]
+
+
+# The console sent into a file ("qbv > trace.txt") while the answers are typed at the terminal:
+# the questions are shown there all the same, on standard error, and the file is byte for byte
+# what it was before they were: the console of the same answers piped, with a question asked
+# again shown again. Each row: its name, the command line, the lines typed, each once the pane
+# shows the number of questions given beside it, the pane's lines from the first question on
+# (the closing line last), the reference dialogue, and the question shown twice in the file.
+WAITING_COUNT = "qbv: waiting for the number of oxygens, such as 6"
+SHOWN_ROWS = [
+    ("one_answer_a_line", "{qbv} >trace.txt", [(1, "250"), (2, "y"), (3, "Rb")],
+     [COUNT_PROMPT + "250", METAL_PROMPT + "y", SYMBOL_PROMPT + "Rb", WROTE_RB], "250 y Rb",
+     None),
+    ("answers_on_one_line", "{qbv} >trace.txt", [(1, "46 n")],
+     [COUNT_PROMPT + "46 n", METAL_PROMPT, WROTE_46], "46 n", None),
+    ("empty_line", "{qbv} >trace.txt", [(1, ""), (2, "250 y Rb")],
+     [COUNT_PROMPT, WAITING_COUNT, COUNT_PROMPT + "250 y Rb", METAL_PROMPT + SYMBOL_PROMPT,
+      WROTE_RB], "250 y Rb", None),
+    ("slip", "{qbv} >trace.txt", [(1, "250 y Rb+"), (3, "Rb")],
+     [COUNT_PROMPT + "250 y Rb+", METAL_PROMPT + SYMBOL_PROMPT,
+      charge_slip("Rb+", "Rb"), SYMBOL_PROMPT + "Rb", WROTE_RB], "250 y Rb", SYMBOL_PROMPT),
+]
+
+
+def shown_row(args, folder, row):
+    name, line, typed, pane_lines, dialogue, asked_again = row
+    run = Run(args, folder, line.replace("{qbv}", command(args)))
+    trace_path = os.path.join(run.folder, "trace.txt")
+
+    def questions_shown():
+        return len(PROMPTS.findall(run.pane.text().decode(errors="replace")))
+
+    try:
+        for questions_before, keys in typed:
+            run.pane.wait_for("%d questions shown before %r" % (questions_before, keys),
+                              lambda: questions_shown() >= questions_before)
+            run.pane.type(keys)
+        status = run.status()
+        expect(status == 0, "exit status %d, expected 0" % status)
+        shown = [shown_line for shown_line in run.lines() if shown_line]
+        first = next((i for i, shown_line in enumerate(shown)
+                      if shown_line.startswith(COUNT_PROMPT)), len(shown))
+        expect(shown[first:first + len(pane_lines)] == pane_lines,
+               "the pane shows %r, expected %r" % (shown[first:], pane_lines))
+    finally:
+        run.close()
+    trace = lf(read(trace_path))
+    if asked_again:
+        once = asked_again.replace("    ", "\t").encode()
+        trace = trace.replace(once + once, once, 1)
+    expect(lf_sha256(trace) == reference_sha256(args, dialogue, column=3),
+           "trace.txt is not the console of %s: %r" % (dialogue, read(trace_path)[:300]))
+    expect(lf_sha256(read(os.path.join(run.folder, "001.xyz"))) ==
+           reference_sha256(args, dialogue), "001.xyz is not the model of " + dialogue)
+
+
+def questions_in_sight(args, folder):
+    """Every row of SHOWN_ROWS, each in a terminal of its own."""
+    every_row(args, folder, SHOWN_ROWS, shown_row)
 
 
 def console_questions(text):
@@ -312,19 +472,14 @@ def typed_row(args, folder, row):
 
 def typed_at_a_terminal(args, folder):
     """Every row of TYPED_ROWS, each in a terminal of its own."""
-    failures = []
-    for row in TYPED_ROWS:
-        try:
-            typed_row(args, folder, row)
-        except CaseFailed as failure:
-            failures.append("%s: %s" % (row[0], failure))
-    expect(not failures, "\n".join(failures))
+    every_row(args, folder, TYPED_ROWS, typed_row)
 
 
 CASES = {
     "typed_at_a_terminal": typed_at_a_terminal,
     "asked_again": asked_again,
-    "end_of_input_after_asking_again": end_of_input_after_asking_again,
+    "end_of_input_typed": end_of_input_typed,
+    "questions_in_sight": questions_in_sight,
     "refused_at_once_elsewhere": refused_at_once_elsewhere,
     "asked_again_through_a_pipe": asked_again_through_a_pipe,
 }

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogue.hpp"
-#include "app/run.hpp"
+#include "app/console.hpp"
+#include "dialogue/answers.hpp"
+#include "dialogue/byte_source.hpp"
 #include "failure/failure.hpp"
 #include "geometry/crown.hpp"
 #include "support/files.hpp"
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<float> count;
     {
         std::FILE* probe = open_input(data, size);
-        qbv::TokenReader reader(probe);
+        qbv::StreamSource source(probe);
+        qbv::TokenReader reader(source);
         try {
             reader.skip_byte_order_mark();
             count = qbv::read_count_answer(reader).count;

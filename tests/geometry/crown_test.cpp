@@ -47,14 +47,17 @@ TEST(Crown, WalkHandsOverAsManyAtomsAsItCounts) {
     }
 }
 
-// The walk as a line of its events: each atom's symbol, and "|" where a bridge is handed over.
+// The walk as a line of its events: the metal's symbol, each oxygen, and each bridge as "[C C |
+// H H H H]", its carbons, where the trace goes, and its hydrogens, with "closing" and "open" for
+// the bridge that closes the ring and one that leaves it open.
 struct EventLine {
     std::string line;
-    void atom(std::string_view symbol, const Point3& /*position*/) {
-        line += (line.empty() ? "" : " ") + std::string(symbol);
-    }
-    void bridge(const BridgeCarbons& /*carbons*/, const BridgeHydrogens& /*hydrogens*/) {
-        line += " |";
+    void add(const std::string& event) { line += (line.empty() ? "" : " ") + event; }
+    void metal(std::string_view symbol) { add(std::string(symbol)); }
+    void oxygen(const Point3& /*position*/) { add("O"); }
+    void bridge(const CrownBridge& bridge) {
+        add(std::string("[C C | H H H H]") + (bridge.closing ? " closing" : "") +
+            (bridge.ring_open ? " open" : ""));
     }
 };
 
@@ -66,13 +69,13 @@ struct OrderCase {
 
 TEST(Crown, RecordsComeInFileOrderWithEachBridgeBetweenItsCarbonsAndHydrogens) {
     const OrderCase cases[] = {
-        {2.0F, "", "O O C C | H H H H C C | H H H H"},
-        {3.0F, "K", "K O O C C | H H H H O C C | H H H H C C | H H H H"},
-        // A fractional count places its whole oxygens only; one between 1 and 2 places oxygen
-        // 1 and the closing bridge.
-        {3.5F, "", "O O C C | H H H H O C C | H H H H C C | H H H H"},
-        {1.5F, "", "O C C | H H H H"},
-        {1.5F, "Ca", "Ca O C C | H H H H"},
+        {2.0F, "", "O O [C C | H H H H] [C C | H H H H] closing"},
+        {3.0F, "K", "K O O [C C | H H H H] O [C C | H H H H] [C C | H H H H] closing"},
+        // A fractional count places its whole oxygens only, and its closing bridge leaves the
+        // ring open; one between 1 and 2 places oxygen 1 and the closing bridge.
+        {3.5F, "", "O O [C C | H H H H] O [C C | H H H H] [C C | H H H H] closing open"},
+        {1.5F, "", "O [C C | H H H H] closing open"},
+        {1.5F, "Ca", "Ca O [C C | H H H H] closing open"},
     };
     for (const OrderCase& c : cases) {
         EventLine events;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model_file.hpp"
 #include "failure/failure.hpp"
 #include "support/files.hpp"
 
@@ -17,10 +18,24 @@ using test::read_bytes;
 using test::ScratchDir;
 using test::text_mode;
 
+// The coordinate file on the disk, as the console program writes it.
+struct DiskFile {
+    explicit DiskFile(const std::string& path) : target(path), out(target), records(out, path) {}
+    void write(const AtomRecord& record) { records.write(record); }
+    void flush() { records.flush(); }
+    void close() {
+        records.flush();
+        out.commit();
+    }
+    ReplacementFile target;
+    ModelFile out;
+    CoordinateFile records;
+};
+
 TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
     ScratchDir dir;
     {
-        CoordinateFile file((dir / "001.xyz").string());
+        DiskFile file((dir / "001.xyz").string());
         file.write({"Na", {0.0, 0.0, 0.0}});
         file.write({"O", {0.0, 1.979899, 0.0}});
         file.write({"H", {-2.906320, 1.778171, -0.901067}});
@@ -39,7 +54,7 @@ TEST(WriteRecord, SymbolSpaceTabThenEachNumberFollowedByASpace) {
 TEST(WriteRecord, SymbolsOfUpToThreeBytesComeOutWholeAndAFourthIsRefused) {
     ScratchDir dir;
     {
-        CoordinateFile file((dir / "001.xyz").string());
+        DiskFile file((dir / "001.xyz").string());
         file.write({"Uue", {1.5, 0.0, 0.0}});
         try {
             file.write({"Uuen", {0.0, -2.5, 0.0}});
@@ -62,7 +77,7 @@ TEST(CoordinateFile, RecordsReplaceTheEarlierFileOnlyWhenClosed) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "an earlier model, much longer than the new one\n");
     {
-        CoordinateFile file((dir / "001.xyz").string());
+        DiskFile file((dir / "001.xyz").string());
         file.write({"K", {0.0, 0.0, 0.0}});
         file.flush();
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "an earlier model, much longer than the new one\n");
@@ -76,7 +91,7 @@ TEST(CoordinateFile, FileNotClosedLeavesTheEarlierOneAndNothingElse) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "earlier\n");
     {
-        CoordinateFile file((dir / "001.xyz").string());
+        DiskFile file((dir / "001.xyz").string());
         file.write({"O", {1.0, 2.0, 0.0}});
         file.flush();
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/stream_sink.hpp"
 #include "output/fixed.hpp"
 #include "support/files.hpp"
 
@@ -17,7 +18,8 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
     test::ScratchDir dir;
     std::FILE* stream = std::fopen((dir / "out.txt").string().c_str(), "wb");
     {
-        TextSink sink(stream);
+        StreamSink sink_out(stream);
+        TextSink sink(sink_out);
         sink.text("yCm=");
         sink.keep(format_fixed(sink.reserve(kMaxFixedChars), -1.448889));
         sink.text(" \t");
@@ -46,7 +48,8 @@ TEST(TextSink, CollectsTextAndNumbersInOrder) {
 TEST(TextSink, KnowsWhetherTheLastTextLeftALineOpen) {
     test::ScratchDir dir;
     std::FILE* stream = std::fopen((dir / "out.txt").string().c_str(), "wb");
-    TextSink sink(stream);
+    StreamSink sink_out(stream);
+    TextSink sink(sink_out);
     EXPECT_FALSE(sink.line_open());
     sink.text("Enter Number of oxygen:");
     EXPECT_TRUE(sink.line_open());
@@ -74,7 +77,8 @@ TEST(TextSink, KnowsWhetherTheLastTextLeftALineOpen) {
 TEST(TextSink, RemembersTheFirstFailedWrite) {
     std::FILE* stream = std::fopen("/dev/full", "w");
     ASSERT_NE(stream, nullptr);
-    TextSink sink(stream);
+    StreamSink sink_out(stream);
+    TextSink sink(sink_out);
     sink.text("Na");
     EXPECT_FALSE(sink.failed());
     sink.flush();
@@ -88,7 +92,8 @@ TEST(TextSink, RemembersTheFirstFailedWrite) {
 TEST(TextSink, TextPastTheBufferFailsAsItIsWritten) {
     std::FILE* stream = std::fopen("/dev/full", "w");
     ASSERT_NE(stream, nullptr);
-    TextSink sink(stream);
+    StreamSink sink_out(stream);
+    TextSink sink(sink_out);
     const std::string text(TextSink::kMaxReserve, 'y');
     for (std::size_t k = 0; k < TextSink::kFirstCapacity / text.size(); ++k) {
         sink.text(text);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/model_file.hpp"
+#include "app/stream_sink.hpp"
 #include "output/coordinate_file.hpp"
 #include "support/files.hpp"
 
@@ -25,7 +27,8 @@ TEST(WriteTrace, TwoLinesYBeforeXCmFirst) {
     std::FILE* stream = std::fopen((dir / "trace.txt").string().c_str(), "wb");
     ASSERT_NE(stream, nullptr);
     {
-        TextSink console(stream);
+        StreamSink console_out(stream);
+        TextSink console(console_out);
         BridgeCarbons carbons{{-1.448889, 2.368128, 0.0}, {-2.368128, 1.448889, 0.0}};
         BridgeHydrogens h{};
         h.omega = 2.119868;
@@ -77,8 +80,11 @@ TEST(WriteTrace, SharesEachCarbonNumberWithTheFile) {
     std::FILE* stream = std::fopen((dir / "trace.txt").string().c_str(), "wb");
     ASSERT_NE(stream, nullptr);
     {
-        CoordinateFile file((dir / "001.xyz").string());
-        TextSink console(stream);
+        ReplacementFile target((dir / "001.xyz").string());
+        ModelFile file_out(target);
+        CoordinateFile file(file_out, (dir / "001.xyz").string());
+        StreamSink console_out(stream);
+        TextSink console(console_out);
         for (std::size_t k = 0; k < kBridges; ++k) {
             const BridgeCarbons& c = kCarbonCases[k % std::size(kCarbonCases)].carbons;
             BridgeHydrogens h{};
@@ -96,7 +102,8 @@ TEST(WriteTrace, SharesEachCarbonNumberWithTheFile) {
             trace_text += trace_of(c, h);
         }
         console.flush();
-        file.close();
+        file.flush();
+        file_out.commit();
     }
     std::fclose(stream);
     EXPECT_EQ(read_bytes(dir / "001.xyz"), text_mode(file_text));
@@ -112,13 +119,17 @@ TEST(WriteTrace, EachEdgeCaseAlone) {
         ASSERT_NE(stream, nullptr);
         BridgeHydrogens h{};
         {
-            CoordinateFile file((dir / "001.xyz").string());
-            TextSink console(stream);
+            ReplacementFile target((dir / "001.xyz").string());
+            ModelFile file_out(target);
+            CoordinateFile file(file_out, (dir / "001.xyz").string());
+            StreamSink console_out(stream);
+            TextSink console(console_out);
             PlaneText texts[2];
             file.write_pair(ElementSymbol("C"), c.carbons.Cm, c.carbons.Cn, texts[0], texts[1]);
             write_trace(console, c.carbons, h, texts[0], texts[1]);
             console.flush();
-            file.close();
+            file.flush();
+            file_out.commit();
         }
         std::fclose(stream);
         EXPECT_EQ(read_bytes(dir / "001.xyz"),
@@ -136,15 +147,19 @@ TEST(WriteTrace, PairOfTheLongestSymbolKeepsItsTexts) {
     const BridgeCarbons& c = kCarbonCases[0].carbons;
     BridgeHydrogens h{};
     {
-        CoordinateFile file((dir / "001.xyz").string());
-        TextSink console(stream);
+        ReplacementFile target((dir / "001.xyz").string());
+        ModelFile file_out(target);
+        CoordinateFile file(file_out, (dir / "001.xyz").string());
+        StreamSink console_out(stream);
+        TextSink console(console_out);
         PlaneText texts[2];
         file.write_pair(ElementSymbol("Uue"), c.Cm, c.Cn, texts[0], texts[1]);
         EXPECT_EQ(std::string(texts[0].x.text, texts[0].x.size), printf_fixed(c.Cm.x));
         EXPECT_EQ(std::string(texts[1].y.text, texts[1].y.size), printf_fixed(c.Cn.y));
         write_trace(console, c, h, texts[0], texts[1]);
         console.flush();
-        file.close();
+        file.flush();
+        file_out.commit();
     }
     std::fclose(stream);
     EXPECT_EQ(read_bytes(dir / "001.xyz"),

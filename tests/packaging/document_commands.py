@@ -28,11 +28,14 @@ exits 1 at the first fault."""
 import argparse
 import gzip
 import os
+import pty
 import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 
 WIDTHS = (80, 100, 132)  # columns the manual page is rendered at
@@ -386,6 +389,46 @@ PROVOKED = [
 ]
 
 
+# Answers typed at a terminal, a line at a time, each after the program has asked for it; "\x04"
+# is Ctrl-D, the end of the input. Every line they make the program say, which a pipe never does,
+# the manual page of a Linux package must quote too.
+TYPED = [
+    [b"6 y K+\n", b"\x04"],
+    [b"6 y na\n", b"\x04"],
+    [b"\n", b"6\n", b"\x04"],
+    [b"\x04"],
+    [b"6 y K\n"],
+]
+
+
+def said_at_a_terminal(qbv, folder, lines):
+    """What the program writes to a pseudo-terminal it reads the lines from, each typed once the
+    program has shown something since the last; its "qbv: " lines."""
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen(qbv, cwd=folder, stdin=terminal, stdout=terminal,
+                               stderr=terminal, close_fds=True)
+    os.close(terminal)
+    seen = b""
+    pending = list(lines)
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        ready, _, _ = select.select([controller], [], [], 0.2)
+        if ready:
+            try:
+                chunk = os.read(controller, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+            if pending and seen.endswith(b":"):
+                os.write(controller, pending.pop(0))
+    os.close(controller)
+    process.wait(timeout=DEADLINE)
+    text = seen.decode("utf-8", "replace").replace("\r\n", "\n")
+    return [line for line in text.split("\n") if line.startswith("qbv: ")]
+
+
 def check_messages(args, where, page):
     quoted = set(quoted_messages(page))
     folder = tempfile.mkdtemp(dir=args.work, prefix="messages.")
@@ -398,8 +441,16 @@ def check_messages(args, where, page):
             if line.startswith("qbv: ") and line not in quoted:
                 raise Fault("%s: DIAGNOSTICS does not quote %r, which the program says for %r"
                             % (where, line, answers))
-    print("%s: DIAGNOSTICS quotes the program's own lines for %d answers, wrapped lines rejoined"
-          % (where, len(PROVOKED)))
+    typed = 0
+    if args.kind not in WINDOWS_KINDS:
+        for lines in TYPED:
+            for line in said_at_a_terminal(qbv, folder, lines):
+                if line not in quoted:
+                    raise Fault("%s: DIAGNOSTICS does not quote %r, which the program says at a "
+                                "terminal for %r" % (where, line, lines))
+            typed += 1
+    print("%s: DIAGNOSTICS quotes the program's own lines for %d answers piped and %d typed, "
+          "wrapped lines rejoined" % (where, len(PROVOKED), typed))
 
 
 def check(args):

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/run.hpp"
+#include "app/console.hpp"
 #include "failure/failure.hpp"
 
 namespace qbv::test {

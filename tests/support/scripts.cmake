@@ -11,7 +11,7 @@ function(qbv_require_variables)
 endfunction()
 
 # Runs qbv in folder on the answers and wraps its 001.xyz as standard XYZ in folder/model.xyz:
-# the atom count, a title line, then the records as they are.
+# the atom count, the title line (TITLE, which the project sets), then the records as they are.
 function(qbv_write_model_xyz qbv folder answers)
     file(WRITE "${folder}/answers.txt" "${answers}")
     execute_process(COMMAND "${qbv}" WORKING_DIRECTORY "${folder}"
@@ -22,7 +22,7 @@ function(qbv_write_model_xyz qbv folder answers)
     file(STRINGS "${folder}/001.xyz" records)
     list(LENGTH records atoms)
     file(READ "${folder}/001.xyz" body)
-    file(WRITE "${folder}/model.xyz" "${atoms}\ncrown ether from qbv\n${body}")
+    file(WRITE "${folder}/model.xyz" "${atoms}\n${TITLE}\n${body}")
 endfunction()
 
 # The first field of the first line Open Babel (OBABEL) prints for its arguments.

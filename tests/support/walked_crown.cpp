@@ -1,6 +1,5 @@
 #include "support/walked_crown.hpp"
 
-#include <stdexcept>
 #include <string_view>
 
 namespace qbv::test {
@@ -13,44 +12,42 @@ bool same(const Point3& a, const Point3& b) {
 
 struct Recorder {
     WalkedCrown& walked;
-    std::string_view metal;
 
-    void atom(std::string_view symbol, const Point3& position) {
-        const std::size_t at = walked.atoms.size();
-        walked.atoms.push_back({std::string(symbol), position});
-        if (at == 0 && !metal.empty() && symbol == metal) {
-            walked.metal = at;
-            return;
-        }
-        if (symbol == kOxygen) {
-            walked.oxygens.push_back(at);
-        }
-        if (symbol == kHydrogen) {
-            if (walked.bridges.empty()) {
-                throw std::logic_error("a hydrogen before any bridge");
-            }
-            WalkedBridge& b = walked.bridges.back();
-            for (std::size_t k = 0; k < 4; ++k) {
-                if (same(position, b.hydrogens.H[k])) {
-                    b.H[k] = at;
-                }
-            }
-        }
+    void metal(std::string_view symbol) {
+        walked.metal = walked.atoms.size();
+        walked.atoms.push_back({std::string(symbol), Point3{0.0, 0.0, 0.0}});
     }
-
-    void bridge(const BridgeCarbons& carbons, const BridgeHydrogens& hydrogens) {
-        const std::size_t n = walked.atoms.size();
-        if (n < 2) {
-            throw std::logic_error("a bridge before its carbons");
+    void oxygen(const Point3& position) {
+        walked.oxygens.push_back(walked.atoms.size());
+        walked.atoms.push_back({std::string(kOxygen), position});
+    }
+    // A bridge's records as the file lists them, each found again by its position among the
+    // bridge's own atoms.
+    void bridge(const CrownBridge& bridge) {
+        const std::size_t first = walked.atoms.size();
+        walked.atoms.push_back({std::string(kCarbon), bridge.first_carbon()});
+        walked.atoms.push_back({std::string(kCarbon), bridge.second_carbon()});
+        for (const Point3& hydrogen : bridge.hydrogens.H) {
+            walked.atoms.push_back({std::string(kHydrogen), hydrogen});
         }
-        WalkedBridge b{
-            carbons, hydrogens, kNowhere, kNowhere, {kNowhere, kNowhere, kNowhere, kNowhere}};
-        for (const std::size_t at : {n - 2, n - 1}) {
-            if (same(walked.atoms[at].position, carbons.Cm)) {
+        WalkedBridge b{bridge.carbons,
+                       bridge.hydrogens,
+                       kNowhere,
+                       kNowhere,
+                       {kNowhere, kNowhere, kNowhere, kNowhere}};
+        for (std::size_t at = first; at < first + 2; ++at) {
+            if (same(walked.atoms[at].position, bridge.carbons.Cm)) {
                 b.Cm = at;
             }
-            if (same(walked.atoms[at].position, carbons.Cn)) {
+            if (same(walked.atoms[at].position, bridge.carbons.Cn)) {
                 b.Cn = at;
+            }
+        }
+        for (std::size_t at = first + 2; at < first + 6; ++at) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (same(walked.atoms[at].position, bridge.hydrogens.H[k])) {
+                    b.H[k] = at;
+                }
             }
         }
         walked.bridges.push_back(b);
@@ -61,7 +58,7 @@ struct Recorder {
 
 WalkedCrown walk_whole(const Crown& crown) {
     WalkedCrown walked;
-    walk(crown, Recorder{walked, crown.metal});
+    walk(crown, Recorder{walked});
     return walked;
 }
 

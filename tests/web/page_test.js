@@ -33,6 +33,23 @@ function expect(ok, what) {
     }
 }
 
+// Types the answers and presses Build again while the page waits on a likely slip: the answers
+// taken as typed, as a terminal takes a second answer.
+async function buildAsTyped(page, count, symbol, timeout = 120000) {
+    await build(page, count, symbol, timeout);
+    for (let presses = 1; presses < 3; ++presses) {
+        if (await page.$eval('body', (b) => b.dataset.status) !== 'waiting') return;
+        await pressBuildAgain(page, timeout);
+    }
+}
+
+// Presses Build again with the fields as they are, and waits for the build to end.
+async function pressBuildAgain(page, timeout = 120000) {
+    await page.focus('#count');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-built]', {timeout});
+}
+
 // The lines the page shows in its messages, as the console's standard error has them.
 const shownMessages = (page) =>
     page.$$eval('#messages p', (ps) => ps.map((p) => p.textContent + '\n').join(''));
@@ -52,7 +69,7 @@ async function referenceDownloads(page, downloads) {
     for (const [dialogue, lines, fileSha] of rows) {
         const [count, answer, symbol = ''] = dialogue.split(' ');
         expect(answer === 'n' || answer.startsWith('y'), `${dialogue}: a form can type it`);
-        await build(page, count, answer === 'n' ? '' : symbol, 600000);
+        await buildAsTyped(page, count, answer === 'n' ? '' : symbol, 600000);
         const whole = Number.isInteger(Number(count));
         if (Math.floor(Number(count)) > (whole ? limit : fractionalLimit)) {
             const offered = await page.$eval('#download-001', (a) => a.hasAttribute('href'));
@@ -87,30 +104,75 @@ async function referenceDownloads(page, downloads) {
         'model.xyz of 4 y Na: the header scripts\' file');
 }
 
-// Refusals and notes read as the console's standard error says them, and a refusal offers no
-// file.
-async function messages(page) {
-    const cases = [
-        ['0', '', 'refusal of the count'],
-        ['six', 'K', 'refusal of a word for the count'],
-        ['', '', 'refusal of no count'],
-        ['6', 'Kalium', 'refusal of a long symbol'],
-        ['6.5', '', 'note on a fractional count'],
-        ['6', 'k', 'note on the case of a symbol'],
-        ['6y', 'K', 'note on a count with a tail'],
+// The form, each field its own question with a terminal's policy, in a table of the fields typed
+// and the presses of Build: the atoms of the 001.xyz offered, its first record (the metal's, if
+// any), the notes shown, and whether the files are offered. A refusal or a note reads as the
+// console's standard error says it where the page asks as the console does; text glued to the
+// count, which has no question of its own on the page, is told, then dropped with a note.
+async function messages(page, downloads) {
+    const again = '; press Build again to build it as typed';
+    const crown = 'qbv: the count \'18-crown-6\' would build 18 oxygens, and drop \'-crown-6\', ' +
+        'as the metal has a field of its own; 18-crown-6 is a ring of 6 oxygens: type 6' + again;
+    const dropped = (typed, rest) => `qbv: the count ${typed.match(/^[0-9]+/)[0]} is read from ` +
+        `'${typed}', and the rest, '${rest}', is dropped, as the metal has a field of its own`;
+    const countRefused = 'qbv: the number of oxygens must be greater than 1 and at most 1000000, got ';
+    const symbolRefused = 'qbv: the metal symbol must be 1 to 3 printable ASCII characters, got ';
+    const stderrOf = (answers) => consoleRun(answers).stderr.trimEnd();
+    const rows = [
+        // count field, metal field, presses: atoms, first record's symbol, notes, offered
+        ['6', 'K', 1, 43, 'K', '', true],
+        ['6', '', 1, 42, 'O', '', true],
+        ['6', '  ', 1, 42, 'O', '', true],
+        ['18-crown-6', 'K', 1, 0, null, crown, false],
+        ['18-crown-6', 'K', 2, 127, 'K', dropped('18-crown-6', '-crown-6'), true],
+        ['6 n', 'K', 2, 43, 'K', dropped('6 n', ' n'), true],
+        ['6 y Na', 'K', 2, 43, 'K', dropped('6 y Na', ' y Na'), true],
+        ['6 y', 'K', 2, 43, 'K', dropped('6 y', ' y'), true],
+        ['6.5', '', 1, 0, null, 'qbv: the count 6.5 would build 6 oxygens, spaced as in a ring ' +
+            'of 6.5, with the ring open; type a whole number for a closed ring' + again, false],
+        ['6.5', '', 2, 42, 'O', stderrOf('6.5\nn\n'), true],
+        ['6e', 'K', 2, 43, 'K', stderrOf('6e\ny\nK\n'), true],
+        // A symbol in another case or with a charge glued to it is a slip, in the page's words:
+        // 001.xyz and model.xyz take it as typed, model.mol writes its element.
+        ['6', 'k', 1, 0, null, 'qbv: the metal symbol \'k\' would be written as typed in ' +
+            '001.xyz and model.xyz, which some chemistry programs do not read as the element K; ' +
+            'type K' + again, false],
+        ['6', 'k', 2, 43, 'k', 'qbv: the metal symbol \'k\' is written as typed in 001.xyz and ' +
+            'model.xyz, and chemistry programs may not know it there: the element is written ' +
+            '\'K\', as model.mol writes it', true],
+        ['6', 'K+', 2, 43, 'K+', 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz ' +
+            'and model.xyz, and chemistry programs may not know it there: the element is \'K\', ' +
+            'and a charge is given to the chemistry program, not in those files; model.mol ' +
+            'writes K with the charge +1', true],
+        ['0', '', 1, 0, null, countRefused + '\'0\'', false],
+        ['six', 'K', 1, 0, null, stderrOf('six\ny\nK\n'), false],
+        ['nan(1)', '', 1, 0, null, countRefused + '\'nan\'', false],
+        ['6', 'Kalium', 1, 0, null, symbolRefused + '\'Kalium\'', false],
+        ['6', 'K Na', 1, 0, null, symbolRefused + '\'K Na\'', false],
+        ['', '', 1, 0, null, 'qbv: waiting for the number of oxygens, such as 6', false],
     ];
-    for (const [count, symbol, what] of cases) {
+    for (const [count, symbol, presses, atoms, first, notes, offered] of rows) {
+        const what = `${JSON.stringify(count)} and ${JSON.stringify(symbol)}, ${presses} press(es)`;
+        // Each row on the page as opened, with no slip told before.
+        await page.reload();
+        await page.waitForSelector('body[data-ready="yes"]');
         await build(page, count, symbol);
-        const answers = count.trim() === '' ? ''
-            : `${count}\n${symbol === '' ? 'n' : 'y'}\n${symbol}${symbol === '' ? '' : '\n'}`;
-        const native = consoleRun(answers);
-        const shown = await shownMessages(page);
-        expect(native.stderr !== '' && shown === native.stderr,
-            `${what}: shows ${JSON.stringify(shown)}, the console ${JSON.stringify(native.stderr)}`);
-        const offered = await page.$eval('#download-001', (a) => a.hasAttribute('href'));
-        expect(offered === (native.status === 0), `${what}: 001.xyz offered only for a model`);
-        const refusal = await page.$$eval('#messages .refusal', (ps) => ps.length);
-        expect(refusal === (native.status === 0 ? 0 : 1), `${what}: marked as a refusal or not`);
+        for (let press = 1; press < presses; ++press) await pressBuildAgain(page);
+        const shown = (await shownMessages(page)).trimEnd();
+        expect(shown === notes, `${what}: shows ${JSON.stringify(shown)}, not ${JSON.stringify(notes)}`);
+        const hasFile = await page.$eval('#download-001', (a) => a.hasAttribute('href'));
+        expect(hasFile === offered, `${what}: files offered ${hasFile}`);
+        const refused = notes.startsWith(countRefused) || notes.startsWith(symbolRefused) ||
+            notes.includes('got \'six\'');
+        const marked = await page.$$eval('#messages .refusal', (ps) => ps.length);
+        expect(marked === (refused ? 1 : 0), `${what}: marked as a refusal or not`);
+        if (hasFile) {
+            const file = (await download(page, downloads, 'download-001', '001.xyz')).toString();
+            const lines = file.split('\n').filter((l) => l !== '');
+            expect(lines.length === atoms, `${what}: ${lines.length} atoms, not ${atoms}`);
+            expect(lines[0].split(' ')[0] === first, `${what}: first record ${lines[0]}`);
+        }
+        console.log(`${what}: ${offered ? atoms + ' atoms' : 'nothing built'}, notes as expected`);
     }
     const label = await page.$eval('label[for="count"]', (l) => l.textContent);
     expect(label === 'Enter Number of oxygen:', 'the count field is labelled with the prompt');
@@ -129,7 +191,7 @@ async function limits(page) {
         [String(Number(limit.buildLimit) + 1), false, false, false],
     ];
     for (const [count, drawn, offered, built] of cases) {
-        await build(page, count, 'K', 600000);
+        await buildAsTyped(page, count, 'K', 600000);
         const shown = await page.$eval('body', (b) => ({...b.dataset,
             offered: document.getElementById('download-mol').hasAttribute('href'),
             state: document.getElementById('state').textContent}));
@@ -176,7 +238,7 @@ async function draws(page) {
     const colours = {O: [0xff, 0x0d, 0x0d], C: [0x90, 0x90, 0x90], H: [0xff, 0xff, 0xff],
         K: [0x8f, 0x40, 0xd4]};
     for (const symbol of ['K', '']) {
-        await build(page, '6', symbol);
+        await buildAsTyped(page, '6', symbol);
         expect(await page.$eval('body', (b) => b.dataset.drawn) === 'yes', `6 ${symbol}: drawn`);
         await new Promise((r) => setTimeout(r, 300));
         const viewer = await page.$('#viewer');
@@ -201,21 +263,27 @@ async function draws(page) {
     }
 }
 
-// The MOL files of 3 to 8 oxygens, without a metal, with K and with K+, read by Open Babel and
-// RDKit (read_mol.py) as the crown ether with the metal.
+// The MOL files of 3 to 8 oxygens, without a metal and with K, and of 18-crown-6 with each spelling
+// of a metal the element rule reads, read by Open Babel and RDKit (read_mol.py) as the crown ether
+// with the metal: its element as IUPAC writes it, with the charge of its spelling, or an atom of
+// no element where the symbol names none. RDKit refuses a potassium of charge 2, which no
+// potassium ion has; Open Babel reads it as written.
 async function molFiles(page, downloads) {
     const cases = [];
     for (let n = 3; n <= 8; ++n) {
-        for (const symbol of ['', 'K']) cases.push([n, symbol]);
+        for (const symbol of ['', 'K']) cases.push([n, symbol, symbol ? `[${symbol}]` : '', 'yes']);
     }
-    cases.push([6, 'K+'], [6, 'Na']);
+    cases.push([6, 'Na', '[Na]', 'yes'], [6, 'K+', '[K+]', 'yes'], [6, 'K2+', '[K+2]', 'no'],
+        [6, 'K++', '[K+2]', 'no'], [6, 'Ca2', '[Ca+2]', 'yes'], [6, 'Fe3', '[Fe+3]', 'yes'],
+        [6, 'na', '[Na]', 'yes'], [6, 'NA', '[Na]', 'yes'], [6, 'Cl-', '[Cl-]', 'yes'],
+        [6, 'Xx', '*', 'yes'], [6, '123', '*', 'yes'], [6, 'Uue', '*', 'yes']);
     const listed = [];
-    for (const [n, symbol] of cases) {
-        await build(page, String(n), symbol);
-        const name = `crown-${n}${symbol.replace('+', 'plus')}.mol`;
+    for (const [n, symbol, smiles, rdkitReads] of cases) {
+        await buildAsTyped(page, String(n), symbol);
+        const name = `crown-${n}-${Buffer.from(symbol).toString('hex')}.mol`;
         const mol = await download(page, downloads, 'download-mol', 'model.mol');
         fs.writeFileSync(path.join(work, name), mol);
-        listed.push(`${path.join(work, name)}\t${n}\t${symbol}`);
+        listed.push(`${path.join(work, name)}\t${n}\t${symbol}\t${smiles}\t${rdkitReads}`);
     }
     fs.writeFileSync(path.join(work, 'mol-files.tsv'), listed.join('\n') + '\n');
     const read = spawnSync(python, [extra, path.join(work, 'mol-files.tsv')],
