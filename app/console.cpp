@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/output_file.hpp"
+#include "app/model_file.hpp"
 #include "app/stream_sink.hpp"
 #include "dialogue/byte_source.hpp"
 #include "dialogue/questions.hpp"
@@ -48,25 +48,25 @@ public:
     bool ready() override { return platform::input_typed_ahead(stream()); }
 };
 
-// The model's file at path, created once the count is read.
+// The model's file where target leads, created once the count is read.
 class ConsoleFiles : public RunFace {
 public:
-    explicit ConsoleFiles(const std::string& path) : path_(path) {}
+    explicit ConsoleFiles(ReplacementFile& target) : target_(target) {}
 
     void open() override {
         try {
-            file_.emplace(path_);
+            file_.emplace(target_);
         } catch (const FolderClosed& closed) {
             throw Failure(std::string(closed.what()) + std::string(kClosedFolderAdvice));
         }
-        records_.emplace(*file_, path_);
+        records_.emplace(*file_, target_.path());
     }
     ModelFiles files() override { return {&*records_, nullptr, {}}; }
     void complete() override { file_->commit(); }
 
 private:
-    const std::string& path_;
-    std::optional<OutputFile> file_;
+    ReplacementFile& target_;
+    std::optional<ModelFile> file_;
     std::optional<CoordinateFile> records_;
 };
 
@@ -89,14 +89,14 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         throw Failure("standard error is " + quoted_path(path) +
                       " itself; send the messages elsewhere");
     }
-    // Said before the first question, so that no answer is typed for a model that cannot be.
-    refuse_a_name_too_long(path);
+    // Walked before the first question, so that no answer is typed for a model that cannot be,
+    // nor at a terminal in vain.
+    ReplacementFile target(path);
     const Terminals terminals{platform::is_terminal(in), platform::is_terminal(console_stream),
                               platform::is_terminal(err), platform::is_pipe(console_stream)};
     if (terminals.input) {
-        // Said before the first question, so that no answer is typed in vain.
-        if (const std::string refusal = unwritable_folder(path); !refusal.empty()) {
-            write_message_line(err, refusal.c_str());
+        if (const std::string note = target.folder_note(); !note.empty()) {
+            write_message_line(err, note.c_str());
         }
     }
     StreamSink console_out(console_stream);
@@ -114,7 +114,7 @@ void run(std::FILE* in, std::FILE* console_stream, std::FILE* err, const std::st
         terminals.input && terminals.notes && !terminals.console && !terminals.console_piped;
     Questions questions(reader, console, notes,
                         console_policy(terminals.input, terminals.console, prompts_on_notes));
-    ConsoleFiles files(path);
+    ConsoleFiles files(target);
     std::optional<Crown> written;
     try {
         try {

@@ -1,47 +1,151 @@
-// What the platforms share inside the platform layer: the rules that read the same on every
-// system, each written once (shared.cpp).
+// What the files of the system layer share among themselves, beside what it gives (platform.hpp),
+// with the standard headers they all use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/stat.h>
+#endif
 
 namespace qbv::platform {
 
-// What follows the target's name in every hidden name qbv gives: a mark that no other program
-// puts there, so that only qbv's own files are ever taken for its leftovers.
+// What follows the target's name in every hidden name qbv gives: a mark no other program puts
+// there, so that only qbv's own files are ever taken for its leftovers.
 constexpr std::string_view kMark = "qbv-";
-// Hidden names tried before a folder counts as full of them.
-constexpr int kNameAttempts = 100;
+constexpr int kNameAttempts = 100;  // hidden names tried before a folder counts as full of them
 
-// What ends a folder in a name: '/' on POSIX; '/', '\' or a drive's ':' on Windows.
-#ifdef _WIN32
-constexpr std::string_view kFolderEnds = "/\\:";
-#else
-constexpr std::string_view kFolderEnds = "/";
-#endif
-
-// errno of the C library call that has just failed, EIO when it gave none.
-int error_or_io();
-
-// What comes before the name's last component: "" or a folder ending in one of kFolderEnds.
+int error_or_io();  // errno of the call that has just failed, EIO when it gave none
+// What comes before the name's last component: "" or a folder ending in '/' (Windows: '\', ':').
 std::string folder_prefix(const std::string& name);
-
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
-
-// 32 bits drawn at random for a hidden name (each system's: posix.cpp, windows.cpp).
-std::uint32_t random_bits();
-
-// A new hidden name for an unfinished file of target, on every system: hidden_stem(target) and
-// eight hexadecimal digits (lowercase, so that a folder that ignores letter case tells two apart
-// as one that does).
+std::uint32_t random_bits();  // each system's
+// hidden_stem(target) and eight lowercase hexadecimal digits, lowercase so that a folder that
+// ignores letter case tells two apart as one that does.
 std::string new_hidden_name(const std::string& target);
-
-// Whether entry, a name in the folder of a target whose own name is base, is a hidden name qbv
-// gives an unfinished file of that target: the stem exactly so (letter case included: another
-// case is another program's name), then eight lowercase hexadecimal digits, or six letters or
-// digits (the ending of the mkstemp-style names that qbv's files on POSIX may also carry).
+// Whether entry, beside a target named base, is a hidden name qbv gives it: the stem exactly so
+// (another case is another program's), then eight lowercase hexadecimal digits, or six letters or
+// digits (the mkstemp-style ending of qbv's files of earlier versions).
 bool is_hidden_name_of(std::string_view entry, std::string_view base);
+int close_stream(std::FILE* stream);  // 0, or the error of the last write or of the close
+
+// Each system's steps of an output file, in the order it takes them. On Windows, with no folder
+// held, no shared folders and names not counted in bytes, the first four refuse nothing.
+// Why the shared-folder rules refuse what is there: a third user's, or a file of the folder's
+// owner that the sticky bit lets only them and root replace.
+Refusal shared_rule(const Place& place);
+// Step::length where the target's name leaves no room for a hidden name beside it.
+Refusal room_for_a_hidden_name(const Place& place);
+Refusal folder_writable(const Place& place);  // Step::folder where no files may be made there
+// Nothing where the second walk, now, reached the folder and name held before; else changed, or
+// the system's ENOENT where that folder has since been removed.
+Refusal moved_since(const Place& now, const Place& before);
+int check_writable(const Place& place);  // 0 where this process may write the file there
+// Opens the pipe or device there, never through a link put there since and never waiting for a
+// reader (ENXIO where a pipe has none).
+int open_straight(const Place& place, std::FILE*& stream);
+// The unfinished file and its stream, which writes through a descriptor of its own, so that
+// closing the stream leaves the file held.
+int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream);
+// The permissions of the file the second walk found, read from that file itself, or a new file's;
+// where the file system keeps none, those it gives stay.
+int give_mode(const Unfinished& file, const Place& now);
+// Names the file where it has no name and puts it in the place of what the second walk found,
+// with no interruption between the two.
+Refusal put_in_place(Unfinished& file, const Place& now);
+
+// A file of qbv's own hidden name as it was seen, left by a run of this user that was killed.
+struct Leftover {
+    std::string name;          // its name in the folder (Windows: with the folder)
+    std::uint64_t volume = 0;  // the file system it is on
+    std::uint64_t id = 0;      // the file itself, on that file system
+};
+
+// The leftovers beside the target, looked for before the new model replaces the earlier one (so
+// that a second name of that model shows as one): regular files of qbv's own hidden name, of this
+// user, of a single link, none of this process's standard streams, no link followed.
+std::vector<Leftover> find_leftovers(const Place& place);
+// Removes, once the new model is in place, each leftover still the very file seen and of a single
+// link, that no live run holds (its lock; on Windows, it opens with no sharing).
+void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers);
+
+#ifdef _WIN32
+
+int errno_of(DWORD system_error);                   // as the errno value a message can name
+int last_errno();                                   // errno_of the call that has just failed
+std::wstring wide(const std::string& text);         // from the system's code page
+bool delete_on_close(HANDLE handle, bool deleted);  // or no longer
+// The volume and the 128-bit file id that together name one file; false for no disk file.
+bool identify(HANDLE handle, FILE_ID_INFO& id);
+bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b);
+void write_all(HANDLE handle, const char* text, std::size_t size);  // as it is, whatever fails
+bool on_console(DWORD which);  // whether the console serves the standard handle (not NUL)
+
+// The lock that the console handler, on a thread of its own, takes to end the process, so that it
+// does so only between the steps that keep a model safe.
+struct Unlock {
+    void operator()(SRWLOCK* lock) const;
+};
+using Locked = std::unique_ptr<SRWLOCK, Unlock>;
+Locked lock_out_the_handler();
+
+#else
+
+bool same_inode(const struct stat& a, const struct stat& b);  // one file system, one inode
+std::string proc_name(int fd);                                // fd, named through /proc
+const sigset_t& caught_signals();  // the ending ones neither ignored nor blocked at start
+bool ending_signal_waits();        // one of them has come while they were held back
+
+// Holds the caught signals back for its lifetime: one that comes meanwhile is handled at its end,
+// once the steps it guards are all done or all undone.
+class SignalsHeld {
+public:
+    SignalsHeld() { (void)sigprocmask(SIG_BLOCK, &caught_signals(), &before_); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { (void)sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_{};
+};
+
+// An unfinished file's hidden name and its owner, made with the file before the name exists. The
+// handler removes the name from when it is owned (just made, the caught signals held back) until
+// it is withdrawn (it is the target's now, or another's); the owner removes it when it goes. Its
+// address is its place in the handler's list: it is never copied or moved, nor allocated there.
+class HiddenName {
+public:
+    HiddenName() = default;
+    HiddenName(const HiddenName&) = delete;
+    HiddenName& operator=(const HiddenName&) = delete;
+    ~HiddenName() { remove(); }
+
+    void own(int folder, std::string name);
+    void withdraw();
+    void remove();
+    bool owned() const { return owned_; }
+    const std::string& name() const { return name_; }
+    static void remove_all();  // the handler's, async-signal-safe
+
+private:
+    std::string name_;
+    int folder_ = -1;
+    bool owned_ = false;
+    HiddenName* next_ = nullptr;  // changed only with the caught signals held back
+};
+
+#endif
 
 }  // namespace qbv::platform

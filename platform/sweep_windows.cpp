@@ -1,24 +1,15 @@
-// The leftovers of killed runs on Windows: found before the replace, deleted after it when no
-// program has them open.
-#include "platform/sweep.hpp"
-
+// The leftovers of killed runs on Windows, found before the replace and deleted after it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <aclapi.h>
 
 #include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/shared.hpp"
-#include "platform/windows.hpp"
 
 namespace qbv::platform {
 
 namespace {
-
 // Room for the user's security identifier, which is at most 68 bytes. [bytes]
 constexpr DWORD kTokenUserBytes = 256;
 
@@ -33,21 +24,20 @@ bool owned_by_this_user(HANDLE handle) {
     bool same = false;
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+        const Handle held(token);
         std::array<unsigned char, kTokenUserBytes> user{};
         DWORD size = 0;
         if (GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
                                 &size) != 0) {
             same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
         }
-        CloseHandle(token);
     }
     (void)LocalFree(descriptor);
     return same;
 }
 
-// Whether the file held by handle is the one named, not one a link of that name led to: where a
-// link is not opened as itself (Wine follows a Unix symbolic link whatever it is asked), the
-// file's own path ends in another name.
+// Whether the file held is the one named, not one a link of that name led to: where the system
+// follows a link whatever it is asked, the file's own path ends in another name.
 bool is_itself(HANDLE handle, const std::string& name) {
     std::array<wchar_t, MAX_PATH + 1> final_path{};
     const DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
@@ -61,39 +51,30 @@ bool is_itself(HANDLE handle, const std::string& name) {
            path[path.size() - own.size() - 1] == L'\\';
 }
 
-// The 64-bit number that names a file on its volume.
-std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-}
-
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-// Opens the file at name itself (a reparse point as such, never what it leads to) with access
-// and sharing as given; INVALID_HANDLE_VALUE unless it is a plain file on a disk, of this user,
-// with a single link, whose identity is then in volume and id.
-HANDLE open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
+// Opens the file at name itself (a reparse point as such) with access and sharing as given; none
+// unless it is a plain file on a disk, of this user, of a single link, then named in volume and id.
+Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
                            std::uint64_t& volume, std::uint64_t& id) {
-    const HANDLE handle =
-        CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES, sharing,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return handle;
-    }
+    Handle file(CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES,
+                            sharing, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0 &&
-        (info.dwFileAttributes & kNotAPlainFile) == 0 && info.nNumberOfLinks == 1 &&
-        is_itself(handle, name) && owned_by_this_user(handle)) {
-        volume = info.dwVolumeSerialNumber;
-        id = file_index(info);
-        return handle;
+    if (!file.held() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        GetFileInformationByHandle(file.get(), &info) == 0 ||
+        (info.dwFileAttributes & kNotAPlainFile) != 0 || info.nNumberOfLinks != 1 ||
+        !is_itself(file.get(), name) || !owned_by_this_user(file.get())) {
+        return Handle();
     }
-    CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
+    volume = info.dwVolumeSerialNumber;
+    // The 64-bit number that names the file on its volume.
+    id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return file;
 }
 
-// Whether the file held by handle is one that a standard stream of this process is open on (an
-// answers file, a trace or an error file that happens to carry a hidden name), by the identity
-// that Wine also gives the handles a program inherits.
+// Whether a standard stream of this process is open on the file held (answers, a trace or a log
+// that happens to carry a hidden name).
 bool is_a_standard_stream(HANDLE handle) {
     FILE_ID_INFO file{};
     if (!identify(handle, file)) {
@@ -107,11 +88,10 @@ bool is_a_standard_stream(HANDLE handle) {
     }
     return false;
 }
-
 }  // namespace
 
-std::vector<Leftover> find_leftovers(const Resolution& where) {
-    const std::string& target = where.target;
+std::vector<Leftover> find_leftovers(const Place& place) {
+    const std::string& target = place.target;
     std::vector<Leftover> found;
     const std::string stem = hidden_stem(target);
     WIN32_FIND_DATAA entry{};
@@ -119,6 +99,7 @@ std::vector<Leftover> find_leftovers(const Resolution& where) {
     if (search == INVALID_HANDLE_VALUE) {
         return found;
     }
+    const std::unique_ptr<void, decltype(&FindClose)> searching(search, FindClose);
     const std::string prefix = folder_prefix(target);
     const std::string base = target.substr(prefix.size());
     do {
@@ -128,34 +109,25 @@ std::vector<Leftover> find_leftovers(const Resolution& where) {
         }
         // Only looked at: shared with everyone, it disturbs no other program.
         Leftover leftover{prefix + entry.cFileName};
-        const HANDLE handle = open_own_plain_file(
+        const Handle file = open_own_plain_file(
             leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             leftover.volume, leftover.id);
-        if (handle != INVALID_HANDLE_VALUE) {
-            if (!is_a_standard_stream(handle)) {
-                found.push_back(leftover);
-            }
-            CloseHandle(handle);
+        if (file.held() && !is_a_standard_stream(file.get())) {
+            found.push_back(leftover);
         }
     } while (FindNextFileA(search, &entry) != 0);
-    (void)FindClose(search);
     return found;
 }
 
-void remove_leftovers(const Resolution& /*where*/, const std::vector<Leftover>& leftovers) {
+void remove_leftovers(const Place& /*place*/, const std::vector<Leftover>& leftovers) {
     for (const Leftover& leftover : leftovers) {
-        // With no sharing: a file that a live run, or any program, has open is not opened. It
-        // is judged and deleted through this one handle.
+        // With no sharing, which a file any program has open refuses; judged and deleted by it.
         std::uint64_t volume = 0;
         std::uint64_t id = 0;
-        const HANDLE handle = open_own_plain_file(leftover.name, DELETE, 0, volume, id);
-        if (handle == INVALID_HANDLE_VALUE) {
-            continue;
+        const Handle file = open_own_plain_file(leftover.name, DELETE, 0, volume, id);
+        if (file.held() && volume == leftover.volume && id == leftover.id) {
+            (void)delete_on_close(file.get(), true);
         }
-        if (volume == leftover.volume && id == leftover.id) {
-            (void)delete_on_close(handle, true);
-        }
-        CloseHandle(handle);
     }
 }
 

@@ -3,17 +3,18 @@
 
 tests_run=0 tests_failed=0 tests_skipped=0 checks_passed=0
 
-# Adds the tests of the CTest run in a stage's log, when it has one, to the totals, and sets
-# counted to ", N tests: P passed, F failed, S skipped (the skipped tests' names)". CTest counts
-# a skipped test among those that passed, and a disabled one not at all; both are listed after
-# its closing line as tests that did not run.
+# Adds the tests of the CTest runs in a stage's log (the Windows stage has two), when it has any,
+# to the totals, and sets counted to ", N tests: P passed, F failed, S skipped (the skipped tests'
+# names)". CTest counts a skipped test among those that passed, and a disabled one not at all;
+# both are listed after its closing line as tests that did not run.
 count_tests() {
-    local log=$1 line run failed again skipped=() name why
+    local log=$1 line run=0 failed=0 runs=0 again skipped=() name why
     counted=""
-    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" 2>/dev/null \
-        | tail -n 1) || true
-    [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]] || return 0
-    failed=${BASH_REMATCH[1]} run=${BASH_REMATCH[2]}
+    while IFS= read -r line; do
+        [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]] || continue
+        failed=$((failed + BASH_REMATCH[1])) run=$((run + BASH_REMATCH[2])) runs=$((runs + 1))
+    done < <(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" 2>/dev/null)
+    [ "$runs" -gt 0 ] || return 0
     while IFS=$'\t' read -r name why; do
         skipped+=("$name")
         if [ "$why" = Disabled ]; then run=$((run + 1)); fi
@@ -22,8 +23,8 @@ count_tests() {
     tests_failed=$((tests_failed + failed))
     tests_skipped=$((tests_skipped + ${#skipped[@]}))
     counted=", $run tests: $((run - failed - ${#skipped[@]})) passed"
-    # A test run again after a failure (the Windows suite's) reports its second result on a
-    # line without the "k/N " position.
+    # A test run again after a failure (the Windows suite's retried ones) reports its second
+    # result on a line without the "k/N " position.
     again=$(grep -cE '^ +Test +#[0-9]+: .* Passed' "$log" 2>/dev/null) || true
     if [ "${again:-0}" -gt 0 ]; then
         counted+=" ($again of them only on a second run)"

@@ -1535,13 +1535,14 @@ class OnATerminal:
     """One run of the program with all its streams on a pseudo-terminal, as typed at one."""
 
     def __init__(self, args, folder, stdout=None, fault=None, controlling=False, user=None,
-                 stderr=None):
+                 stderr=None, launcher=()):
         self.controller, terminal = pty.openpty()
         self.name = os.ttyname(terminal)
         env = dict(os.environ)
         if fault:
             env["QBV_FAIL"] = fault
-        self.process = subprocess.Popen(list(args.emulator) + [args.faulty if fault else args.qbv],
+        self.process = subprocess.Popen(list(launcher) + list(args.emulator) +
+                                        [args.faulty if fault else args.qbv],
                                         cwd=folder, stdin=terminal, env=env,
                                         stdout=terminal if stdout is None else stdout,
                                         stderr=terminal if stderr is None else stderr,
@@ -2435,6 +2436,28 @@ def changed_while_swapping(args, folder, planted, earlier=True):
     expect(found == {"elsewhere.xyz": ("file", EARLIER)}, "the folder holds %r" % found)
 
 
+def walks_of_the_path(args, folder, on_a_terminal):
+    """The path to 001.xyz is walked twice in a run, however it is started: once before the first
+    question, its place held from then on (which answers a name too long and, at a terminal, the
+    note on a folder qbv may not write in), and once as the model is put in place. Each walk starts
+    by opening the folder it is run in as a place (strace only traces the run)."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    launcher = [args.strace, "-f", "-qq", "-o", trace, "-e", "trace=openat"]
+    if on_a_terminal:
+        run = OnATerminal(args, folder, launcher=launcher)
+        run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+        run.type(b"4 y Na\n")
+        expect(run.finish() == 0, "the run at a terminal failed: %r" % run.seen[-300:])
+    else:
+        run = Qbv(args, folder, launcher=launcher)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 0, b"")
+    walks = [line for line in open(trace)
+             if re.search(r'openat\(AT_FDCWD, "\.", [^)]*O_PATH', line)]
+    expect(len(walks) == 2, "the path was walked %d times:\n%s" % (len(walks), "".join(walks)))
+    expect_sodium_model(args, model_path(folder))
+
+
 def mode_read_from_the_file(args, folder):
     """While the mode is given (strace holds fchmod at its start), 001.xyz is swapped for a link
     to a set-user-ID file: the mode is the one of the file the walk found, read from that file,
@@ -3020,6 +3043,9 @@ CASES = {
         lambda a, f: changed_while_swapping(a, f, "other_file", earlier=False),
         "native", "strace", "unsanitized"),
     "mode_read_from_the_file": Case(mode_read_from_the_file, "native", "strace", "unsanitized"),
+    **{"walked_twice_" + how: Case(lambda a, f, t=terminal: walks_of_the_path(a, f, t), "native",
+                                   "strace", "unsanitized")
+       for how, terminal in (("through_pipes", False), ("at_a_terminal", True))},
     "many_runs_with_kills": Case(many_runs_with_kills, *BOTH),
     "stalled_console_reader": Case(stalled_console_reader, *BOTH),
     "reader_gone_before_the_first_write": Case(reader_gone_before_the_first_write, *BOTH),

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/output_file.hpp"
+#include "app/model_file.hpp"
 #include "failure/failure.hpp"
 #include "support/files.hpp"
 
@@ -20,14 +20,15 @@ using test::text_mode;
 
 // The coordinate file on the disk, as the console program writes it.
 struct DiskFile {
-    explicit DiskFile(const std::string& path) : out(path), records(out, path) {}
+    explicit DiskFile(const std::string& path) : target(path), out(target), records(out, path) {}
     void write(const AtomRecord& record) { records.write(record); }
     void flush() { records.flush(); }
     void close() {
         records.flush();
         out.commit();
     }
-    OutputFile out;
+    ReplacementFile target;
+    ModelFile out;
     CoordinateFile records;
 };
 

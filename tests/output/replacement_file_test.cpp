@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -37,6 +38,13 @@ using test::text_mode;
 
 const std::string kEarlier = "earlier\n";
 const std::string kModel = "O \t1.000000 \t2.000000 \t0.000000 \n";
+
+// A replacement file for path, walked and made, as a run makes it once the count is read.
+ReplacementFile opened(std::string path) {
+    ReplacementFile file(std::move(path));
+    (void)file.open();
+    return file;
+}
 
 void write(const ReplacementFile& file, const std::string& text) {
     ASSERT_GE(std::fputs(text.c_str(), file.stream()), 0);
@@ -71,7 +79,7 @@ TEST(ReplacementFile, ReplacesAnEarlierFileOnlyWhenCommitted) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "an earlier model, much longer than the new one\n");
     {
-        ReplacementFile file((dir / "001.xyz").string());
+        ReplacementFile file = opened((dir / "001.xyz").string());
         write(file, kModel);
         ASSERT_EQ(std::fflush(file.stream()), 0);
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "an earlier model, much longer than the new one\n");
@@ -88,7 +96,7 @@ TEST(ReplacementFile, UncommittedLeavesTheEarlierFileAndNothingElse) {
             test::write_bytes(dir / "001.xyz", kEarlier);
         }
         {
-            ReplacementFile file((dir / "001.xyz").string());
+            ReplacementFile file = opened((dir / "001.xyz").string());
             write(file, kModel);
         }
         EXPECT_EQ(names_in(dir.path()),
@@ -102,7 +110,7 @@ TEST(ReplacementFile, UncommittedLeavesTheEarlierFileAndNothingElse) {
 TEST(ReplacementFile, MissingFolderIsReportedWithTheFileName) {
     ScratchDir dir;
     const std::string path = (dir / "no-such-folder" / "001.xyz").string();
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(path); }),
               "cannot create a temporary file beside '" + path + "': no such file or directory");
 }
 
@@ -110,7 +118,7 @@ TEST(ReplacementFile, FolderInThePlaceOfTheFileIsRefused) {
     ScratchDir dir;
     fs::create_directory(dir / "001.xyz");
     const std::string path = (dir / "001.xyz").string();
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(path); }),
               "cannot create '" + path + "': is a directory");
     EXPECT_TRUE(fs::is_directory(dir / "001.xyz"));
 }
@@ -140,7 +148,7 @@ TEST(ReplacementFile, EachFailingStepLeavesTheEarlierModelAndNothingElse) {
         {
             const Injected injected(c.call, c.call == Call::create ? EACCES : EIO);
             EXPECT_EQ(failure_of([] {
-                          ReplacementFile file("001.xyz");
+                          ReplacementFile file = opened("001.xyz");
                           write(file, kModel);
                           file.commit();
                       }),
@@ -160,7 +168,7 @@ TEST(ReplacementFile, FailedCloseOfADeviceIsAFailedWrite) {
     fs::create_symlink("/dev/null", dir / "001.xyz");
     const Injected injected(Call::close, EIO);
     EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file((dir / "001.xyz").string());
+                  ReplacementFile file = opened((dir / "001.xyz").string());
                   write(file, kModel);
                   file.commit();
               }),
@@ -181,7 +189,7 @@ TEST(ReplacementFile, SocketIsRefusedWithTheSystemsReason) {
     ASSERT_LT(name.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(name); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(name); }),
               "cannot create '" + name + "': no such device or address");
     (void)::close(listener);
     EXPECT_EQ(fs::status(dir / "001.xyz").type(), fs::file_type::socket);
@@ -194,9 +202,9 @@ void interrupted_with_two_files_and_a_device(const fs::path& dir, int placed, bo
     platform::catch_interruptions("qbv: interrupted\n");
     platform::inject_failure(Call::nameless, EOPNOTSUPP);
     try {
-        ReplacementFile first((dir / "001.xyz").string());
-        ReplacementFile second((dir / "002.xyz").string());
-        ReplacementFile device((dir / "null.xyz").string());
+        ReplacementFile first = opened((dir / "001.xyz").string());
+        ReplacementFile second = opened((dir / "002.xyz").string());
+        ReplacementFile device = opened((dir / "null.xyz").string());
         if (names_in(dir).size() != 4) {
             std::_Exit(3);
         }
@@ -246,7 +254,7 @@ TEST(ReplacementFile, KnowsEveryUnfinishedFileAndEndsTheRunWhateverIsDone) {
 TEST(ReplacementFile, UnfinishedModelHasNoNameWhereTheSystemAllowsIt) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", kEarlier);
-    ReplacementFile file((dir / "001.xyz").string());
+    ReplacementFile file = opened((dir / "001.xyz").string());
     write(file, kModel);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     file.commit();
@@ -269,7 +277,7 @@ TEST(ReplacementFile, HiddenNameWhereTheFileSystemHasNoNamelessFiles) {
         test::write_bytes(dir / "001.xyz", kEarlier);
         {
             const Injected nameless_refused(Call::nameless, refusal);
-            ReplacementFile file((dir / "001.xyz").string());
+            ReplacementFile file = opened((dir / "001.xyz").string());
             write(file, kModel);
             const std::vector<std::string> names = names_in(dir.path());
             ASSERT_EQ(names.size(), 2U);
@@ -292,7 +300,7 @@ TEST(ReplacementFile, FailedNamelessCreationIsReported) {
     test::write_bytes(dir / "001.xyz", kEarlier);
     const std::string path = (dir / "001.xyz").string();
     const Injected no_room(Call::nameless, ENOSPC);
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(path); }),
               "cannot create a temporary file beside '" + path + "': no space left on device");
     EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
@@ -303,7 +311,7 @@ TEST(ReplacementFile, MissingFolderIsReportedWithoutNamelessFilesToo) {
     ScratchDir dir;
     const std::string path = (dir / "no-such-folder" / "001.xyz").string();
     const Injected nameless_refused(Call::nameless, EOPNOTSUPP);
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(path); }),
               "cannot create a temporary file beside '" + path + "': no such file or directory");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 }
@@ -327,7 +335,7 @@ TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
         ScratchDir dir;
         const mode_t saved = umask(c.umask_bits);
         {
-            ReplacementFile file((dir / "001.xyz").string());
+            ReplacementFile file = opened((dir / "001.xyz").string());
             file.commit();
         }
         umask(saved);
@@ -336,7 +344,7 @@ TEST(ReplacementFile, PermissionsAreThoseOfTheMomentOfReplacing) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", kEarlier);
     ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 0644), 0);
-    ReplacementFile file((dir / "001.xyz").string());
+    ReplacementFile file = opened((dir / "001.xyz").string());
     ASSERT_EQ(::chmod((dir / "001.xyz").c_str(), 02604), 0);
     file.commit();
     EXPECT_EQ(mode_of(dir / "001.xyz"), 0604U);
@@ -395,7 +403,7 @@ TEST(ReplacementFile, ChangedWhileWritingIsLeftAsItIs) {
         const fs::path saved = fs::current_path();
         fs::current_path(dir.path());
         const std::string message = failure_of([&] {
-            ReplacementFile file("001.xyz");
+            ReplacementFile file = opened("001.xyz");
             write(file, kModel);
             c.change(dir);
             file.commit();
@@ -419,7 +427,7 @@ TEST(ReplacementFile, ALinkIsJudgedByWhereItLeads) {
     fs::create_symlink("one", dir / "models");
     fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
     {
-        ReplacementFile file((dir / "001.xyz").string());
+        ReplacementFile file = opened((dir / "001.xyz").string());
         write(file, kModel);
         fs::remove(dir / "001.xyz");
         fs::create_symlink(fs::path(".") / "one" / "." / "crown.xyz", dir / "001.xyz");
@@ -427,7 +435,7 @@ TEST(ReplacementFile, ALinkIsJudgedByWhereItLeads) {
     }
     EXPECT_EQ(read_bytes(dir / "one" / "crown.xyz"), text_mode(kModel));
     EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file((dir / "001.xyz").string());
+                  ReplacementFile file = opened((dir / "001.xyz").string());
                   write(file, kModel);
                   fs::remove(dir / "001.xyz");
                   fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
@@ -449,7 +457,7 @@ TEST(ReplacementFile, FolderRemovedWhileWritingIsReportedWithTheSystemsReason) {
     fs::create_directory(dir / "models");
     const std::string path = (dir / "models" / "001.xyz").string();
     EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file(path);
+                  ReplacementFile file = opened(path);
                   write(file, kModel);
                   fs::remove(dir / "models");
                   file.commit();
@@ -465,7 +473,7 @@ TEST(ReplacementFile, LinkThroughAFileIsRefusedAtOnce) {
     test::write_bytes(dir / "crown.xyz", kEarlier);
     fs::create_symlink(fs::path("crown.xyz") / "001.xyz", dir / "001.xyz");
     const std::string path = (dir / "001.xyz").string();
-    EXPECT_EQ(failure_of([&] { ReplacementFile file(path); }),
+    EXPECT_EQ(failure_of([&] { ReplacementFile file = opened(path); }),
               "cannot create '" + path + "': not a directory");
     EXPECT_EQ(read_bytes(dir / "crown.xyz"), kEarlier);
 }
@@ -483,7 +491,7 @@ TEST(ReplacementFile, ANameWithNoRoomForAHiddenNameBesideIt) {
             test::write_bytes(path, kEarlier);
         }
         const std::string refusal = failure_of([&] {
-            ReplacementFile file(path);
+            ReplacementFile file = opened(path);
             write(file, kModel);
             file.commit();
         });
@@ -507,7 +515,7 @@ TEST(ReplacementFile, ANameWithNoRoomForAHiddenNameBesideIt) {
 // after the commit stays open once the replacement file is gone.
 TEST(ReplacementFile, CommittedFileLeavesOtherFilesOpen) {
     ScratchDir dir;
-    auto file = std::make_unique<ReplacementFile>((dir / "001.xyz").string());
+    auto file = std::make_unique<ReplacementFile>(opened((dir / "001.xyz").string()));
     write(*file, kModel);
     file->commit();
     std::FILE* other = std::fopen((dir / "other.txt").c_str(), "w");
@@ -529,7 +537,7 @@ TEST(ReplacementFile, MadeReadOnlyWhileWritingIsRefused) {
     test::write_bytes(dir / "001.xyz", kEarlier);
     const std::string path = (dir / "001.xyz").string();
     EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file(path);
+                  ReplacementFile file = opened(path);
                   write(file, kModel);
                   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
                   file.commit();
@@ -556,7 +564,7 @@ TEST(ReplacementFile, LinkChainsUpToTheSystemsLimit) {
         const fs::path saved = fs::current_path();
         fs::current_path(dir.path());
         const std::string message = failure_of([] {
-            ReplacementFile file("001.xyz");
+            ReplacementFile file = opened("001.xyz");
             write(file, kModel);
             file.commit();
         });
@@ -580,12 +588,12 @@ TEST(ReplacementFile, LinkStaysALinkAndItsTargetIsReplaced) {
     test::write_bytes(dir / "models" / "crown.xyz", kEarlier);
     fs::create_symlink(fs::path("models") / "crown.xyz", dir / "001.xyz");
     {
-        ReplacementFile unfinished((dir / "001.xyz").string());
+        ReplacementFile unfinished = opened((dir / "001.xyz").string());
         write(unfinished, kModel);
     }
     EXPECT_EQ(read_bytes(dir / "models" / "crown.xyz"), kEarlier);
     {
-        ReplacementFile file((dir / "001.xyz").string());
+        ReplacementFile file = opened((dir / "001.xyz").string());
         write(file, kModel);
         file.commit();
     }

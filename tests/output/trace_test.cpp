@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/output_file.hpp"
+#include "app/model_file.hpp"
 #include "app/stream_sink.hpp"
 #include "output/coordinate_file.hpp"
 #include "support/files.hpp"
@@ -80,7 +80,8 @@ TEST(WriteTrace, SharesEachCarbonNumberWithTheFile) {
     std::FILE* stream = std::fopen((dir / "trace.txt").string().c_str(), "wb");
     ASSERT_NE(stream, nullptr);
     {
-        OutputFile file_out((dir / "001.xyz").string());
+        ReplacementFile target((dir / "001.xyz").string());
+        ModelFile file_out(target);
         CoordinateFile file(file_out, (dir / "001.xyz").string());
         StreamSink console_out(stream);
         TextSink console(console_out);
@@ -118,7 +119,8 @@ TEST(WriteTrace, EachEdgeCaseAlone) {
         ASSERT_NE(stream, nullptr);
         BridgeHydrogens h{};
         {
-            OutputFile file_out((dir / "001.xyz").string());
+            ReplacementFile target((dir / "001.xyz").string());
+            ModelFile file_out(target);
             CoordinateFile file(file_out, (dir / "001.xyz").string());
             StreamSink console_out(stream);
             TextSink console(console_out);
@@ -145,7 +147,8 @@ TEST(WriteTrace, PairOfTheLongestSymbolKeepsItsTexts) {
     const BridgeCarbons& c = kCarbonCases[0].carbons;
     BridgeHydrogens h{};
     {
-        OutputFile file_out((dir / "001.xyz").string());
+        ReplacementFile target((dir / "001.xyz").string());
+        ModelFile file_out(target);
         CoordinateFile file(file_out, (dir / "001.xyz").string());
         StreamSink console_out(stream);
         TextSink console(console_out);

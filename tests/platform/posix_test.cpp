@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "platform/faults.hpp"
-#include "platform/interruptions_posix.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix.hpp"
+#include "platform/shared.hpp"
 #include "support/files.hpp"
 
 namespace qbv::platform {
@@ -41,19 +40,17 @@ uid_t uid_of(const char* user) {
     return entry != nullptr ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
-// Where a model for path lands, as a run finds it: its folder held for this object's lifetime.
-struct Held {
-    explicit Held(const std::string& path) { EXPECT_EQ(resolve(path, where), 0) << path; }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { let_go(where); }
-    Resolution where;
-};
+// Where a model for path lands, as a run finds it, its folder held for the place's lifetime.
+Place walked(const std::string& path) {
+    Place place;
+    EXPECT_FALSE(walk(path, place)) << path;
+    return place;
+}
 
 // Another run's sweep beside target, from its look before the rename to its removals after.
 void sweep_beside(const std::string& target) {
-    const Held other(target);
-    remove_leftovers(other.where, find_leftovers(other.where));
+    const Place other = walked(target);
+    remove_leftovers(other, find_leftovers(other));
 }
 
 // What the sweep leaves and what it takes. It takes only files with qbv's own mark that are
@@ -102,11 +99,11 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersUnheldFilesWithQbvsOwnName) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    const Held place((dir / "001.xyz").string());
-    const std::vector<Leftover> found = find_leftovers(place.where);
+    const Place place = walked((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(place);
     test::write_bytes(dir / "new.xyz", "the new model\n");
     fs::rename(dir / "new.xyz", dir / "001.xyz");
-    remove_leftovers(place.where, found);
+    remove_leftovers(place, found);
     (void)::close(held);
 
     std::sort(kept.begin(), kept.end());
@@ -129,11 +126,11 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
         ScratchDir dir;
         const std::string target = (dir / "001.xyz").string();
         inject_failure(Call::nameless, create_fault);
-        Replacement replacement;
-        ASSERT_EQ(replacement.open(target).step, Step::none);
+        OutputFile file(target);
+        ASSERT_EQ(file.open().step, Step::none);
         inject_failure(Call::nameless, 0);
         EXPECT_EQ(names_in(dir.path()).size(), create_fault == 0 ? 0U : 1U);
-        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+        ASSERT_GE(std::fputs("O\n", file.stream()), 0);
         sweep_beside(target);
         int sweeps = 0;
         for (const Call step : steps) {
@@ -142,7 +139,7 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
                 ++sweeps;
             });
         }
-        const Outcome outcome = replacement.commit();
+        const Refusal outcome = file.commit();
         for (const Call step : steps) {
             before_call(step, {});
         }
@@ -154,8 +151,7 @@ TEST(SweepLeftovers, SparesTheFileOfALiveRunAtEveryStep) {
 }
 
 TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
-    const Held held("/no-such-folder/001.xyz");
-    EXPECT_TRUE(find_leftovers(held.where).empty());
+    EXPECT_TRUE(find_leftovers(walked("/no-such-folder/001.xyz")).empty());
 }
 
 // A leftover is removed only while its name still leads to the file that was seen: one put in
@@ -163,13 +159,13 @@ TEST(SweepLeftovers, AFolderThatCannotBeReadIsLeftAlone) {
 TEST(SweepLeftovers, AFilePutInALeftoversPlaceSinceItWasSeenStays) {
     ScratchDir dir;
     test::write_bytes(dir / ".001.xyz.qbv-abcdef", "left by a run that was killed");
-    const Held held((dir / "001.xyz").string());
-    const std::vector<Leftover> found = find_leftovers(held.where);
+    const Place place = walked((dir / "001.xyz").string());
+    const std::vector<Leftover> found = find_leftovers(place);
     ASSERT_EQ(found.size(), 1U);
     // Written beside and renamed over it, so that it cannot be given the number of the one seen.
     test::write_bytes(dir / "new", kOthers);
     fs::rename(dir / "new", dir / ".001.xyz.qbv-abcdef");
-    remove_leftovers(held.where, found);
+    remove_leftovers(place, found);
     EXPECT_EQ(read_bytes(dir / ".001.xyz.qbv-abcdef"), kOthers);
 }
 
@@ -181,11 +177,11 @@ TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
         ScratchDir dir;
         {
             inject_failure(Call::nameless, create_fault);
-            Replacement replacement;
-            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            OutputFile file((dir / "001.xyz").string());
+            ASSERT_EQ(file.open().step, Step::none);
             inject_failure(Call::nameless, 0);
             // A second open of the same file, as another run's sweep makes it.
-            const int other = ::open(proc_name(fileno(replacement.stream())).c_str(), O_RDONLY);
+            const int other = ::open(proc_name(fileno(file.stream())).c_str(), O_RDONLY);
             ASSERT_GE(other, 0);
             EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << create_fault;
             EXPECT_EQ(errno, EWOULDBLOCK) << create_fault;
@@ -195,53 +191,58 @@ TEST(CreateUnfinished, TheFileIsHeldFromTheStart) {
     }
 }
 
-// The handler keeps the hidden names of as many unfinished files at once as it has slots, each
-// made before any signal can come: one more is refused rather than made where an interruption
-// could not remove it, and leaves nothing behind; once one is thrown away its slot serves again.
-TEST(CreateUnfinished, HiddenNamesUpToTheHandlersSlotsAndNoMore) {
-    ScratchDir dir;
-    const std::string target = (dir / "001.xyz").string();
+// Six unfinished files under hidden names at once, more than a run makes, one of them thrown away
+// from the middle of the handler's list and one more made after it; then an interruption.
+void interrupted_with_many_named_files(const fs::path& dir) {
+    catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
-    std::vector<std::unique_ptr<Replacement>> open;
-    for (std::size_t made = 0; made < kUnfinishedNames; ++made) {
-        open.push_back(std::make_unique<Replacement>());
-        EXPECT_EQ(open.back()->open(target).step, Step::none) << made;
+    std::vector<std::unique_ptr<OutputFile>> files;
+    for (int made = 0; made < 7; ++made) {
+        files.push_back(std::make_unique<OutputFile>((dir / "001.xyz").string()));
+        if (files.back()->open()) {
+            std::_Exit(3);
+        }
+        if (made == 5) {
+            files.erase(files.begin() + 2);
+        }
     }
-    const std::vector<std::string> named = names_in(dir.path());
-    EXPECT_EQ(named.size(), kUnfinishedNames);
-    {
-        Replacement one_more;
-        const Outcome refused = one_more.open(target);
-        EXPECT_EQ(refused.step, Step::create);
-        EXPECT_EQ(refused.error, ENAMETOOLONG);
-        EXPECT_EQ(names_in(dir.path()), named);
+    if (names_in(dir).size() != 1 + files.size()) {
+        std::_Exit(4);
     }
-    EXPECT_EQ(names_in(dir.path()), named);
-    open.pop_back();
-    Replacement in_a_freed_slot;
-    EXPECT_EQ(in_a_freed_slot.open(target).step, Step::none);
-    EXPECT_EQ(names_in(dir.path()).size(), kUnfinishedNames);
-    inject_failure(Call::nameless, 0);
+    (void)raise(SIGTERM);
+    std::_Exit(0);
 }
 
-TEST(Resolve, FollowsEachLinkFromTheFolderItLiesIn) {
+// The handler knows the hidden name of every unfinished file of the run at once, however many, one
+// more never refused: each is known from the moment it exists until it is gone, and the handler
+// removes them all, and nothing else.
+TEST(CreateUnfinished, TheHandlerKnowsEveryHiddenNameAtOnce) {
+    ScratchDir dir;
+    test::write_bytes(dir / "001.xyz", "earlier\n");
+    EXPECT_EXIT(interrupted_with_many_named_files(dir.path()), testing::KilledBySignal(SIGTERM),
+                "^qbv: interrupted\n$");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), "earlier\n");
+}
+
+TEST(Walk, FollowsEachLinkFromTheFolderItLiesIn) {
     ScratchDir dir;
     fs::create_directories(dir / "models" / "old");
     test::write_bytes(dir / "models" / "old" / "crown.xyz", "x");
     fs::create_symlink(fs::path("old") / "crown.xyz", dir / "models" / "latest.xyz");
     fs::create_symlink(fs::path("models") / "latest.xyz", dir / "001.xyz");
     fs::create_symlink(dir / "001.xyz", dir / "absolute.xyz");
-    Resolution where;
-    EXPECT_EQ(resolve((dir / "absolute.xyz").string(), where), 0);
-    EXPECT_EQ(fs::path(where.target), dir / "models" / "old" / "crown.xyz");
-    EXPECT_EQ(where.kind, FileKind::regular);
-    EXPECT_EQ(resolve((dir / "plain.xyz").string(), where), 0);
-    EXPECT_EQ(fs::path(where.target), dir / "plain.xyz");
-    EXPECT_EQ(where.kind, FileKind::absent);
+    Place place;
+    EXPECT_FALSE(walk((dir / "absolute.xyz").string(), place));
+    EXPECT_EQ(fs::path(place.target), dir / "models" / "old" / "crown.xyz");
+    EXPECT_EQ(place.kind, FileKind::regular);
+    EXPECT_FALSE(walk((dir / "plain.xyz").string(), place));
+    EXPECT_EQ(fs::path(place.target), dir / "plain.xyz");
+    EXPECT_EQ(place.kind, FileKind::absent);
 }
 
 // 40 links are followed, as the system follows them; the 41st is a loop.
-TEST(Resolve, FollowsFortyLinksAndNoMore) {
+TEST(Walk, FollowsFortyLinksAndNoMore) {
     for (const int links : {40, 41}) {
         ScratchDir dir;
         test::write_bytes(dir / "end.xyz", "x");
@@ -251,14 +252,14 @@ TEST(Resolve, FollowsFortyLinksAndNoMore) {
             fs::create_symlink(next, dir / name);
             next = name;
         }
-        Resolution where;
-        EXPECT_EQ(resolve((dir / "001.xyz").string(), where), links == 40 ? 0 : ELOOP) << links;
+        Place place;
+        EXPECT_EQ(walk((dir / "001.xyz").string(), place).error, links == 40 ? 0 : ELOOP) << links;
     }
 }
 
 // Links that lead back to themselves end as a loop, as the system ends them, and not in a run
 // that never ends; the alarm ends the child that does not.
-TEST(Resolve, ALinkLoopIsALoop) {
+TEST(Walk, ALinkLoopIsALoop) {
     ScratchDir dir;
     fs::create_symlink("002.xyz", dir / "001.xyz");
     fs::create_symlink("001.xyz", dir / "002.xyz");
@@ -267,38 +268,34 @@ TEST(Resolve, ALinkLoopIsALoop) {
         {
             constexpr unsigned kSecondsAllowed = 10;  // [s]
             (void)alarm(kSecondsAllowed);
-            Resolution where;
-            std::_Exit(resolve(path, where) == ELOOP ? 0 : 1);
+            Place place;
+            std::_Exit(walk(path, place).error == ELOOP ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
 
 // Where the model lands is the folder itself and the name in it, not the text that leads there:
 // "./crown.xyz" and "crown.xyz" are one place, and a folder link turned elsewhere is another.
-TEST(Resolve, PlacesAreComparedByWhatTheyLeadTo) {
+TEST(Walk, PlacesAreComparedByWhatTheyLeadTo) {
     ScratchDir dir;
     fs::create_directories(dir / "one");
     fs::create_directories(dir / "two");
     fs::create_symlink("one", dir / "models");
     fs::create_symlink("./crown.xyz", dir / "001.xyz");
     fs::create_symlink(fs::path("models") / "crown.xyz", dir / "latest.xyz");
-    Resolution dotted;
-    Resolution plain;
-    ASSERT_EQ(resolve((dir / "001.xyz").string(), dotted), 0);
-    ASSERT_EQ(resolve((dir / "crown.xyz").string(), plain), 0);
-    EXPECT_FALSE(dotted.landing.empty());
-    EXPECT_EQ(dotted.landing, plain.landing);
-    Resolution before;
-    Resolution after;
-    ASSERT_EQ(resolve((dir / "latest.xyz").string(), before), 0);
+    const Place dotted = walked((dir / "001.xyz").string());
+    const Place plain = walked((dir / "crown.xyz").string());
+    EXPECT_TRUE(dotted.folder.held());
+    EXPECT_FALSE(moved_since(dotted, plain));
+    const Place before = walked((dir / "latest.xyz").string());
     fs::remove(dir / "models");
     fs::create_symlink("two", dir / "models");
-    ASSERT_EQ(resolve((dir / "latest.xyz").string(), after), 0);
+    const Place after = walked((dir / "latest.xyz").string());
     EXPECT_EQ(before.target, after.target);
-    EXPECT_NE(before.landing, after.landing);
+    EXPECT_EQ(moved_since(after, before).step, Step::changed);
 }
 
-TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
+TEST(Walk, TellsFilesFoldersPipesDevicesAndNothingApart) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -315,15 +312,15 @@ TEST(Resolve, TellsFilesFoldersPipesDevicesAndNothingApart) {
                  {"/dev/null", FileKind::other},
                  {dir / "none", FileKind::absent}};
     for (const auto& c : cases) {
-        Resolution where;
-        EXPECT_EQ(resolve(c.path.string(), where), 0) << c.path;
-        EXPECT_EQ(where.kind, c.kind) << c.path;
+        Place place;
+        EXPECT_FALSE(walk(c.path.string(), place)) << c.path;
+        EXPECT_EQ(place.kind, c.kind) << c.path;
     }
 }
 
 // A link into /proc that names no path: to a pipe (as /dev/stdout on a pipe does) it is a pipe
 // written straight; to a file that has no name any more it is refused.
-TEST(Resolve, LinksThatNameNoPath) {
+TEST(Walk, LinksThatNameNoPath) {
     ScratchDir dir;
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
@@ -335,10 +332,12 @@ TEST(Resolve, LinksThatNameNoPath) {
     // The name /proc gives the file that is gone, taken by another file: not the one it leads to.
     test::write_bytes(dir / "gone (deleted)", kOthers);
     fs::create_symlink("/proc/self/fd/" + std::to_string(gone), dir / "to-gone.xyz");
-    Resolution where;
-    EXPECT_EQ(resolve((dir / "to-pipe.xyz").string(), where), 0);
-    EXPECT_EQ(where.kind, FileKind::pipe);
-    EXPECT_EQ(resolve((dir / "to-gone.xyz").string(), where), ENXIO);
+    Place place;
+    EXPECT_FALSE(walk((dir / "to-pipe.xyz").string(), place));
+    EXPECT_EQ(place.kind, FileKind::pipe);
+    const Refusal gone_refused = walk((dir / "to-gone.xyz").string(), place);
+    EXPECT_EQ(gone_refused.step, Step::no_file_name);
+    EXPECT_EQ(fs::path(gone_refused.name), dir / "gone (deleted)");
     EXPECT_EQ(read_bytes(dir / "gone (deleted)"), kOthers);
     (void)::close(gone);
     (void)::close(ends[0]);
@@ -349,7 +348,15 @@ TEST(Resolve, LinksThatNameNoPath) {
 // is followed and a file replaced only when it belongs to this user or to the folder's owner, as
 // the kernel's protected_symlinks and protected_regular rules have it; elsewhere always. root is
 // held to the same rules, so the table runs as root, which may give files to others.
-TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
+// What the shared-folder rules say of the place path leads to: the walk's refusal of a link met on
+// the way, or the rules' refusal of what is at its end.
+Refusal by_the_shared_rules(const std::string& path) {
+    Place place;
+    const Refusal refused = walk(path, place);
+    return refused ? refused : shared_rule(place);
+}
+
+TEST(Walk, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give files to other users";
     }
@@ -359,14 +366,19 @@ TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
         mode_t folder_mode;
         uid_t link_owner;  // of 001.xyz -> crown.xyz
         uid_t file_owner;  // of crown.xyz
-        SharedRefusal refusal;
+        Step refusal;
     } cases[] = {
-        {01777, third, 0, SharedRefusal::link},     {01777, owner, 0, SharedRefusal::none},
-        {01777, 0, 0, SharedRefusal::none},         {01777, 0, third, SharedRefusal::file},
-        {01777, 0, owner, SharedRefusal::none},     {01770, third, 0, SharedRefusal::link},
-        {01770, 0, third, SharedRefusal::file},     {01757, third, 0, SharedRefusal::link},
-        {01757, 0, third, SharedRefusal::file},     {0777, third, third, SharedRefusal::none},
-        {01755, third, third, SharedRefusal::none},
+        {01777, third, 0, Step::shared_link},
+        {01777, owner, 0, Step::none},
+        {01777, 0, 0, Step::none},
+        {01777, 0, third, Step::shared_file},
+        {01777, 0, owner, Step::none},
+        {01770, third, 0, Step::shared_link},
+        {01770, 0, third, Step::shared_file},
+        {01757, third, 0, Step::shared_link},
+        {01757, 0, third, Step::shared_file},
+        {0777, third, third, Step::none},
+        {01755, third, third, Step::none},
     };
     for (const auto& c : cases) {
         ScratchDir scratch;
@@ -378,21 +390,20 @@ TEST(Resolve, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
         ASSERT_EQ(::chown((dir / "crown.xyz").c_str(), c.file_owner, 0), 0);
         fs::create_symlink("crown.xyz", dir / "001.xyz");
         ASSERT_EQ(::lchown((dir / "001.xyz").c_str(), c.link_owner, 0), 0);
-        Resolution where;
-        EXPECT_EQ(resolve((dir / "001.xyz").string(), where), 0);
-        EXPECT_EQ(where.refusal, c.refusal) << std::oct << c.folder_mode << std::dec << " link "
-                                            << c.link_owner << " file " << c.file_owner;
-        const fs::path refused = c.refusal == SharedRefusal::link ? "001.xyz" : "crown.xyz";
-        if (c.refusal != SharedRefusal::none) {
-            EXPECT_EQ(fs::path(where.refused), dir / refused);
-            EXPECT_EQ(fs::path(where.shared_folder), dir / "");
+        const Refusal refused = by_the_shared_rules((dir / "001.xyz").string());
+        EXPECT_EQ(refused.step, c.refusal) << std::oct << c.folder_mode << std::dec << " link "
+                                           << c.link_owner << " file " << c.file_owner;
+        const fs::path named = c.refusal == Step::shared_link ? "001.xyz" : "crown.xyz";
+        if (c.refusal != Step::none) {
+            EXPECT_EQ(fs::path(refused.name), dir / named);
+            EXPECT_EQ(fs::path(refused.folder), dir / "");
         }
     }
 }
 
 // A link among the folders on the way is judged as the last one is: in a shared folder, a third
 // user's link to a folder is not followed, root held to it too; the runner's own is.
-TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
+TEST(Walk, LinksAmongTheFoldersAreJudgedToo) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root, to give links to other users";
     }
@@ -407,14 +418,15 @@ TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
         fs::create_symlink(fs::path("..") / "elsewhere", dir / "sub");
         ASSERT_EQ(::lchown((dir / "sub").c_str(), link_owner, 0), 0);
         fs::create_symlink(fs::path("sub") / "real.xyz", dir / "001.xyz");
-        const Held held((dir / "001.xyz").string());
-        EXPECT_EQ(held.where.refusal, link_owner == 0 ? SharedRefusal::none : SharedRefusal::link);
+        Place place;
+        const Refusal refused = walk((dir / "001.xyz").string(), place);
+        EXPECT_EQ(refused.step, link_owner == 0 ? Step::none : Step::shared_link);
         if (link_owner != 0) {
-            EXPECT_EQ(fs::path(held.where.refused), dir / "sub");
-            EXPECT_EQ(fs::path(held.where.shared_folder), dir / "");
+            EXPECT_EQ(fs::path(refused.name), dir / "sub");
+            EXPECT_EQ(fs::path(refused.folder), dir / "");
         } else {
-            EXPECT_EQ(held.where.name, "real.xyz");
-            EXPECT_EQ(held.where.kind, FileKind::regular);
+            EXPECT_EQ(place.name, "real.xyz");
+            EXPECT_EQ(place.kind, FileKind::regular);
         }
     }
 }
@@ -422,22 +434,22 @@ TEST(Resolve, LinksAmongTheFoldersAreJudgedToo) {
 // Every step after the walk acts in the folder it holds, not on the path again: a folder moved
 // away between the walk and the creation receives the unfinished file, and nothing appears where
 // its name was; the second walk then no longer reaches that folder, and the model is put nowhere.
-TEST(Resolve, LaterStepsActInTheFolderHeld) {
+TEST(Walk, LaterStepsActInTheFolderHeld) {
     ScratchDir dir;
     fs::create_directory(dir / "models");
     test::write_bytes(dir / "models" / "001.xyz", "earlier\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
     before_call(Call::create, [&] { fs::rename(dir / "models", dir / "moved"); });
     {
-        Replacement replacement;
-        const Outcome opened = replacement.open((dir / "models" / "001.xyz").string());
+        OutputFile file((dir / "models" / "001.xyz").string());
+        const Refusal opened = file.open();
         before_call(Call::create, {});
         inject_failure(Call::nameless, 0);
         ASSERT_EQ(opened.step, Step::none);
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
         EXPECT_EQ(names_in(dir / "moved").size(), 2U);
-        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
-        EXPECT_EQ(replacement.commit().step, Step::changed);
+        ASSERT_GE(std::fputs("O\n", file.stream()), 0);
+        EXPECT_EQ(file.commit().step, Step::changed);
     }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"moved"});
     EXPECT_EQ(names_in(dir / "moved"), std::vector<std::string>{"001.xyz"});
@@ -446,27 +458,27 @@ TEST(Resolve, LaterStepsActInTheFolderHeld) {
 
 // The walk ends holding what is at the target, as a place that opens nothing, and knows who it
 // is: the file itself, not a link to it.
-TEST(Resolve, HoldsTheFileFoundThere) {
+TEST(Walk, HoldsTheFileFoundThere) {
     ScratchDir dir;
     test::write_bytes(dir / "crown.xyz", "x");
     fs::create_symlink("crown.xyz", dir / "001.xyz");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct stat crown {};
     ASSERT_EQ(::lstat((dir / "crown.xyz").c_str(), &crown), 0);
-    const Held file((dir / "001.xyz").string());
-    EXPECT_EQ(file.where.device, crown.st_dev);
-    EXPECT_EQ(file.where.inode, crown.st_ino);
+    const Place file = walked((dir / "001.xyz").string());
+    EXPECT_EQ(file.device, crown.st_dev);
+    EXPECT_EQ(file.inode, crown.st_ino);
     struct stat held {};
-    ASSERT_EQ(fstat(static_cast<int>(file.where.file), &held), 0);
+    ASSERT_EQ(fstat(file.file.get(), &held), 0);
     EXPECT_TRUE(same_inode(held, crown));
-    EXPECT_EQ(fcntl(static_cast<int>(file.where.file), F_GETFL) & O_PATH, O_PATH);
+    EXPECT_EQ(fcntl(file.file.get(), F_GETFL) & O_PATH, O_PATH);
     // A pipe held so is not opened: no reader is waited for, no writer let in.
-    const Held pipe((dir / "fifo").string());
-    EXPECT_EQ(pipe.where.kind, FileKind::pipe);
-    EXPECT_GE(pipe.where.file, 0);
-    const Held nothing((dir / "none.xyz").string());
-    EXPECT_EQ(nothing.where.file, -1);
-    EXPECT_EQ(nothing.where.inode, 0U);
+    const Place pipe = walked((dir / "fifo").string());
+    EXPECT_EQ(pipe.kind, FileKind::pipe);
+    EXPECT_TRUE(pipe.file.held());
+    const Place nothing = walked((dir / "none.xyz").string());
+    EXPECT_FALSE(nothing.file.held());
+    EXPECT_EQ(nothing.inode, 0U);
 }
 
 // The descriptors this process has open, by number.
@@ -476,22 +488,22 @@ std::vector<std::string> open_descriptors() {
 
 // A walk, and a replacement from its opening to its end, committed or not, hold the folder and
 // the file they found for as long as they last, and let go of every descriptor then.
-TEST(Resolve, LetsGoOfEverythingItHolds) {
+TEST(Walk, LetsGoOfEverythingItHolds) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", "earlier\n");
     const std::vector<std::string> before = open_descriptors();
     {
-        const Held held((dir / "001.xyz").string());
-        EXPECT_GE(held.where.file, 0);
-        EXPECT_GE(held.where.folder, 0);
+        const Place place = walked((dir / "001.xyz").string());
+        EXPECT_TRUE(place.file.held());
+        EXPECT_TRUE(place.folder.held());
     }
     EXPECT_EQ(open_descriptors(), before);
     for (const bool committed : {false, true}) {
         {
-            Replacement replacement;
-            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+            OutputFile file((dir / "001.xyz").string());
+            ASSERT_EQ(file.open().step, Step::none);
             if (committed) {
-                ASSERT_EQ(replacement.commit().step, Step::none);
+                ASSERT_EQ(file.commit().step, Step::none);
             }
         }
         EXPECT_EQ(open_descriptors(), before) << committed;
@@ -501,7 +513,7 @@ TEST(Resolve, LetsGoOfEverythingItHolds) {
 // A last name followed by a slash must be a folder, as the system takes it: where nothing is
 // there a create of it is refused (EISDIR), and a file, or a link to one, is no folder
 // (ENOTDIR, as an open of it for writing says).
-TEST(Resolve, ATrailingSlashNamesAFolder) {
+TEST(Walk, ATrailingSlashNamesAFolder) {
     ScratchDir dir;
     fs::create_directory(dir / "sub");
     test::write_bytes(dir / "sub" / "x.xyz", "x");
@@ -520,10 +532,9 @@ TEST(Resolve, ATrailingSlashNamesAFolder) {
                  {dir / "sub" / "", 0, FileKind::directory},
                  {dir / "to-file", 0, FileKind::regular}};
     for (const auto& c : cases) {
-        Resolution where;
-        EXPECT_EQ(resolve(c.path.string(), where), c.error) << c.path;
-        EXPECT_EQ(where.kind, c.kind) << c.path;
-        let_go(where);
+        Place place;
+        EXPECT_EQ(walk(c.path.string(), place).error, c.error) << c.path;
+        EXPECT_EQ(place.kind, c.kind) << c.path;
         if (c.error != 0) {
             // The system's own answer for the same name.
             const int flags = O_WRONLY | (c.error == EISDIR ? O_CREAT : 0);
@@ -536,7 +547,7 @@ TEST(Resolve, ATrailingSlashNamesAFolder) {
 
 // An absolute link starts at the root itself, whatever the folders above the current one allow:
 // the root is not reached by climbing from here.
-TEST(Resolve, AbsoluteLinksStartAtTheRoot) {
+TEST(Walk, AbsoluteLinksStartAtTheRoot) {
     ScratchDir dir;
     fs::create_directory(dir / "closed");
     fs::create_directory(dir / "closed" / "here");
@@ -552,10 +563,11 @@ TEST(Resolve, AbsoluteLinksStartAtTheRoot) {
         const bool closed = ::chmod((dir / "closed").c_str(), 0) == 0;
         const uid_t nobody = uid_of("nobody");
         const bool dropped = geteuid() != 0 || (setgid(nobody) == 0 && setuid(nobody) == 0);
-        Resolution where;
-        const int error_number = entered && closed && dropped ? resolve("001.xyz", where) : -1;
-        std::_Exit(error_number == 0 && where.kind == FileKind::regular &&
-                           fs::path(where.target) == dir / "target.xyz"
+        Place place;
+        const int error_number =
+            entered && closed && dropped ? static_cast<int>(walk("001.xyz", place).step) : -1;
+        std::_Exit(error_number == 0 && place.kind == FileKind::regular &&
+                           fs::path(place.target) == dir / "target.xyz"
                        ? 0
                        : 1);
     }
@@ -590,9 +602,9 @@ TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
             test::write_bytes(target, "earlier\n");
         }
         {
-            Replacement replacement;
-            ASSERT_EQ(replacement.open(target.string()).step, Step::none);
-            ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+            OutputFile file(target.string());
+            ASSERT_EQ(file.open().step, Step::none);
+            ASSERT_GE(std::fputs("O\n", file.stream()), 0);
             before_call(Call::rename, [&] {
                 if (c.earlier) {
                     fs::rename(target, dir / "moved.xyz");
@@ -602,7 +614,7 @@ TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
                     fs::rename(dir / "planted", target);
                 }
             });
-            const Outcome outcome = replacement.commit();
+            const Refusal outcome = file.commit();
             before_call(Call::rename, {});
             EXPECT_EQ(outcome.step, Step::changed);
         }
@@ -637,11 +649,11 @@ TEST(Commit, WithoutTheSwapAPlainRename) {
             test::write_bytes(dir / "001.xyz", "earlier\n");
         }
         {
-            Replacement replacement;
-            ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
-            ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
+            OutputFile file((dir / "001.xyz").string());
+            ASSERT_EQ(file.open().step, Step::none);
+            ASSERT_GE(std::fputs("O\n", file.stream()), 0);
             inject_failure(Call::swap, c.error);
-            const Outcome outcome = replacement.commit();
+            const Refusal outcome = file.commit();
             inject_failure(Call::swap, 0);
             EXPECT_EQ(outcome.step, c.step);
             EXPECT_EQ(outcome.error, c.step == Step::none ? 0 : c.error);
@@ -664,11 +676,11 @@ TEST(Commit, TheSwappedOutEarlierModelGoes) {
         test::write_bytes(dir / "001.xyz", "earlier\n");
         fs::create_hard_link(dir / "001.xyz", dir / "second-name.xyz");
         inject_failure(Call::nameless, create_fault);
-        Replacement replacement;
-        ASSERT_EQ(replacement.open((dir / "001.xyz").string()).step, Step::none);
+        OutputFile file((dir / "001.xyz").string());
+        ASSERT_EQ(file.open().step, Step::none);
         inject_failure(Call::nameless, 0);
-        ASSERT_GE(std::fputs("O\n", replacement.stream()), 0);
-        ASSERT_EQ(replacement.commit().step, Step::none);
+        ASSERT_GE(std::fputs("O\n", file.stream()), 0);
+        ASSERT_EQ(file.commit().step, Step::none);
         EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"001.xyz", "second-name.xyz"}));
         EXPECT_EQ(read_bytes(dir / "001.xyz"), "O\n");
         EXPECT_EQ(read_bytes(dir / "second-name.xyz"), "earlier\n");
@@ -682,12 +694,12 @@ TEST(OpenStraight, APipeNeedsAReader) {
     const fs::path fifo = dir / "001.xyz";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
-    const Held held(fifo.string());
-    EXPECT_EQ(open_device(held.where, stream), ENXIO);
+    const Place place = walked(fifo.string());
+    EXPECT_EQ(open_straight(place, stream), ENXIO);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_device(held.where, stream), 0);
+    ASSERT_EQ(open_straight(place, stream), 0);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -705,12 +717,12 @@ TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
     const fs::path fifo = dir / "001.xyz";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     test::write_bytes(dir / "precious.xyz", kOthers);
-    const Held held(fifo.string());
-    ASSERT_EQ(held.where.kind, FileKind::pipe);
+    const Place place = walked(fifo.string());
+    ASSERT_EQ(place.kind, FileKind::pipe);
     fs::remove(fifo);
     fs::create_symlink("precious.xyz", fifo);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_device(held.where, stream), ELOOP);
+    EXPECT_EQ(open_straight(place, stream), ELOOP);
     EXPECT_EQ(stream, nullptr);
     EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
@@ -727,9 +739,9 @@ TEST(GiveMode, KeepsPermissionsButNotTheSetIdBits) {
         const std::string target = (dir / "001.xyz").string();
         test::write_bytes(target, "earlier\n");
         ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
-        Replacement replacement;
-        ASSERT_EQ(replacement.open(target).step, Step::none);
-        ASSERT_EQ(replacement.commit().step, Step::none);
+        OutputFile file(target);
+        ASSERT_EQ(file.open().step, Step::none);
+        ASSERT_EQ(file.commit().step, Step::none);
         struct stat made {};
         ASSERT_EQ(::stat(target.c_str(), &made), 0);
         EXPECT_EQ(made.st_mode & 07777, c.expected) << std::oct << c.earlier;
@@ -765,11 +777,10 @@ TEST(CreateUnfinished, WithoutProcTheFileIsNamedFromTheStart) {
         if (!unmount_proc()) {
             std::_Exit(kNoNamespace);
         }
-        Replacement replacement;
-        const bool named =
-            replacement.open(target).step == Step::none && names_in(dir.path()).size() == 2;
-        const bool placed = named && std::fputs("O\n", replacement.stream()) >= 0 &&
-                            replacement.commit().step == Step::none;
+        OutputFile file(target);
+        const bool named = file.open().step == Step::none && names_in(dir.path()).size() == 2;
+        const bool placed =
+            named && std::fputs("O\n", file.stream()) >= 0 && file.commit().step == Step::none;
         std::_Exit(placed ? 0 : 1);
     }
     int status = 0;
@@ -832,12 +843,11 @@ TEST(SweepLeftovers, WithoutProcLeftoversAreRemovedByTheirEntry) {
 void interrupted_with_a_named_file(const std::string& target, bool in_place) {
     catch_interruptions("qbv: interrupted\n");
     inject_failure(Call::nameless, EOPNOTSUPP);
-    Replacement replacement;
-    if (replacement.open(target).step != Step::none ||
-        names_in(fs::path(target).parent_path()).size() != 2) {
+    OutputFile file(target);
+    if (file.open().step != Step::none || names_in(fs::path(target).parent_path()).size() != 2) {
         std::_Exit(3);
     }
-    if (in_place && replacement.commit().step != Step::none) {
+    if (in_place && file.commit().step != Step::none) {
         std::_Exit(4);
     }
     (void)raise(SIGTERM);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/shared.hpp"
 #include "support/files.hpp"
 
 namespace qbv::platform {
@@ -45,9 +46,9 @@ TEST(SweepLeftovers, RemovesOnlyThisUsersDeletableFilesWithQbvsOwnName) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     fs::create_directory(dir / ".001.xyz.qbv-89abcdef");
 
-    Resolution where;
-    ASSERT_EQ(resolve((dir / "001.xyz").string(), where), 0);
-    remove_leftovers(where, find_leftovers(where));
+    Place place;
+    ASSERT_FALSE(walk((dir / "001.xyz").string(), place));
+    remove_leftovers(place, find_leftovers(place));
     CloseHandle(held);
 
     std::vector<std::string> expected = kept;
@@ -65,16 +66,16 @@ TEST(UnfinishedFile, GoesWithItsHandleUntilInPlaceAndIsNeverHidden) {
     ScratchDir dir;
     const std::string target = (dir / "001.xyz").string();
     {
-        Replacement thrown_away;
-        ASSERT_EQ(thrown_away.open(target).step, Step::none);
+        OutputFile thrown_away(target);
+        ASSERT_EQ(thrown_away.open().step, Step::none);
         ASSERT_GE(std::fputs("x\n", thrown_away.stream()), 0);
     }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 
-    Replacement replacement;
-    ASSERT_EQ(replacement.open(target).step, Step::none);
-    ASSERT_GE(std::fputs("x\n", replacement.stream()), 0);
-    EXPECT_EQ(replacement.commit().step, Step::none);
+    OutputFile file(target);
+    ASSERT_EQ(file.open().step, Step::none);
+    ASSERT_GE(std::fputs("x\n", file.stream()), 0);
+    EXPECT_EQ(file.commit().step, Step::none);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
     const DWORD attributes = GetFileAttributesA(target.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
@@ -82,7 +83,7 @@ TEST(UnfinishedFile, GoesWithItsHandleUntilInPlaceAndIsNeverHidden) {
     EXPECT_EQ(test::read_bytes(target), "x\r\n");
 }
 
-TEST(Resolve, TellsFilesFoldersAndNothingApartAndFollowsNoLink) {
+TEST(Walk, TellsFilesFoldersAndNothingApartAndFollowsNoLink) {
     ScratchDir dir;
     test::write_bytes(dir / "file", "x");
     const struct {
@@ -92,11 +93,11 @@ TEST(Resolve, TellsFilesFoldersAndNothingApartAndFollowsNoLink) {
                  {dir.path(), FileKind::directory},
                  {dir / "none", FileKind::absent}};
     for (const auto& c : cases) {
-        Resolution where;
-        EXPECT_EQ(resolve(c.path.string(), where), 0);
-        EXPECT_EQ(where.kind, c.kind) << c.path;
-        EXPECT_EQ(where.target, c.path.string());
-        EXPECT_EQ(where.refusal, SharedRefusal::none);
+        Place place;
+        EXPECT_FALSE(walk(c.path.string(), place));
+        EXPECT_EQ(place.kind, c.kind) << c.path;
+        EXPECT_EQ(place.target, c.path.string());
+        EXPECT_FALSE(shared_rule(place));
     }
 }
 

@@ -34,6 +34,10 @@ CASES = [
       " (ReplacementFile.MadeReadOnlyWhileWritingIsRefused, Sweep.NeedsAnotherUser,"
       " cli.window_keys_end_the_wait)",
       "total: 10 passed, 1 failed, 4 skipped"]),
+    ("two runs in one stage, as the Windows one makes, one test passing on its second run",
+     ["two_runs_one_retried.log"], 0, 0,
+     [", 4 tests: 4 passed (1 of them only on a second run), 0 failed, 0 skipped",
+      "total: 4 passed, 0 failed, 0 skipped"]),
     ("every test passed",
      ["all_passed.log"], 0, 0,
      [", 2 tests: 2 passed, 0 failed, 0 skipped",

@@ -3,8 +3,7 @@
 // stops part-way leaves the earlier model as it was and no half-written one anywhere.
 #pragma once
 
-#include <string>
-#include <utility>
+#include <cstddef>
 
 #include "app/stream_sink.hpp"
 #include "output/byte_sink.hpp"
@@ -12,10 +11,11 @@
 
 namespace qbv {
 
-class OutputFile : public ByteSink {
+class ModelFile : public ByteSink {
 public:
-    // Throws Failure when the file cannot be created.
-    explicit OutputFile(std::string path) : file_(std::move(path)), out_(file_.stream()) {}
+    // Makes the new file where file, walked before the first question, leads. Throws Failure when
+    // it cannot be made. file outlives this, and throws the unfinished file away unless committed.
+    explicit ModelFile(ReplacementFile& file) : file_(file), out_(file.open()) {}
 
     int write(const char* data, std::size_t size) override { return out_.write(data, size); }
     int flush() override { return out_.flush(); }
@@ -25,8 +25,7 @@ public:
     void commit() { file_.commit(); }
 
 private:
-    // Destroyed uncommitted, as when a failure unwinds, it throws the unfinished file away.
-    ReplacementFile file_;
+    ReplacementFile& file_;
     StreamSink out_;
 };
 
