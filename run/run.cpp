@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "chemistry/formula.hpp"
+#include "chemistry/ion_fit.hpp"
 #include "output/mol_file.hpp"
 #include "run/version.hpp"
 
@@ -65,8 +66,15 @@ RunOutcome run_model(Questions& questions, TextSink& console, RunFace& face) {
 }
 
 std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown) {
-    return "wrote " + std::string(path) + ": " + std::to_string(tally.total()) + " atoms, " +
-           tally.formula() + ", " + molecule_name(crown);
+    std::string line = "wrote " + std::string(path) + ": " + std::to_string(tally.total()) +
+                       " atoms, " + tally.formula() + ", " + molecule_name(crown);
+    if (const std::optional<IonFit> fit = ion_fit(crown)) {
+        const std::string verdict = fit_verdict(*fit);
+        if (!verdict.empty()) {
+            line += "; " + verdict;
+        }
+    }
+    return line;
 }
 
 std::string closing_line(std::string_view path, const Crown& crown) {

@@ -50,8 +50,9 @@ struct RunOutcome {
 // the files face opens. Throws Failure, and what questions throw, leaving the files incomplete.
 RunOutcome run_model(Questions& questions, TextSink& console, RunFace& face);
 
-// "wrote 001.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K": what a run wrote, in a chemist's
-// words, without its "qbv: ".
+// "wrote 001.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K; K+ fits the hole": what a run wrote,
+// in a chemist's words, ending with whether the ion fits where there is a verdict, without its
+// "qbv: ".
 std::string closing_line(std::string_view path, const Crown& crown);
 std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown);
 

@@ -191,7 +191,8 @@ YES_SLIP = ("qbv: the answer 'Yes' would build no metal, as only a lower-case y 
             TYPE_Y_OR_N + METAL_SLIPPED)
 XX_SLIP = ("qbv: the metal symbol 'Xx' would be written as typed, and it is the symbol of no "
            "element; type an element's symbol, such as K" + SYMBOL_SLIPPED)
-WROTE_RB = "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb"
+WROTE_RB = ("qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb; "
+            "Rb+ is too small for the hole")
 WROTE_46 = "qbv: wrote 001.xyz: 322 atoms, C92H184O46, 138-crown-46"
 WROTE_LI = "qbv: wrote 001.xyz: 50 atoms, C14H28LiO7, an open chain of 7 oxygens with Li"
 PROMPTS = re.compile(r"Enter Number of oxygen:|Center Metal\?\s+Yes/No:|"

@@ -77,7 +77,7 @@ FEATURES = [
     ("the waiting notes", "README.md", r"`qbv: waiting for the number of oxygens, such as 6`",
      r"qbv: waiting for the number of oxygens"),
     ("the closing line", "README.md",
-     r"`qbv: wrote 001\.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K`",
+     r"`qbv: wrote 001\.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K; K\+ fits the hole`",
      r"qbv: wrote 001\.xyz: 43 atoms"),
     ("answers files from Notepad", "README.md", r"UTF-16 input", r"UTF-16"),
 ]
