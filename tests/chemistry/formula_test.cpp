@@ -123,5 +123,37 @@ TEST(AtomTally, CountsEachSymbolApart) {
     }
 }
 
+// The files of a molecule are named after it, the ring and the metal, with only letters, digits,
+// "+", "-", "_", "," and "." in the name: no file system refuses it, and none reads a folder, a
+// drive or a wildcard into it.
+TEST(ModelFileName, NamesTheRingAndTheMetalSafelyOnEverySystem) {
+    struct NameCase {
+        float count;
+        const char* metal;
+        const char* extension;
+        const char* name;
+    };
+    const NameCase cases[] = {
+        {6.0F, "K", ".xyz", "18-crown-6_K.xyz"},
+        {6.0F, "K+", ".sdf", "18-crown-6_K+.sdf"},
+        {6.0F, "Ca2", ".mol", "18-crown-6_Ca2.mol"},
+        {6.0F, "", ".pdb", "18-crown-6.pdb"},
+        {5.0F, "na", ".xyz", "15-crown-5_na.xyz"},
+        {2.0F, "", ".mol", "1,4-dioxane.mol"},
+        {4.5F, "Na", ".xyz", "open-chain-4.5_Na.xyz"},
+        {6.25F, "", ".pdb", "open-chain-6.25.pdb"},
+        {1000000.0F, "Cs", ".xyz", "3000000-crown-1000000_Cs.xyz"},
+        {6.0F, "<:>", ".xyz", "18-crown-6____.xyz"},
+        {6.0F, "/\\*", ".mol", "18-crown-6____.mol"},
+        {6.0F, "K?", ".sdf", "18-crown-6_K_.sdf"},
+        {6.0F, "..", ".pdb", "18-crown-6___.pdb"},
+        {6.0F, "\"|~", ".xyz", "18-crown-6____.xyz"},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(model_file_name(Crown{c.count, c.metal}, c.extension), c.name)
+            << c.count << " " << c.metal;
+    }
+}
+
 }  // namespace
 }  // namespace qbv
