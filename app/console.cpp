@@ -35,7 +35,7 @@ public:
         file_.emplace(path_);
         records_.emplace(*file_, path_);
     }
-    ModelFiles files() override { return {&*records_, nullptr, {}}; }
+    ModelFiles files() override { return {&*records_, {}, {}, {}}; }
     void complete() override { file_->commit(); }
 
 private:

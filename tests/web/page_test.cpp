@@ -205,7 +205,9 @@ TEST(Page, OffersDrawsAndBuildsUpToItsLimits) {
         EXPECT_EQ(result.status, l.status);
         EXPECT_EQ(result.offered, l.offered);
         EXPECT_EQ(result.drawn, l.drawn);
-        EXPECT_EQ(result.records.empty(), !l.offered);
+        EXPECT_EQ(result.records.empty(), !l.offered && !l.drawn);
+        EXPECT_EQ(result.standard_xyz.empty(), !l.offered);
+        EXPECT_EQ(result.sd.empty(), !l.offered);
         EXPECT_EQ(result.mol.empty(), !l.offered && !l.drawn);
     }
 }
