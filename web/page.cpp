@@ -38,6 +38,8 @@ constexpr std::size_t kNumberChars = 64;
 // ångström, a hundredth of a degree.
 constexpr int kDistanceDecimals = 3;
 constexpr int kAngleDecimals = 2;
+// Thousandths of an ångström in one. [mÅ per Å]
+constexpr double kMilliPerAngstrom = 1000.0;
 // Atoms a measurement takes: two for a distance, three for an angle. [atoms]
 constexpr std::size_t kDistanceAtoms = 2;
 constexpr std::size_t kAngleAtoms = 3;
@@ -246,6 +248,8 @@ PageResult Page::build(const std::vector<std::pair<std::string, std::string>>& f
                     result.title = model_title(outcome.crown);
                     if (const std::optional<IonFit> fit = ion_fit(outcome.crown)) {
                         result.fit = fit_line(*fit);
+                        result.ion_radius =
+                            fit->radius ? fit->radius->milli_angstrom / kMilliPerAngstrom : 0.0;
                     }
                     crown = outcome.crown;
                 }

@@ -50,8 +50,9 @@ struct PageResult {
     std::string closing;  // what was written, as the console's closing line says it
     std::string title;    // what was built: the molecule's name, formula and atoms
     std::string fit;      // whether the ion fits the hole, for a ring and an ion that have a fit
-    float count = 0.0F;   // as read; 0 when not read
-    bool whole = true;    // whether the count is a whole number
+    double ion_radius = 0.0;  // the ion's six-coordinate radius, where the fit has one; else 0 [Å]
+    float count = 0.0F;       // as read; 0 when not read
+    bool whole = true;        // whether the count is a whole number
     std::size_t atoms = 0;
     bool drawn = false;        // whether the page draws the molecule, from the MOL file
     bool offered = false;      // whether the files are offered
