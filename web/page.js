@@ -35,6 +35,7 @@
         'download-sdf': null, 'download-pdb': null};
     const copies = {'copy-001': null, 'copy-model': null};
     let viewer = null;
+    let unturned = null;  // the viewer's view before any turn
     let model = null;
     let job = 0;
     let atomCount = 0;  // of the molecule drawn
@@ -125,6 +126,9 @@
             viewer = $3Dmol.createViewer(viewerBox, {backgroundColor: getComputedStyle(viewerBox)
                 .backgroundColor});
             viewer.setHoverDuration(60);
+            unturned = viewer.getView();
+            // Where the page's tests find out where each atom is drawn.
+            viewerBox.viewer = viewer;
         }
         return viewer;
     }
@@ -152,6 +156,7 @@
     // slant, with room at every side whatever the viewer's shape.
     function firstView() {
         if (!model) return;
+        viewer.setView(unturned);
         viewer.zoomTo();
         viewer.rotate(FIRST_TILT, 'x');
         viewer.zoomTo();

@@ -7,7 +7,7 @@ const {spawnSync} = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
-const {launch, openPage, build, download} = require('./browser.js');
+const {launch, openPage, build, download, decodePng, pixelsOf} = require('./browser.js');
 
 const [check, pagePath, qbvPath, modules, work, extra, python] = process.argv.slice(2);
 const qbv = path.resolve(qbvPath);
@@ -207,20 +207,6 @@ async function limits(page) {
     }
 }
 
-// Pixels of a screenshot of the viewer near an element's colour, shaded by the lighting.
-function pixelsOf(png, rgb) {
-    let n = 0;
-    for (let i = 0; i < png.length; i += 4) {
-        const p = [png[i], png[i + 1], png[i + 2]];
-        const scale = (p[0] * rgb[0] + p[1] * rgb[1] + p[2] * rgb[2]) /
-            (rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2]);
-        if (scale < 0.85 || scale > 1.1) continue;
-        const off = Math.hypot(p[0] - scale * rgb[0], p[1] - scale * rgb[1], p[2] - scale * rgb[2]);
-        if (off < 12) ++n;
-    }
-    return n;
-}
-
 // The molecule is drawn: pixels of oxygen's red, carbon's grey and hydrogen's white, and
 // potassium's violet only with the metal.
 async function draws(page) {
@@ -232,17 +218,7 @@ async function draws(page) {
         await new Promise((r) => setTimeout(r, 300));
         const viewer = await page.$('#viewer');
         const shot = await viewer.screenshot({path: path.join(work, `viewer-6${symbol}.png`)});
-        const pixels = await page.evaluate(async (base64) => {
-            const image = new Image();
-            image.src = `data:image/png;base64,${base64}`;
-            await image.decode();
-            const canvas = document.createElement('canvas');
-            canvas.width = image.width;
-            canvas.height = image.height;
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            return Array.from(context.getImageData(0, 0, image.width, image.height).data);
-        }, Buffer.from(shot).toString('base64'));
+        const pixels = (await decodePng(page, shot)).data;
         for (const [element, rgb] of Object.entries(colours)) {
             const n = pixelsOf(pixels, rgb);
             console.log(`6 ${symbol || 'without metal'}: ${n} pixels of ${element}`);
