@@ -123,8 +123,10 @@
 
     function ensureViewer() {
         if (!viewer) {
+            // Drawn at the screen's own resolution, smoothed by the graphics card: not at twice
+            // it, which costs a viewer drawn in software four times the time.
             viewer = $3Dmol.createViewer(viewerBox, {backgroundColor: getComputedStyle(viewerBox)
-                .backgroundColor});
+                .backgroundColor, upscale: false});
             viewer.setHoverDuration(60);
             unturned = viewer.getView();
             // Where the page's tests find out where each atom is drawn.
@@ -135,7 +137,7 @@
 
     // The molecule in the style chosen: ball and stick, sticks or space-filling, with or without
     // its hydrogens; the metal, bonded to nothing, drawn as a ball in every style.
-    function applyStyle() {
+    function applyStyle(event) {
         if (!model) return;
         const colours = {colorscheme: 'Jmol'};
         const style = $('style').value;
@@ -149,7 +151,8 @@
         model.setStyle({bonds: 0}, {sphere: ionRadius > 0 ? {radius: share * ionRadius, ...colours}
             : {scale: style === 'space-filling' ? 1.0 : share, ...colours}});
         if (!$('hydrogens').checked) viewer.setStyle({elem: 'H'}, {});
-        showMarks();
+        // A new molecule is drawn once, in its first view.
+        if (event) showMarks();
     }
 
     // The first view: the whole molecule in the viewer, turned so that its ring is seen at a
@@ -157,7 +160,6 @@
     function firstView() {
         if (!model) return;
         viewer.setView(unturned);
-        viewer.zoomTo();
         viewer.rotate(FIRST_TILT, 'x');
         viewer.zoomTo();
         // zoomTo fits the molecule to the viewer's height: a viewer narrower than it is tall
