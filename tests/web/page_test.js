@@ -291,7 +291,8 @@ async function files(page, downloads) {
     const pdbLargest = Number((await page.$eval('#pdb-limit', (s) => s.textContent)).split(' ')[0]);
     const listed = [];
     for (const n of [3, 6, 10, pdbLargest, largest]) {
-        for (const symbol of ['', 'K+', 'K']) {
+        // Open Babel reads a ring of the largest count in about a minute: only two of it.
+        for (const symbol of n === largest ? ['', 'K+'] : ['', 'K+', 'K']) {
             await buildAsTyped(page, String(n), symbol, 600000);
             const stem = await page.$eval('#download-mol', (a) => a.getAttribute('download'))
                 .then((name) => name.replace(/\.mol$/, ''));
