@@ -271,7 +271,13 @@ async function files(page, downloads) {
         ['5', '<*>', '15-crown-5____'],
         ['6', '/:', '18-crown-6___'],
     ];
+    // Each on the page as opened: Chromium holds up a page's downloads after ten or so.
+    const reopen = async () => {
+        await page.reload();
+        await page.waitForSelector('body[data-ready="yes"]');
+    };
     for (const [count, symbol, stem] of named) {
+        await reopen();
         await buildAsTyped(page, count, symbol);
         const names = await page.$$eval(links.map((id) => `#${id}`).join(','),
             (as) => as.map((a) => [a.getAttribute('download'), a.textContent]));
@@ -293,6 +299,7 @@ async function files(page, downloads) {
     for (const n of [3, 6, 10, pdbLargest, largest]) {
         // Open Babel reads a ring of the largest count in about a minute: only two of it.
         for (const symbol of n === largest ? ['', 'K+'] : ['', 'K+', 'K']) {
+            await reopen();
             await buildAsTyped(page, String(n), symbol, 600000);
             const stem = await page.$eval('#download-mol', (a) => a.getAttribute('download'))
                 .then((name) => name.replace(/\.mol$/, ''));
