@@ -15,6 +15,8 @@ namespace {
 constexpr int kMilliPerCenti = 10;
 // Hundredths of an ångström in one. [cÅ per Å]
 constexpr double kCentiPerAngstrom = 100.0;
+// Thousandths of an ångström in one. [mÅ per Å]
+constexpr int kMilliPerAngstrom = 1000;
 
 // The ion as chemists write it: the element, then the charge's size above 1 and its sign.
 std::string ion_name(std::string_view element, int charge) {
@@ -35,9 +37,9 @@ std::string milli_text(int milli) {
     if (milli % kMilliPerCenti == 0) {
         return centi_text(milli / kMilliPerCenti);
     }
-    std::string thousandths = std::to_string(milli % 1000);
+    std::string thousandths = std::to_string(milli % kMilliPerAngstrom);
     thousandths.insert(0, 3 - thousandths.size(), '0');
-    return std::to_string(milli / 1000) + "." + thousandths + " Å";
+    return std::to_string(milli / kMilliPerAngstrom) + "." + thousandths + " Å";
 }
 
 }  // namespace

@@ -111,11 +111,11 @@ void PdbFile::finish() {
         bonded[b.from].push_back(b.to);
         bonded[b.to].push_back(b.from);
     }
-    for (std::size_t atom = 1; atom <= atoms_; ++atom) {
-        const std::vector<std::uint32_t>& to = bonded[atom];
+    for (std::size_t from = 1; from <= atoms_; ++from) {
+        const std::vector<std::uint32_t>& to = bonded[from];
         for (std::size_t first = 0; first < to.size(); first += kBondsPerConect) {
             char* out = sink_.reserve(kRecordChars);
-            out += std::snprintf(out, kRecordChars, "CONECT%5zu", atom);
+            out += std::snprintf(out, kRecordChars, "CONECT%5zu", from);
             for (std::size_t k = first; k < to.size() && k < first + kBondsPerConect; ++k) {
                 out += std::snprintf(out, kRecordChars, "%5u", static_cast<unsigned>(to[k]));
             }
