@@ -93,12 +93,12 @@ async function referenceDownloads(page, downloads) {
     const lf = consoleRun('6 y K\n').records;
     expect(crlf.equals(Buffer.from(lf.toString('latin1').replace(/\n/g, '\r\n'), 'latin1')),
         '6 y K with CR LF: every line of the console program\'s ends in CR LF');
-    const model = await download(page, downloads, 'download-model', 'model.xyz');
+    const model = await download(page, downloads, 'download-model', '18-crown-6_K.xyz');
     expect(model.toString('latin1').startsWith('43\r\ncrown ether from qbv\r\nK \t0.000000'),
         'model.xyz with CR LF: atom count and title first');
     await page.select('#line-ends', 'lf');
     await build(page, '4', 'Na');
-    const standard = await download(page, downloads, 'download-model', 'model.xyz');
+    const standard = await download(page, downloads, 'download-model', '12-crown-4_Na.xyz');
     const fixture = fs.readFileSync(path.join(path.dirname(extra), 'count4_na.xyz'));
     expect(standard.equals(Buffer.concat([Buffer.from('29\ncrown ether from qbv\n'), fixture])),
         'model.xyz of 4 y Na: the header scripts\' file');
@@ -246,7 +246,8 @@ async function molFiles(page, downloads) {
     for (const [n, symbol, smiles, rdkitReads] of cases) {
         await buildAsTyped(page, String(n), symbol);
         const name = `crown-${n}-${Buffer.from(symbol).toString('hex')}.mol`;
-        const mol = await download(page, downloads, 'download-mol', 'model.mol');
+        const offered = await page.$eval('#download-mol', (a) => a.getAttribute('download'));
+        const mol = await download(page, downloads, 'download-mol', offered);
         fs.writeFileSync(path.join(work, name), mol);
         listed.push(`${path.join(work, name)}\t${n}\t${symbol}\t${smiles}\t${rdkitReads}`);
     }
