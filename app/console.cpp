@@ -61,7 +61,7 @@ public:
         }
         records_.emplace(*file_, target_.path());
     }
-    ModelFiles files() override { return {&*records_, nullptr, {}}; }
+    ModelFiles files() override { return {&*records_, {}, {}, {}}; }
     void complete() override { file_->commit(); }
 
 private:

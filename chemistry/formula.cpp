@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "chemistry/elements.hpp"
 #include "failure/failure.hpp"
@@ -9,6 +10,9 @@
 namespace qbv {
 
 namespace {
+
+// Longest count "%g" writes: a sign, six digits, a point and an exponent such as "e+06". [bytes]
+constexpr std::size_t kCountChars = 16;
 
 // A symbol and its count as a formula writes them: the count only when above one.
 std::string formula_part(const std::pair<std::string, std::size_t>& atoms) {
@@ -63,11 +67,37 @@ std::string molecule_name(const Crown& crown) {
                                       : "an open chain of " + std::to_string(oxygens) + " oxygens";
         return metal.empty() ? chain : chain + " with " + metal;
     }
-    // Two -O-CH2-CH2- units close the six-membered ring known by its own name.
-    const std::string ring =
-        oxygens == 2 ? "1,4-dioxane"
-                     : std::to_string(3 * oxygens) + "-crown-" + std::to_string(oxygens);
+    const std::string ring = ring_name(crown);
     return metal.empty() ? ring : ring + " around " + metal;
+}
+
+std::string ring_name(const Crown& crown) {
+    const double count = crown.count;
+    if (std::floor(count) != count) {
+        return {};
+    }
+    const std::size_t oxygens = oxygen_count(crown);
+    // Two -O-CH2-CH2- units close the six-membered ring known by its own name.
+    return oxygens == 2 ? "1,4-dioxane"
+                        : std::to_string(3 * oxygens) + "-crown-" + std::to_string(oxygens);
+}
+
+std::string model_file_name(const Crown& crown, std::string_view extension) {
+    std::string name = ring_name(crown);
+    if (name.empty()) {
+        char count[kCountChars];
+        (void)std::snprintf(count, sizeof count, "%g", static_cast<double>(crown.count));
+        name = "open-chain-" + std::string(count);
+    }
+    if (!crown.metal.empty()) {
+        name += '_';
+        for (const char c : crown.metal) {
+            const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '-';
+            name += kept ? c : '_';
+        }
+    }
+    return name + std::string(extension);
 }
 
 AtomTally tally_of(const Crown& crown) {

@@ -71,4 +71,14 @@ AtomTally tally_of(const Crown& crown);
 // for a count that is no whole number "an open chain of 4 oxygens".
 std::string molecule_name(const Crown& crown);
 
+// The ring a whole count closes, without its metal: "18-crown-6", "1,4-dioxane"; empty for a
+// count that is no whole number, whose chain stays open.
+std::string ring_name(const Crown& crown);
+
+// The name of a file of the molecule, safe on every file system whatever symbol was typed: the
+// ring's name, or for a ring left open "open-chain-" and the count to six significant digits;
+// then "_" and the metal's symbol, each character that is no letter, digit, "+" or "-" written
+// "_"; then extension (".mol"): "18-crown-6_K.mol", "open-chain-4.5_Na.xyz".
+std::string model_file_name(const Crown& crown, std::string_view extension);
+
 }  // namespace qbv

@@ -39,8 +39,10 @@ std::string signed_field(int value, int width) {
     return text;
 }
 
-// The comment line: the model, and what a reader should know that the tables cannot say.
-std::string comment_line(const Crown& crown, const SymbolReading& metal) {
+}  // namespace
+
+std::string model_comment(const Crown& crown, std::string_view no_element) {
+    const SymbolReading metal = read_symbol_spelling(crown.metal);
     std::string line = "idealised planar model";
     if (std::floor(static_cast<double>(crown.count)) != static_cast<double>(crown.count)) {
         line += "; open ring: the count is no whole number, one carbon bonds no oxygen";
@@ -60,13 +62,11 @@ std::string comment_line(const Crown& crown, const SymbolReading& metal) {
                     (metal.charge_number ? ", its charge" : ", no charge read from it");
             break;
         case Spelling::no_element:
-            line += "; metal " + typed + " is no element, written " + std::string(kNoElement);
+            line += "; metal " + typed + " is no element, written " + std::string(no_element);
             break;
     }
     return line;
 }
-
-}  // namespace
 
 MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     : name_(std::move(name)), sink_(sink), bonds_(crown) {
@@ -83,7 +83,7 @@ MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     line("crown ether from qbv: " + std::string(count) + " oxygens" +
          (crown.metal.empty() ? std::string() : ", " + crown.metal));
     line(std::string(kProgramLine));
-    line(comment_line(crown, reading));
+    line(model_comment(crown, kNoElement));
     if (v2000_) {
         line(padded(atoms, 3) + padded(bonds, 3) + "  0  0  0  0  0  0  0  0999 V2000");
         return;

@@ -20,6 +20,11 @@ namespace qbv {
 // Most atoms or bonds the fixed-column V2000 table holds; a larger model is written as V3000.
 constexpr std::size_t kMaxV2000Entries = 999;  // [atoms or bonds]
 
+// What a reader of a file of crown should know that its tables cannot say: "idealised planar
+// model", and that a ring is left open, or how a metal not written as IUPAC writes it was read
+// (a symbol of no element being written no_element).
+std::string model_comment(const Crown& crown, std::string_view no_element);
+
 class MolFile {
 public:
     // Starts the file of crown in sink, which messages name as name: its header and counts, the

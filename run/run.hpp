@@ -14,12 +14,20 @@
 
 namespace qbv {
 
-// The model's files as a face opens them: the coordinate file, and the MOL file if it is asked
-// for.
+// A file of the model with bonds, as a face opens it: where its bytes go, and how messages name
+// it. No sink: the file is not asked for.
+struct BondedFile {
+    ByteSink* sink = nullptr;
+    std::string name;
+};
+
+// The model's files as a face opens them: the coordinate file, and the MOL, SD and PDB files
+// that are asked for.
 struct ModelFiles {
     CoordinateFile* records;
-    ByteSink* mol = nullptr;
-    std::string mol_name;  // how messages name the MOL file
+    BondedFile mol;
+    BondedFile sd;
+    BondedFile pdb;  // only for a model of at most kMaxPdbOxygens oxygens
 };
 
 class RunFace {
@@ -50,9 +58,14 @@ struct RunOutcome {
 // the files face opens. Throws Failure, and what questions throw, leaving the files incomplete.
 RunOutcome run_model(Questions& questions, TextSink& console, RunFace& face);
 
-// "wrote 001.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K": what a run wrote, in a chemist's
-// words, without its "qbv: ".
+// "wrote 001.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K; K+ fits the hole": what a run wrote,
+// in a chemist's words, ending with whether the ion fits where there is a verdict, without its
+// "qbv: ".
 std::string closing_line(std::string_view path, const Crown& crown);
 std::string closing_line(std::string_view path, const AtomTally& tally, const Crown& crown);
+
+// "18-crown-6 around K, C12H24KO6, 43 atoms": what a model is, in a chemist's words, as a
+// heading names it.
+std::string model_title(const Crown& crown);
 
 }  // namespace qbv

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/pdb_file.hpp"
 #include "web/page.hpp"
 
 // The page's worker tells the page how far a build has come.
@@ -23,6 +24,7 @@ qbv::web::Page g_page;
 std::vector<std::pair<std::string, std::string>> g_fields;
 qbv::web::PageResult g_result;
 std::string g_field_list;
+std::string g_answer;  // the last atom read or measured
 
 }  // namespace
 
@@ -75,10 +77,46 @@ EMSCRIPTEN_KEEPALIVE int qbv_build(int crlf, double draw_limit, double download_
 QBV_TEXT(console, console)
 QBV_TEXT(messages, notes)
 QBV_TEXT(closing, closing)
+QBV_TEXT(title, title)
+QBV_TEXT(fit, fit)
 QBV_TEXT(records, records)
 QBV_TEXT(model, standard_xyz)
 QBV_TEXT(mol, mol)
+QBV_TEXT(sd, sd)
+QBV_TEXT(pdb, pdb)
+QBV_TEXT(xyz_name, xyz_name)
+QBV_TEXT(mol_name, mol_name)
+QBV_TEXT(sd_name, sd_name)
+QBV_TEXT(pdb_name, pdb_name)
 #undef QBV_TEXT
+
+// What the atom of number atom of the last molecule drawn is, NUL-terminated UTF-8: its line of
+// 001.xyz; empty for none.
+EMSCRIPTEN_KEEPALIVE const char* qbv_atom(double atom) {
+    g_answer = qbv::web::atom_readout(g_result, static_cast<std::size_t>(atom));
+    return g_answer.c_str();
+}
+
+// The distance of atoms a and b, or with c (not 0) the angle a-b-c, NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* qbv_measure(double a, double b, double c) {
+    std::vector<std::size_t> atoms = {static_cast<std::size_t>(a), static_cast<std::size_t>(b)};
+    if (c != 0) {
+        atoms.push_back(static_cast<std::size_t>(c));
+    }
+    g_answer = qbv::web::measurement(g_result, atoms);
+    return g_answer.c_str();
+}
+
+// The radius of the ion of the last molecule built, for the viewer to draw it at: its
+// six-coordinate radius, or 0 where it has none. [Å]
+EMSCRIPTEN_KEEPALIVE double qbv_ion_radius() {
+    return g_result.ion_radius;
+}
+
+// Most oxygens of a model whose PDB file is offered.
+EMSCRIPTEN_KEEPALIVE double qbv_pdb_limit() {
+    return static_cast<double>(qbv::kMaxPdbOxygens);
+}
 
 // The count the last answers gave, as read in single precision, and the atoms of its model; 0
 // when the count was not taken.

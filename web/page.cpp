@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
+#include "chemistry/formula.hpp"
+#include "chemistry/ion_fit.hpp"
 #include "dialogue/answers.hpp"
 #include "dialogue/byte_source.hpp"
 #include "failure/failure.hpp"
+#include "geometry/constants.hpp"
+#include "geometry/measure.hpp"
 #include "output/coordinate_file.hpp"
+#include "output/pdb_file.hpp"
 #include "output/standard_xyz.hpp"
 #include "output/text_sink.hpp"
 #include "run/run.hpp"
@@ -31,6 +39,18 @@ constexpr Policy kPagePolicy = [] {
     policy.metal_files = kPageFiles;
     return policy;
 }();
+
+// Longest measurement a number is shown as: its digits, point and sign. [bytes]
+constexpr std::size_t kNumberChars = 64;
+// Decimals of a distance and of an angle, as a measurement shows them: a thousandth of an
+// ångström, a hundredth of a degree.
+constexpr int kDistanceDecimals = 3;
+constexpr int kAngleDecimals = 2;
+// Thousandths of an ångström in one. [mÅ per Å]
+constexpr double kMilliPerAngstrom = 1000.0;
+// Atoms a measurement takes: two for a distance, three for an angle. [atoms]
+constexpr std::size_t kDistanceAtoms = 2;
+constexpr std::size_t kAngleAtoms = 3;
 
 // Records between two reports of progress: often enough for a bar to move, rarely enough to cost
 // nothing. [records]
@@ -64,6 +84,14 @@ private:
     std::size_t lines_ = 0;
 };
 
+// Whether the files of a model of crown are offered: as far as the page's records are shown to
+// be the console program's.
+bool offers(const Crown& crown, const PageOptions& options) {
+    const double count = crown.count;
+    return oxygen_count(crown) <= (std::floor(count) == count ? options.download_limit
+                                                              : options.fractional_download_limit);
+}
+
 // The page's files, in memory, and the limits of what it builds.
 class PageFiles : public RunFace {
 public:
@@ -78,24 +106,81 @@ public:
         records_.emplace(options_.line_ends, options_.progress,
                          static_cast<double>(atom_count(crown)));
         coordinates_.emplace(*records_, "001.xyz");
-        // The MOL file only for a molecule drawn or offered.
-        if (oxygens <= std::max(options_.draw_limit, options_.download_limit)) {
+        // The MOL file for a molecule drawn or offered; the SD and PDB files only offered.
+        const bool offered = offers(crown, options_);
+        if (offered || oxygens <= options_.draw_limit) {
             mol_.emplace();
+        }
+        if (offered) {
+            sd_.emplace();
+        }
+        if (offered && oxygens <= kMaxPdbOxygens) {
+            pdb_.emplace();
         }
         return true;
     }
-    ModelFiles files() override { return {&*coordinates_, mol_ ? &*mol_ : nullptr, "model.mol"}; }
+    ModelFiles files() override {
+        const auto file = [](std::optional<MemorySink>& sink, const char* name) {
+            return BondedFile{sink ? &*sink : nullptr, name};
+        };
+        return {&*coordinates_, file(mol_, "the MOL file"), file(sd_, "the SD file"),
+                file(pdb_, "the PDB file")};
+    }
     void complete() override {}
 
     const RecordsSink* records() const { return records_ ? &*records_ : nullptr; }
     const MemorySink* mol() const { return mol_ ? &*mol_ : nullptr; }
+    const MemorySink* sd() const { return sd_ ? &*sd_ : nullptr; }
+    const MemorySink* pdb() const { return pdb_ ? &*pdb_ : nullptr; }
 
 private:
     const PageOptions& options_;
     std::optional<RecordsSink> records_;
     std::optional<CoordinateFile> coordinates_;
     std::optional<MemorySink> mol_;
+    std::optional<MemorySink> sd_;
+    std::optional<MemorySink> pdb_;
 };
+
+// Every atom's position, in the order of 001.xyz.
+struct PositionList {
+    std::vector<Point3>& positions;
+
+    void metal(std::string_view /*symbol*/) { positions.push_back({0.0, 0.0, 0.0}); }
+    void oxygen(const Point3& position) { positions.push_back(position); }
+    void bridge(const CrownBridge& bridge) {
+        positions.push_back(bridge.first_carbon());
+        positions.push_back(bridge.second_carbon());
+        positions.insert(positions.end(), std::begin(bridge.hydrogens.H),
+                         std::end(bridge.hydrogens.H));
+    }
+};
+
+// The fields of an atom's line in 001.xyz, one space apart: its element and coordinates.
+std::vector<std::string> line_fields(const std::string& records, std::size_t atom) {
+    std::size_t start = 0;
+    for (std::size_t line = 1; line < atom; ++line) {
+        start = records.find('\n', start);
+        if (start == std::string::npos) {
+            return {};
+        }
+        ++start;
+    }
+    const std::size_t end = records.find('\n', start);
+    std::istringstream line(records.substr(start, end == std::string::npos ? end : end - start));
+    std::vector<std::string> fields;
+    for (std::string field; line >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// A number to places decimals, as a measurement shows it.
+std::string decimals(double value, int places) {
+    char text[kNumberChars];
+    (void)std::snprintf(text, sizeof text, "%.*f", places, value);
+    return text;
+}
 
 std::string field_text(const std::vector<std::pair<std::string, std::string>>& fields,
                        std::string_view name) {
@@ -147,6 +232,7 @@ PageResult Page::build(const std::vector<std::pair<std::string, std::string>>& f
     MemorySink console_bytes;
     MemorySink notes_bytes;
     PageFiles files(options);
+    Crown crown{0.0F, {}};
     {
         TextSink console(console_bytes);
         TextSink notes(notes_bytes);
@@ -167,6 +253,13 @@ PageResult Page::build(const std::vector<std::pair<std::string, std::string>>& f
                 result.status = outcome.built ? PageStatus::built : PageStatus::too_large;
                 if (outcome.built) {
                     result.closing = closing_line("001.xyz", outcome.crown);
+                    result.title = model_title(outcome.crown);
+                    if (const std::optional<IonFit> fit = ion_fit(outcome.crown)) {
+                        result.fit = fit_line(*fit);
+                        result.ion_radius =
+                            fit->radius ? fit->radius->milli_angstrom / kMilliPerAngstrom : 0.0;
+                    }
+                    crown = outcome.crown;
                 }
             } catch (...) {
                 console.flush();
@@ -195,21 +288,64 @@ PageResult Page::build(const std::vector<std::pair<std::string, std::string>>& f
         result.atoms = result.status == PageStatus::too_large ? result.atoms : 0;
         return result;
     }
-    const auto oxygens = static_cast<std::size_t>(result.count);
-    result.offered =
-        oxygens <= (result.whole ? options.download_limit : options.fractional_download_limit);
-    result.drawn = files.mol() != nullptr && oxygens <= options.draw_limit;
-    if (result.offered) {
+    result.offered = offers(crown, options);
+    result.drawn = files.mol() != nullptr && oxygen_count(crown) <= options.draw_limit;
+    if (result.offered || result.drawn) {
         result.records = files.records()->bytes();
+        result.mol = files.mol()->bytes();
+    }
+    if (result.drawn) {
+        result.positions.reserve(result.atoms);
+        walk(crown, PositionList{result.positions});
+    }
+    if (result.offered) {
         MemorySink standard(options.line_ends);
         const std::string header = standard_xyz_header(result.atoms);
         (void)standard.write(header.data(), header.size());
         result.standard_xyz = standard.bytes() + result.records;
-    }
-    if (files.mol() != nullptr && (result.offered || result.drawn)) {
-        result.mol = files.mol()->bytes();
+        result.sd = files.sd()->bytes();
+        if (files.pdb() != nullptr) {
+            result.pdb = files.pdb()->bytes();
+        }
+        result.xyz_name = model_file_name(crown, ".xyz");
+        result.mol_name = model_file_name(crown, ".mol");
+        result.sd_name = model_file_name(crown, ".sdf");
+        result.pdb_name = model_file_name(crown, ".pdb");
     }
     return result;
+}
+
+std::string atom_readout(const PageResult& result, std::size_t atom) {
+    if (atom == 0 || atom > result.positions.size()) {
+        return {};
+    }
+    std::string readout = "atom " + std::to_string(atom) + ":";
+    for (const std::string& field : line_fields(result.records, atom)) {
+        readout += " " + field;
+    }
+    return readout;
+}
+
+std::string measurement(const PageResult& result, const std::vector<std::size_t>& atoms) {
+    if (atoms.size() != kDistanceAtoms && atoms.size() != kAngleAtoms) {
+        return {};
+    }
+    std::string named;
+    for (const std::size_t atom : atoms) {
+        if (atom == 0 || atom > result.positions.size()) {
+            return {};
+        }
+        const std::vector<std::string> fields = line_fields(result.records, atom);
+        named += (named.empty() ? "" : " – ") + (fields.empty() ? std::string() : fields[0]) + " " +
+                 std::to_string(atom);
+    }
+    const auto at = [&result, &atoms](std::size_t k) -> const Point3& {
+        return result.positions[atoms[k] - 1];
+    };
+    if (atoms.size() == kDistanceAtoms) {
+        return named + ": " + decimals(distance(at(0), at(1)), kDistanceDecimals) + " Å";
+    }
+    return named + ": " + decimals(angle_at(at(0), at(1), at(2)) / DEG, kAngleDecimals) + "°";
 }
 
 }  // namespace qbv::web

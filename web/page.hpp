@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogue/questions.hpp"
+#include "geometry/point.hpp"
 #include "output/byte_sink.hpp"
 
 namespace qbv::web {
@@ -47,15 +48,36 @@ struct PageResult {
     std::string console;  // the console program's standard output for these answers
     std::string notes;    // its standard error: "qbv: " lines
     std::string closing;  // what was written, as the console's closing line says it
-    float count = 0.0F;   // as read; 0 when not read
-    bool whole = true;    // whether the count is a whole number
+    std::string title;    // what was built: the molecule's name, formula and atoms
+    std::string fit;      // whether the ion fits the hole, for a ring and an ion that have a fit
+    double ion_radius = 0.0;  // the ion's six-coordinate radius, where the fit has one; else 0 [Å]
+    float count = 0.0F;       // as read; 0 when not read
+    bool whole = true;        // whether the count is a whole number
     std::size_t atoms = 0;
     bool drawn = false;        // whether the page draws the molecule, from the MOL file
     bool offered = false;      // whether the files are offered
-    std::string records;       // 001.xyz
-    std::string standard_xyz;  // model.xyz
-    std::string mol;           // model.mol, for a molecule drawn or offered
+    std::string records;       // 001.xyz, for a molecule drawn or offered
+    std::string standard_xyz;  // the standard XYZ file, offered
+    std::string mol;           // the MOL file, for a molecule drawn or offered
+    std::string sd;            // the SD file, offered
+    std::string pdb;           // the PDB file, offered for at most kMaxPdbOxygens oxygens
+    // The names the files are offered under, after the molecule (001.xyz keeps its own): the
+    // standard XYZ, MOL, SD and PDB files'.
+    std::string xyz_name;
+    std::string mol_name;
+    std::string sd_name;
+    std::string pdb_name;
+    // Every atom's position, in the order of 001.xyz, for a molecule drawn.
+    std::vector<Point3> positions;
 };
+
+// What a picked atom is, for the atom of number atom (its line in 001.xyz, from 1): "atom 2: O
+// 0.000000 2.800000 0.000000", its line's fields; empty for no such atom of a molecule drawn.
+std::string atom_readout(const PageResult& result, std::size_t atom);
+
+// The distance of two picked atoms, "O 2 – O 9: 2.800 Å", or with a third the angle at the
+// second, "O 2 – C 10 – C 11: 108.00°"; empty where an atom is none of a molecule drawn.
+std::string measurement(const PageResult& result, const std::vector<std::size_t>& atoms);
 
 class Page {
 public:

@@ -1,6 +1,7 @@
 // The page: the core's questions as a form, the build in a worker made from the embedded core,
-// the molecule drawn by 3Dmol.js from the MOL file, and the files to download. It asks, shows,
-// draws and offers: what is built, drawn and offered is the core's to say.
+// the molecule drawn by 3Dmol.js from the MOL file, to turn, read and measure, and the files to
+// download or copy. It asks, shows, draws and offers: what is built, drawn, offered, read and
+// measured is the core's to say.
 'use strict';
 /* global $3Dmol */
 (function () {
@@ -14,22 +15,48 @@
         Number(document.body.dataset.fractionalDownloadLimit);  // [oxygens]
     // Console lines shown on the page; the rest of a large ring's trace is counted. [lines]
     const SHOWN_CONSOLE_LINES = 2000;
+    // How the first view, and a reset one, is turned from looking down the ring's axis: enough
+    // for the hydrogens above and below the ring to stand apart. [degrees]
+    const FIRST_TILT = -55;
+    // Turn of one key press, and zoom of one. [degrees], [factor]
+    const KEY_TURN = 15;
+    const KEY_ZOOM = 1.25;
+    // Room left around the molecule in the viewer, as a share of its smaller side.
+    const MARGIN = 0.06;
 
     const $ = (id) => document.getElementById(id);
     const form = $('questions');
     const messages = $('messages');
     const progress = $('progress');
     const state = $('state');
-    const downloads = {'download-001': null, 'download-model': null, 'download-mol': null};
+    const viewerBox = $('viewer');
+    const placeholder = $('placeholder');
+    const downloads = {'download-001': null, 'download-model': null, 'download-mol': null,
+        'download-sdf': null, 'download-pdb': null};
+    const copies = {'copy-001': null, 'copy-model': null};
     let viewer = null;
+    let unturned = null;  // the viewer's view before any turn
+    let model = null;
     let job = 0;
+    let atomCount = 0;  // of the molecule drawn
+    let ionRadius = 0;  // of the metal drawn, where the core gives it [Å]
+    let focused = 0;  // the atom the keyboard is on, by its number from 1; 0 for none
+    let picks = [];  // the atoms picked for a measurement, by number
+    let question = 0;
+    const answers = new Map();
 
-    const source = $('qbv-core').textContent + '\n' + $('qbv-worker').textContent;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+    const worker = window.qbvWorker;
 
     const windows = /Win/.test(navigator.platform || '') ||
         /Windows/.test(navigator.userAgent || '');
     $('line-ends').value = windows ? 'crlf' : 'lf';
+
+    // Asks the core about atoms of the molecule drawn, by their numbers; resolves to its words.
+    function ask(atoms) {
+        question += 1;
+        worker.postMessage({question, atoms});
+        return new Promise((resolve) => answers.set(question, resolve));
+    }
 
     function showMessages(text, refused) {
         messages.replaceChildren();
@@ -47,17 +74,42 @@
         }
     }
 
-    function offer(id, bytes, type) {
+    function offer(id, bytes, type, name) {
         const link = $(id);
         if (downloads[id]) URL.revokeObjectURL(downloads[id]);
-        downloads[id] = bytes ? URL.createObjectURL(new Blob([bytes], {type})) : null;
+        downloads[id] = bytes && bytes.length > 0 ?
+            URL.createObjectURL(new Blob([bytes], {type})) : null;
         if (downloads[id]) {
             link.href = downloads[id];
+            link.download = name;
+            link.textContent = name;
             link.removeAttribute('aria-disabled');
         } else {
             link.removeAttribute('href');
             link.setAttribute('aria-disabled', 'true');
         }
+    }
+
+    function offerCopy(id, bytes) {
+        copies[id] = bytes && bytes.length > 0 ? new TextDecoder().decode(bytes) : null;
+        $(id).disabled = copies[id] === null;
+    }
+
+    async function copy(id) {
+        const text = copies[id];
+        if (text === null) return;
+        try {
+            await navigator.clipboard.writeText(text);
+        } catch (e) {
+            // Where the clipboard is not granted to a page from a file, a selection is copied.
+            const area = document.createElement('textarea');
+            area.value = text;
+            document.body.append(area);
+            area.select();
+            document.execCommand('copy');
+            area.remove();
+        }
+        $('copied').textContent = `Copied ${$(id).textContent.replace(/^Copy /, '')}.`;
     }
 
     function showConsole(text) {
@@ -69,19 +121,142 @@
             : text;
     }
 
-    function draw(mol) {
+    function ensureViewer() {
         if (!viewer) {
-            viewer = $3Dmol.createViewer($('viewer'), {backgroundColor: '#1b1f2a'});
+            // Drawn at the screen's own resolution, smoothed by the graphics card: not at twice
+            // it, which costs a viewer drawn in software four times the time.
+            viewer = $3Dmol.createViewer(viewerBox, {backgroundColor: getComputedStyle(viewerBox)
+                .backgroundColor, upscale: false});
+            viewer.setHoverDuration(60);
+            unturned = viewer.getView();
+            // Where the page's tests find out where each atom is drawn.
+            viewerBox.viewer = viewer;
         }
-        viewer.clear();
-        const model = viewer.addModel(mol, 'sdf', {keepH: true});
-        // Each element in its usual colour: O red, C grey, H white, K violet.
+        return viewer;
+    }
+
+    // The molecule in the style chosen: ball and stick, sticks or space-filling, with or without
+    // its hydrogens; the metal, bonded to nothing, drawn as a ball in every style.
+    function applyStyle(event) {
+        if (!model) return;
         const colours = {colorscheme: 'Jmol'};
-        viewer.setStyle({}, {stick: {radius: 0.14, ...colours}, sphere: {scale: 0.28, ...colours}});
-        // The metal, bonded to nothing, drawn as an ion.
-        model.setStyle({bonds: 0}, {sphere: {scale: 0.7, ...colours}});
+        const style = $('style').value;
+        const shown = style === 'sticks' ? {stick: {radius: 0.2, ...colours}}
+            : style === 'space-filling' ? {sphere: {scale: 1.0, ...colours}}
+                : {stick: {radius: 0.14, ...colours}, sphere: {scale: 0.28, ...colours}};
+        viewer.setStyle({}, shown);
+        // The metal, bonded to nothing, as a ball: at its ionic radius where the core gives one,
+        // the size that fits the hole or not, smaller beside balls and sticks.
+        const share = {'ball-and-stick': 0.6, 'sticks': 0.5, 'space-filling': 1.0}[style];
+        model.setStyle({bonds: 0}, {sphere: ionRadius > 0 ? {radius: share * ionRadius, ...colours}
+            : {scale: style === 'space-filling' ? 1.0 : share, ...colours}});
+        if (!$('hydrogens').checked) viewer.setStyle({elem: 'H'}, {});
+        // A new molecule is drawn once, in its first view.
+        if (event) showMarks();
+    }
+
+    // The first view: the whole molecule in the viewer, turned so that its ring is seen at a
+    // slant, with room at every side whatever the viewer's shape.
+    function firstView() {
+        if (!model) return;
+        viewer.setView(unturned);
+        viewer.rotate(FIRST_TILT, 'x');
         viewer.zoomTo();
+        // zoomTo fits the molecule to the viewer's height: a viewer narrower than it is tall
+        // needs that much more room.
+        const {width, height} = viewerBox.getBoundingClientRect();
+        viewer.zoom(Math.min(1, width / height) * (1 - 2 * MARGIN));
         viewer.render();
+    }
+
+    // The picked atoms and the one the keyboard is on, marked around their balls.
+    function showMarks() {
+        if (!viewer) return;
+        viewer.removeAllShapes();
+        const atoms = model ? model.selectedAtoms({}) : [];
+        const mark = (number, color) => {
+            const atom = atoms[number - 1];
+            if (!atom) return;
+            viewer.addSphere({center: {x: atom.x, y: atom.y, z: atom.z}, radius: 0.55, color,
+                opacity: 0.45});
+        };
+        picks.forEach((number) => mark(number, '#ffd23f'));
+        if (focused) mark(focused, '#4fd1ff');
+        viewer.render();
+    }
+
+    function clearPicks() {
+        picks = [];
+        $('measure').textContent = '';
+        showMarks();
+    }
+
+    async function read(number) {
+        $('readout').textContent = number ? await ask([number]) : '';
+    }
+
+    async function pick(number) {
+        picks = picks.length >= 3 ? [number] : [...picks, number];
+        showMarks();
+        const text = picks.length >= 2 ? await ask(picks)
+            : `${await ask([number])}; pick one more atom for a distance, two for an angle`;
+        $('measure').textContent = text;
+    }
+
+    // The legend: each element of the molecule in its colour, in the order of 001.xyz.
+    function showLegend() {
+        const legend = $('legend');
+        legend.replaceChildren();
+        if (!model) return;
+        const seen = [];
+        for (const atom of model.selectedAtoms({})) {
+            if (!seen.includes(atom.elem)) seen.push(atom.elem);
+        }
+        for (const element of seen) {
+            const colour = $3Dmol.elementColors.Jmol[element] ?? $3Dmol.elementColors.defaultColor;
+            const item = document.createElement('li');
+            const swatch = document.createElement('span');
+            swatch.className = 'swatch';
+            swatch.style.background = `#${Number(colour).toString(16).padStart(6, '0')}`;
+            item.append(swatch, element);
+            legend.append(item);
+        }
+    }
+
+    function draw(mol, title, radius) {
+        ensureViewer();
+        ionRadius = radius;
+        viewer.clear();
+        model = viewer.addModel(mol, 'sdf', {keepH: true});
+        atomCount = model.selectedAtoms({}).length;
+        focused = 0;
+        picks = [];
+        $('measure').textContent = '';
+        $('readout').textContent = '';
+        placeholder.hidden = true;
+        viewerBox.setAttribute('aria-label', title);
+        viewer.setHoverable({}, true, (atom) => read(atom.index + 1), () => read(focused));
+        viewer.setClickable({}, true, (atom) => pick(atom.index + 1));
+        applyStyle();
+        firstView();
+        showLegend();
+    }
+
+    function undraw(text) {
+        model = null;
+        atomCount = 0;
+        focused = 0;
+        picks = [];
+        if (viewer) {
+            viewer.clear();
+            viewer.render();
+        }
+        placeholder.textContent = text;
+        placeholder.hidden = false;
+        viewerBox.setAttribute('aria-label', text);
+        $('legend').replaceChildren();
+        $('readout').textContent = '';
+        $('measure').textContent = '';
     }
 
     // The core's questions, each a field of the form, before the line ends' choice.
@@ -111,23 +286,14 @@
         if ([...given.keys()].length > 0) form.requestSubmit();
     }
 
-    worker.onmessage = (event) => {
-        const r = event.data;
-        if (r.fields) {
-            showFields(r.fields);
-            return;
-        }
-        if (r.job !== job) return;
-        if (r.progress !== undefined) {
-            progress.value = r.progress;
-            document.body.dataset.progressReports =
-                String(Number(document.body.dataset.progressReports || 0) + 1);
-            return;
-        }
+    function built(r) {
         progress.value = 1;
         form.removeAttribute('aria-busy');
         showMessages(r.messages, r.status === 1);
         showConsole(r.console);
+        $('title').textContent = r.status === 0 ? r.title : '';
+        $('fit').hidden = r.status !== 0 || r.fit === '';
+        $('fit-line').textContent = r.fit;
         if (r.status === 2) {
             state.textContent = `This model has ${r.atoms} atoms: the page builds models of at ` +
                 `most ${BUILD_LIMIT} oxygens; the console program builds it.`;
@@ -138,14 +304,21 @@
             state.textContent = '';
         }
         const filesLimit = r.whole ? DOWNLOAD_LIMIT : FRACTIONAL_DOWNLOAD_LIMIT;
-        offer('download-001', r.offered ? r.records : null, 'chemical/x-xyz');
-        offer('download-model', r.offered ? r.model : null, 'chemical/x-xyz');
-        offer('download-mol', r.offered ? r.mol : null, 'chemical/x-mdl-molfile');
+        const offered = (bytes) => (r.offered ? bytes : null);
+        offer('download-001', offered(r.records), 'chemical/x-xyz', '001.xyz');
+        offer('download-model', offered(r.model), 'chemical/x-xyz', r.names.model);
+        offer('download-mol', offered(r.mol), 'chemical/x-mdl-molfile', r.names.mol);
+        offer('download-sdf', offered(r.sd), 'chemical/x-mdl-sdfile', r.names.sd);
+        offer('download-pdb', offered(r.pdb), 'chemical/x-pdb', r.names.pdb);
+        offerCopy('copy-001', offered(r.records));
+        offerCopy('copy-model', offered(r.model));
+        $('copied').textContent = '';
         if (r.drawn) {
-            draw(new TextDecoder().decode(r.mol));
-        } else if (viewer) {
-            viewer.clear();
-            viewer.render();
+            draw(new TextDecoder().decode(r.mol), r.title, r.ionRadius);
+        } else {
+            undraw(r.status === 0 ? `Rings of up to ${DRAW_LIMIT} oxygens are drawn; this one ` +
+                'is built, not drawn.'
+                : 'Nothing is drawn: the answers above build no model yet.');
         }
         if (r.status === 0 && !r.drawn) {
             state.textContent += ` The page draws rings of at most ${DRAW_LIMIT} oxygens.`;
@@ -161,7 +334,33 @@
         document.body.dataset.builtMs = String(r.builtMs);
         document.body.dataset.memoryBytes = String(r.memoryBytes);
         document.body.dataset.drawn = r.drawn ? 'yes' : 'no';
-    };
+    }
+
+    function listen(event) {
+        const r = event.data;
+        if (r.fields) {
+            $('pdb-limit').textContent = `${r.pdbLimit} oxygens`;
+            showFields(r.fields);
+            return;
+        }
+        if (r.question !== undefined) {
+            const resolve = answers.get(r.question);
+            answers.delete(r.question);
+            if (resolve) resolve(r.text);
+            return;
+        }
+        if (r.job !== job) return;
+        if (r.progress !== undefined) {
+            progress.value = r.progress;
+            document.body.dataset.progressReports =
+                String(Number(document.body.dataset.progressReports || 0) + 1);
+            return;
+        }
+        built(r);
+    }
+    worker.onmessage = listen;
+    window.qbvEarly.forEach(listen);
+    ensureViewer();
 
     form.addEventListener('submit', (event) => {
         event.preventDefault();
@@ -181,5 +380,42 @@
     });
     $('line-ends').addEventListener('change', () => {
         if (document.body.dataset.built) form.requestSubmit();
+    });
+    $('style').addEventListener('change', applyStyle);
+    $('hydrogens').addEventListener('change', applyStyle);
+    $('reset-view').addEventListener('click', firstView);
+    $('clear-picks').addEventListener('click', clearPicks);
+    for (const id of Object.keys(copies)) $(id).addEventListener('click', () => copy(id));
+
+    // The viewer from the keyboard: Left and Right step through the atoms, Enter or Space picks
+    // the one stepped to, Escape clears the measurement, Shift and an arrow turn the molecule, +
+    // and - zoom.
+    viewerBox.addEventListener('keydown', (event) => {
+        if (!model) return;
+        const turns = {ArrowLeft: [-KEY_TURN, 'y'], ArrowRight: [KEY_TURN, 'y'],
+            ArrowUp: [-KEY_TURN, 'x'], ArrowDown: [KEY_TURN, 'x']};
+        if (event.shiftKey && turns[event.key]) {
+            viewer.rotate(...turns[event.key]);
+            viewer.render();
+        } else if (event.key === 'ArrowRight' || event.key === 'ArrowLeft') {
+            const step = event.key === 'ArrowRight' ? 1 : atomCount - 1;
+            focused = focused === 0 ? (step === 1 ? 1 : atomCount)
+                : (focused - 1 + step) % atomCount + 1;
+            showMarks();
+            read(focused);
+        } else if ((event.key === 'Enter' || event.key === ' ') && focused) {
+            pick(focused);
+        } else if (event.key === 'Escape') {
+            clearPicks();
+        } else if (event.key === '+' || event.key === '=') {
+            viewer.zoom(KEY_ZOOM);
+            viewer.render();
+        } else if (event.key === '-' || event.key === '−') {
+            viewer.zoom(1 / KEY_ZOOM);
+            viewer.render();
+        } else {
+            return;
+        }
+        event.preventDefault();
     });
 }());

@@ -256,16 +256,23 @@ NOT_KNOWN = ("qbv: the metal symbol '%s' is written as typed, and chemistry prog
 CHARGE_GOES = "the element is '%s', and a charge is given to the chemistry program, not in the file"
 
 
-def wrote_with(symbol):
+def too_small(ion):
+    """The closing line's end for an ion far smaller than the hole of the ring of 250 oxygens."""
+    return "; %s is too small for the hole" % ion if ion else ""
+
+
+def wrote_with(symbol, ion=None):
     return ("qbv: wrote 001.xyz: 1751 atoms, C500H1000O250 + '%s', 750-crown-250 around '%s'" %
-            (symbol, symbol))
+            (symbol, symbol)) + too_small(ion)
 
 
-def wrote_around(element, formula):
-    return "qbv: wrote 001.xyz: 1751 atoms, %s, 750-crown-250 around %s" % (formula, element)
+def wrote_around(element, formula, ion):
+    return ("qbv: wrote 001.xyz: 1751 atoms, %s, 750-crown-250 around %s" % (formula, element) +
+            too_small(ion))
 
 
-WROTE_RB = "qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb"
+WROTE_RB = ("qbv: wrote 001.xyz: 1751 atoms, C500H1000O250Rb, 750-crown-250 around Rb; "
+            "Rb+ is too small for the hole")
 WROTE_46 = "qbv: wrote 001.xyz: 322 atoms, C92H184O46, 138-crown-46"
 WROTE_LI = "qbv: wrote 001.xyz: 50 atoms, C14H28LiO7, an open chain of 7 oxygens with Li"
 PROMPTS = re.compile(r"Enter Number of oxygen:|Center Metal\?\s+Yes/No:|"
@@ -320,24 +327,25 @@ TYPED_ROWS = [
     # Every spelling of an element that is not the element's symbol as written: asked again once,
     # its line naming the element; typed again, taken as typed, with the note it gets anywhere.
     ("charge_corrected", "{qbv} 2>err.txt", [(0, "250 y K+"), (1, "K")], [C, M, S, S],
-     [charge_slip("K+", "K"), wrote_around("K", "C500H1000KO250")], ("250 y Rb", "K")),
+     [charge_slip("K+", "K"), wrote_around("K", "C500H1000KO250", "K+")], ("250 y Rb", "K")),
     ("charge_repeated", "{qbv} 2>err.txt", [(0, "250 y Na+"), (1, "Na+")], [C, M, S, S],
-     [charge_slip("Na+", "Na"), NOT_KNOWN % "Na+" + CHARGE_GOES % "Na", wrote_with("Na+")],
+     [charge_slip("Na+", "Na"), NOT_KNOWN % "Na+" + CHARGE_GOES % "Na", wrote_with("Na+", "Na+")],
      ("250 y Rb", "Na+")),
     ("charge_in_digits_corrected", "{qbv} 2>err.txt", [(0, "250 y Ca2"), (1, "Ca")],
-     [C, M, S, S], [charge_slip("Ca2", "Ca"), wrote_around("Ca", "C500H1000CaO250")],
+     [C, M, S, S], [charge_slip("Ca2", "Ca"), wrote_around("Ca", "C500H1000CaO250", "Ca2+")],
      ("250 y Rb", "Ca")),
     ("anion_repeated", "{qbv} 2>err.txt", [(0, "250 y Cl-"), (1, "Cl-")], [C, M, S, S],
      [charge_slip("Cl-", "Cl", " (and a crown ether holds a cation)"),
       NOT_KNOWN % "Cl-" + CHARGE_GOES % "Cl" + ", and a crown ether holds a cation",
       wrote_with("Cl-")], ("250 y Rb", "Cl-")),
     ("lower_case_corrected", "{qbv} 2>err.txt", [(0, "250 y na"), (1, "Na")], [C, M, S, S],
-     [case_slip("na", "Na"), wrote_around("Na", "C500H1000NaO250")], ("250 y Rb", "Na")),
+     [case_slip("na", "Na"), wrote_around("Na", "C500H1000NaO250", "Na+")], ("250 y Rb", "Na")),
     ("upper_case_repeated", "{qbv} 2>err.txt", [(0, "250 y NA"), (1, "NA")], [C, M, S, S],
-     [case_slip("NA", "Na"), NOT_KNOWN % "NA" + "the element is written 'Na'", wrote_with("NA")],
+     [case_slip("NA", "Na"), NOT_KNOWN % "NA" + "the element is written 'Na'",
+      wrote_with("NA", "Na+")],
      ("250 y Rb", "NA")),
     ("one_letter_repeated", "{qbv} 2>err.txt", [(0, "250 y k"), (1, "k")], [C, M, S, S],
-     [case_slip("k", "K"), NOT_KNOWN % "k" + "the element is written 'K'", wrote_with("k")],
+     [case_slip("k", "K"), NOT_KNOWN % "k" + "the element is written 'K'", wrote_with("k", "K+")],
      ("250 y Rb", "k")),
     # After the note on an empty line its question is shown again, below it.
     ("empty_lines", "{qbv} 2>err.txt", [(0, ""), (1, "250"), (1, ""), (2, "y"), (2, ""), (3, "Rb")],

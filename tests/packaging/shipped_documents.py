@@ -62,9 +62,20 @@ CHANGES = {
 }
 FEATURES = [
     ("the page", "README.md", r"`dist/qbv\.html`, one file that works offline", r"qbv\.html"),
-    ("the page's 3D view", "web/qbv.html.in", r"The molecule in 3D", r"molecule drawn in 3D"),
-    ("the page's files", "web/qbv.html.in", r"MOL file with bonds",
-     r"001\.xyz, a model\.xyz and a MOL file"),
+    ("the page's 3D view", "web/qbv.html.in", r'aria-roledescription="molecule viewer"',
+     r"molecule drawn in 3D"),
+    ("the page's files", "web/qbv.html.in", r"SDF \(with name and formula\)",
+     r"the standard XYZ, MOL, SD and PDB files named after the molecule"),
+    ("the page's copies", "web/qbv.html.in", r"Copy 001\.xyz",
+     r"001\.xyz or the standard XYZ to copy"),
+    ("the ion's fit", "web/qbv.html.in", r'id="fit"', r"whether the ion fits the ring's hole"),
+    ("the page's readouts", "web/qbv.html.in", r'id="readout"', r"reads as its line of 001\.xyz"),
+    ("the page's measurements", "web/qbv.html.in", r'id="measure"',
+     r"three atoms picked give their distance or angle"),
+    ("the page's styles", "web/qbv.html.in", r"Space-filling",
+     r"ball and stick, sticks or space-filling"),
+    ("the page's schemes", "web/qbv.html.in", r"prefers-color-scheme: dark",
+     r"light or dark scheme"),
     ("the page offline", "web/qbv.html.in", r"it works offline", r"works offline"),
     ("the page's line ends", "web/qbv.html.in", r"CR LF, as on Windows",
      r"line ends of Linux or of Windows"),
@@ -87,7 +98,7 @@ FEATURES = [
      r"`qbv: the input ended while the metal question was asked: no model was built, and "
      r"'001\.xyz' is as it was`", r"qbv: the input ended while the metal question was asked"),
     ("the closing line", "README.md",
-     r"`qbv: wrote 001\.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K`",
+     r"`qbv: wrote 001\.xyz: 43 atoms, C12H24KO6, 18-crown-6 around K; K\+ fits the hole`",
      r"qbv: wrote 001\.xyz: 43 atoms"),
     ("answers files from Notepad", "README.md", r"UTF-16 input", r"UTF-16"),
 ]

@@ -79,4 +79,39 @@ async function download(page, folder, id, name, timeout = 120000) {
     }
 }
 
-module.exports = {launch, openPage, build, download};
+// The pixels of a PNG screenshot, decoded by the page's own browser: width, height, and RGBA
+// bytes row by row.
+async function decodePng(page, png) {
+    return page.evaluate(async (base64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return {width: image.width, height: image.height,
+            data: Array.from(context.getImageData(0, 0, image.width, image.height).data)};
+    }, Buffer.from(png).toString('base64'));
+}
+
+// Whether the pixel at offset i of RGBA bytes is near a colour, shaded by the lighting.
+function isShadeOf(png, i, rgb) {
+    const p = [png[i], png[i + 1], png[i + 2]];
+    const scale = (p[0] * rgb[0] + p[1] * rgb[1] + p[2] * rgb[2]) /
+        (rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2]);
+    if (scale < 0.85 || scale > 1.1) return false;
+    return Math.hypot(p[0] - scale * rgb[0], p[1] - scale * rgb[1], p[2] - scale * rgb[2]) < 12;
+}
+
+// Pixels of RGBA bytes near an element's colour.
+function pixelsOf(png, rgb) {
+    let n = 0;
+    for (let i = 0; i < png.length; i += 4) {
+        if (isShadeOf(png, i, rgb)) ++n;
+    }
+    return n;
+}
+
+module.exports = {launch, openPage, build, download, decodePng, isShadeOf, pixelsOf};

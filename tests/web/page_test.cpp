@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,9 +260,118 @@ TEST(Page, OffersDrawsAndBuildsUpToItsLimits) {
         EXPECT_EQ(result.status, l.status);
         EXPECT_EQ(result.offered, l.offered);
         EXPECT_EQ(result.drawn, l.drawn);
-        EXPECT_EQ(result.records.empty(), !l.offered);
+        EXPECT_EQ(result.records.empty(), !l.offered && !l.drawn);
+        EXPECT_EQ(result.standard_xyz.empty(), !l.offered);
+        EXPECT_EQ(result.sd.empty(), !l.offered);
         EXPECT_EQ(result.mol.empty(), !l.offered && !l.drawn);
     }
+}
+
+// What the page says it built, the fit of its ion, and the names of the files it offers.
+TEST(Page, NamesWhatItBuiltAndItsFilesAfterTheMolecule) {
+    struct Named {
+        const char* count;
+        const char* metal;
+        const char* title;
+        const char* fit;
+        const char* stem;  // of every file but 001.xyz
+    };
+    const Named cases[] = {
+        {"6", "K", "18-crown-6 around K, C12H24KO6, 43 atoms",
+         "hole radius 1.40 Å (oxygens 2.80 Å from the centre, less 1.40 Å for oxygen); K+ 1.38 "
+         "Å: fits, within 0.20 Å",
+         "18-crown-6_K"},
+        {"6", "K+", "18-crown-6 around 'K+', C12H24O6 + 'K+', 43 atoms",
+         "hole radius 1.40 Å (oxygens 2.80 Å from the centre, less 1.40 Å for oxygen); K+ 1.38 "
+         "Å: fits, within 0.20 Å",
+         "18-crown-6_K+"},
+        {"6", "", "18-crown-6, C12H24O6, 42 atoms", "", "18-crown-6"},
+        {"4.5", "Na", "an open chain of 4 oxygens with Na, C8H16NaO4, 29 atoms", "",
+         "open-chain-4.5_Na"},
+        {"5", "<*>", "15-crown-5 around '<*>', C10H20O5 + '<*>', 36 atoms", "", "15-crown-5____"},
+    };
+    for (const Named& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " " + c.metal);
+        Page page;
+        PageResult result =
+            page.build({{"count", c.count}, {"symbol", c.metal}}, options(LineEnds::lf));
+        if (result.status == PageStatus::waiting) {
+            result = page.build({{"count", c.count}, {"symbol", c.metal}}, options(LineEnds::lf));
+        }
+        ASSERT_EQ(result.status, PageStatus::built) << result.notes;
+        EXPECT_EQ(result.title, c.title);
+        EXPECT_EQ(result.fit, c.fit);
+        EXPECT_EQ(result.xyz_name, std::string(c.stem) + ".xyz");
+        EXPECT_EQ(result.mol_name, std::string(c.stem) + ".mol");
+        EXPECT_EQ(result.sd_name, std::string(c.stem) + ".sdf");
+        EXPECT_EQ(result.pdb_name, std::string(c.stem) + ".pdb");
+        EXPECT_EQ(result.sd.rfind("$$$$\n"), result.sd.size() - 5);
+        EXPECT_EQ(result.pdb.rfind("END\n"), result.pdb.size() - 4);
+    }
+}
+
+// The PDB file is offered up to the largest ring its atom names allow, the others on.
+TEST(Page, OffersThePdbFileUpToTheRingsItHolds) {
+    for (const auto& [count, pdb] : {std::pair<const char*, bool>{"249", true}, {"250", false}}) {
+        Page page;
+        const PageResult result =
+            page.build({{"count", count}, {"symbol", "K"}}, options(LineEnds::lf));
+        ASSERT_EQ(result.status, PageStatus::built);
+        EXPECT_TRUE(result.offered);
+        EXPECT_FALSE(result.sd.empty());
+        EXPECT_EQ(!result.pdb.empty(), pdb) << count;
+    }
+}
+
+// A picked atom reads as its line of 001.xyz; two give their distance, three their angle. The
+// angle O-C-C is worked out from the file's three distances by the law of cosines.
+TEST(Page, ReadsAndMeasuresPickedAtoms) {
+    Page page;
+    const PageResult result = page.build({{"count", "6"}, {"symbol", "K"}}, options(LineEnds::lf));
+    ASSERT_EQ(result.status, PageStatus::built);
+    ASSERT_EQ(result.positions.size(), 43U);
+    std::vector<std::vector<double>> xyz;
+    std::istringstream records(result.records);
+    for (std::string line; std::getline(records, line);) {
+        std::istringstream fields(line);
+        std::string symbol;
+        std::string shown = "";
+        double x = 0;
+        double y = 0;
+        double z = 0;
+        fields >> symbol >> x >> y >> z;
+        xyz.push_back({x, y, z});
+        std::istringstream again(line);
+        for (std::string field; again >> field;) {
+            shown += " " + field;
+        }
+        EXPECT_EQ(atom_readout(result, xyz.size()),
+                  "atom " + std::to_string(xyz.size()) + ":" + shown);
+    }
+    EXPECT_EQ(xyz.size(), 43U);
+    EXPECT_EQ(atom_readout(result, 0), "");
+    EXPECT_EQ(atom_readout(result, 44), "");
+    // K, then oxygen 1, oxygen 2, and the bridge between them: its carbons, then four hydrogens.
+    EXPECT_EQ(measurement(result, {2, 3}), "O 2 – O 3: 2.800 Å");
+    EXPECT_EQ(measurement(result, {1, 2}), "K 1 – O 2: 2.800 Å");
+    EXPECT_EQ(measurement(result, {4, 6}), "C 4 – H 6: 1.100 Å");
+    EXPECT_EQ(measurement(result, {2, 4}), "O 2 – C 4: 1.500 Å");
+    const auto d = [&xyz](std::size_t a, std::size_t b) {
+        const std::vector<double>& p = xyz[a - 1];
+        const std::vector<double>& q = xyz[b - 1];
+        return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                         (p[2] - q[2]) * (p[2] - q[2]));
+    };
+    const double a = d(2, 4);
+    const double b = d(4, 5);
+    const double c = d(2, 5);
+    const double degrees = std::acos((a * a + b * b - c * c) / (2 * a * b)) * 45.0 / std::atan(1.0);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "O 2 – C 4 – C 5: %.2f°", degrees);
+    EXPECT_EQ(measurement(result, {2, 4, 5}), expected);
+    EXPECT_EQ(measurement(result, {2}), "");
+    EXPECT_EQ(measurement(result, {2, 44}), "");
+    EXPECT_EQ(measurement(result, {2, 3, 4, 5}), "");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // qbv.html in headless Chromium, opened from its file and answered with the keyboard, against
 // the console program: one check per run, named by its first argument.
 // Usage: node page_test.js CHECK PAGE NATIVE_QBV NODE_MODULES WORK [REFERENCE_TSV | READ_MOL_PY
-// PYTHON_WITH_RDKIT]
+// PYTHON_WITH_RDKIT | READ_FILES_PY PYTHON_WITH_RDKIT]
 'use strict';
 const {spawnSync} = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
-const {launch, openPage, build, download} = require('./browser.js');
+const {launch, openPage, build, download, decodePng, pixelsOf} = require('./browser.js');
 
 const [check, pagePath, qbvPath, modules, work, extra, python] = process.argv.slice(2);
 const qbv = path.resolve(qbvPath);
@@ -93,12 +93,12 @@ async function referenceDownloads(page, downloads) {
     const lf = consoleRun('6 y K\n').records;
     expect(crlf.equals(Buffer.from(lf.toString('latin1').replace(/\n/g, '\r\n'), 'latin1')),
         '6 y K with CR LF: every line of the console program\'s ends in CR LF');
-    const model = await download(page, downloads, 'download-model', 'model.xyz');
+    const model = await download(page, downloads, 'download-model', '18-crown-6_K.xyz');
     expect(model.toString('latin1').startsWith('43\r\ncrown ether from qbv\r\nK \t0.000000'),
         'model.xyz with CR LF: atom count and title first');
     await page.select('#line-ends', 'lf');
     await build(page, '4', 'Na');
-    const standard = await download(page, downloads, 'download-model', 'model.xyz');
+    const standard = await download(page, downloads, 'download-model', '12-crown-4_Na.xyz');
     const fixture = fs.readFileSync(path.join(path.dirname(extra), 'count4_na.xyz'));
     expect(standard.equals(Buffer.concat([Buffer.from('29\ncrown ether from qbv\n'), fixture])),
         'model.xyz of 4 y Na: the header scripts\' file');
@@ -218,20 +218,6 @@ async function limits(page) {
     }
 }
 
-// Pixels of a screenshot of the viewer near an element's colour, shaded by the lighting.
-function pixelsOf(png, rgb) {
-    let n = 0;
-    for (let i = 0; i < png.length; i += 4) {
-        const p = [png[i], png[i + 1], png[i + 2]];
-        const scale = (p[0] * rgb[0] + p[1] * rgb[1] + p[2] * rgb[2]) /
-            (rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2]);
-        if (scale < 0.85 || scale > 1.1) continue;
-        const off = Math.hypot(p[0] - scale * rgb[0], p[1] - scale * rgb[1], p[2] - scale * rgb[2]);
-        if (off < 12) ++n;
-    }
-    return n;
-}
-
 // The molecule is drawn: pixels of oxygen's red, carbon's grey and hydrogen's white, and
 // potassium's violet only with the metal.
 async function draws(page) {
@@ -243,17 +229,7 @@ async function draws(page) {
         await new Promise((r) => setTimeout(r, 300));
         const viewer = await page.$('#viewer');
         const shot = await viewer.screenshot({path: path.join(work, `viewer-6${symbol}.png`)});
-        const pixels = await page.evaluate(async (base64) => {
-            const image = new Image();
-            image.src = `data:image/png;base64,${base64}`;
-            await image.decode();
-            const canvas = document.createElement('canvas');
-            canvas.width = image.width;
-            canvas.height = image.height;
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            return Array.from(context.getImageData(0, 0, image.width, image.height).data);
-        }, Buffer.from(shot).toString('base64'));
+        const pixels = (await decodePng(page, shot)).data;
         for (const [element, rgb] of Object.entries(colours)) {
             const n = pixelsOf(pixels, rgb);
             console.log(`6 ${symbol || 'without metal'}: ${n} pixels of ${element}`);
@@ -281,7 +257,8 @@ async function molFiles(page, downloads) {
     for (const [n, symbol, smiles, rdkitReads] of cases) {
         await buildAsTyped(page, String(n), symbol);
         const name = `crown-${n}-${Buffer.from(symbol).toString('hex')}.mol`;
-        const mol = await download(page, downloads, 'download-mol', 'model.mol');
+        const offered = await page.$eval('#download-mol', (a) => a.getAttribute('download'));
+        const mol = await download(page, downloads, 'download-mol', offered);
         fs.writeFileSync(path.join(work, name), mol);
         listed.push(`${path.join(work, name)}\t${n}\t${symbol}\t${smiles}\t${rdkitReads}`);
     }
@@ -291,6 +268,120 @@ async function molFiles(page, downloads) {
     expect(read.status === 0, 'Open Babel and RDKit read every MOL file as its crown ether');
 }
 
+// The files named after the molecule, as the links offer them and as the browser saves them:
+// 001.xyz keeps its name; the others have the ring's and the metal's, with every character no
+// file system takes written _. Then the SD and PDB files of 3, 6 and 10 oxygens and the largest
+// ring each is offered for, with and without a metal, read by Open Babel and RDKit as the same
+// molecule as the MOL file (read_files.py).
+async function files(page, downloads) {
+    const links = ['download-model', 'download-mol', 'download-sdf', 'download-pdb'];
+    const named = [
+        ['6', 'K', '18-crown-6_K'],
+        ['6', 'K+', '18-crown-6_K+'],
+        ['6', '', '18-crown-6'],
+        ['4.5', 'Na', 'open-chain-4.5_Na'],
+        ['5', '<*>', '15-crown-5____'],
+        ['6', '/:', '18-crown-6___'],
+    ];
+    // Each on the page as opened: Chromium holds up a page's downloads after ten or so.
+    const reopen = async () => {
+        await page.reload();
+        await page.waitForSelector('body[data-ready="yes"]');
+    };
+    for (const [count, symbol, stem] of named) {
+        await reopen();
+        await buildAsTyped(page, count, symbol);
+        const names = await page.$$eval(links.map((id) => `#${id}`).join(','),
+            (as) => as.map((a) => [a.getAttribute('download'), a.textContent]));
+        const wanted = ['xyz', 'mol', 'sdf', 'pdb'].map((e) => `${stem}.${e}`);
+        expect(JSON.stringify(names) === JSON.stringify(wanted.map((n) => [n, n])),
+            `${count} ${symbol}: the files are named ${JSON.stringify(names)}`);
+        expect(await page.$eval('#download-001', (a) => a.getAttribute('download')) === '001.xyz',
+            `${count} ${symbol}: 001.xyz keeps its name`);
+        for (let k = 0; k < links.length; ++k) {
+            const file = await download(page, downloads, links[k], wanted[k]);
+            expect(file.length > 0, `${count} ${symbol}: saved as ${wanted[k]}`);
+        }
+        console.log(`${count} ${JSON.stringify(symbol)}: ${wanted.join(', ')}`);
+    }
+
+    const largest = Number(await page.$eval('body', (b) => b.dataset.downloadLimit));
+    const pdbLargest = Number((await page.$eval('#pdb-limit', (s) => s.textContent)).split(' ')[0]);
+    const listed = [];
+    for (const n of [3, 6, 10, pdbLargest, largest]) {
+        // Open Babel reads a ring of the largest count in about a minute: only two of it.
+        for (const symbol of n === largest ? ['', 'K+'] : ['', 'K+', 'K']) {
+            await reopen();
+            await buildAsTyped(page, String(n), symbol, 600000);
+            const stem = await page.$eval('#download-mol', (a) => a.getAttribute('download'))
+                .then((name) => name.replace(/\.mol$/, ''));
+            const saved = [];
+            for (const [id, ext] of [['download-mol', 'mol'], ['download-sdf', 'sdf'],
+                ['download-pdb', 'pdb']]) {
+                // The PDB file only up to its largest ring; with a metal of no charge given, Open
+                // Babel and RDKit both give a PDB file's lone metal atom a hydrogen (the format
+                // has no field to say it has none), so only K+ and no metal are compared there.
+                if (ext === 'pdb' && (n > pdbLargest || symbol === 'K')) continue;
+                const bytes = await download(page, downloads, id, `${stem}.${ext}`, 600000);
+                const file = path.join(work, `${n}-${Buffer.from(symbol).toString('hex')}.${ext}`);
+                fs.writeFileSync(file, bytes);
+                saved.push(file);
+            }
+            const atoms = 7 * n + (symbol ? 1 : 0);
+            listed.push([`${n} ${symbol || 'no metal'}`, atoms, ...saved].join('\t'));
+        }
+    }
+    fs.writeFileSync(path.join(work, 'files.tsv'), listed.join('\n') + '\n');
+    const read = spawnSync(python, [extra, path.join(work, 'files.tsv')], {stdio: 'inherit'});
+    expect(read.status === 0, 'Open Babel and RDKit read every SD and PDB file as its MOL file');
+}
+
+// axe-core (from the lockfile) over the page as opened, with a model built and with a refusal
+// shown, in the light scheme and the dark: no violation of WCAG 2.1 A or AA.
+async function audit(page) {
+    const axe = path.join(modules, 'axe-core', 'axe.min.js');
+    for (const scheme of ['light', 'dark']) {
+        await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+        for (const [what, count, symbol] of [['as opened', null, null], ['built', '6', 'K'],
+            ['refused', '0', '']]) {
+            await page.reload();
+            await page.waitForSelector('body[data-ready="yes"]');
+            if (count !== null) await build(page, count, symbol);
+            await page.addScriptTag({path: axe});
+            const result = await page.evaluate(() => window.axe.run(document, {runOnly:
+                {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}}));
+            for (const v of result.violations) {
+                console.log(`${scheme}, ${what}: ${v.id}: ${v.help} ` +
+                    `(${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+            }
+            expect(result.violations.length === 0,
+                `${scheme}, ${what}: ${result.violations.length} violations`);
+            console.log(`${scheme}, ${what}: ${result.passes.length} rules passed, ` +
+                `${result.violations.length} violated`);
+        }
+    }
+}
+
+// Nothing the page asks for leaves its file: every request, as opened and through a build, a
+// drawing, its downloads and a refusal, is for the file itself or for data it made.
+async function offline(page, downloads) {
+    const requests = [];
+    page.on('request', (r) => requests.push(r.url()));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="yes"]');
+    await build(page, '6', 'K');
+    await page.waitForSelector('body[data-drawn="yes"]');
+    for (const [id, name] of [['download-001', '001.xyz'], ['download-pdb', '18-crown-6_K.pdb']]) {
+        await download(page, downloads, id, name);
+    }
+    await build(page, 'six', 'K');
+    const away = requests.filter((url) => !/^(file|data|blob):/.test(url));
+    expect(requests.length > 0 && away.length === 0,
+        `${requests.length} requests, ${away.length} leaving the file: ${away.join(' ')}`);
+    console.log(`${requests.length} requests, each of ${[...new Set(requests.map((u) =>
+        u.split(':')[0]))].join(', ')}`);
+}
+
 async function main() {
     fs.rmSync(work, {recursive: true, force: true});
     fs.mkdirSync(work, {recursive: true});
@@ -298,7 +389,8 @@ async function main() {
     const browser = await launch(modules);
     try {
         const page = await openPage(browser, pagePath, downloads);
-        const checks = {referenceDownloads, messages, limits, draws, molFiles};
+        const checks = {referenceDownloads, messages, limits, draws, molFiles, files, audit,
+            offline};
         await checks[check](page, downloads);
     } finally {
         await browser.close();
