@@ -198,15 +198,22 @@ TEST(Page, BuildsASlipOnlyWhenPressedAgainWithTheSameText) {
 }
 
 // What each file the page offers holds of the metal, as its notes say: the symbol as typed in
-// 001.xyz and model.xyz, the element with the charge the symbol spells in model.mol.
+// 001.xyz and the standard XYZ file; in the MOL, SD and PDB files the ion it stands for, the
+// element with the charge the symbol spells, or else with its most common cation's, and neutral
+// where the table of radii has no cation of it.
 TEST(Page, WritesTheMetalAsItsNotesSay) {
     struct Metal {
         const char* typed;
         const char* mol_element;  // the atom block's symbol, in its three columns
-        bool charged;             // whether model.mol gives the metal a charge of +1
+        const char* mol_charge;   // the "M  CHG" line's, none: ""
+        const char* pdb_element;  // the element and charge columns of the PDB file, 77 to 80
     };
     const Metal metals[] = {
-        {"K", "K  ", false}, {"K+", "K  ", true}, {"NA", "Na ", false}, {"Xx", "*  ", false}};
+        {"K", "K  ", "   1", " K1+"},   {"K+", "K  ", "   1", " K1+"},
+        {"NA", "Na ", "   1", "NA1+"},  {"Ca2", "Ca ", "   2", "CA2+"},
+        {"K2+", "K  ", "   2", " K2+"}, {"Cl-", "Cl ", "  -1", "CL1-"},
+        {"Cl", "Cl ", "", "CL  "},      {"Xx", "*  ", "", "    "},
+    };
     for (const Metal& m : metals) {
         SCOPED_TRACE(m.typed);
         Page page;
@@ -227,7 +234,15 @@ TEST(Page, WritesTheMetalAsItsNotesSay) {
         }
         EXPECT_EQ(result.mol.substr(at, 34),
                   "    0.0000    0.0000    0.0000 " + std::string(m.mol_element));
-        EXPECT_EQ(result.mol.find("M  CHG  1   1   1\n") != std::string::npos, m.charged);
+        const std::size_t charge = result.mol.find("M  CHG  1   1");
+        EXPECT_EQ(charge == std::string::npos ? "" : result.mol.substr(charge + 13, 4),
+                  m.mol_charge);
+        // The SD file's record is the MOL file.
+        EXPECT_EQ(result.sd.substr(0, result.mol.size()), result.mol);
+        // The PDB file's first atom, after its COMPND and REMARK records.
+        const std::size_t metal = result.pdb.find("HETATM    1 ");
+        ASSERT_NE(metal, std::string::npos);
+        EXPECT_EQ(result.pdb.substr(metal + 76, 5), std::string(m.pdb_element) + "\n");
     }
 }
 
