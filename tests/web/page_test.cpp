@@ -80,29 +80,32 @@ const FaceCase kCases[] = {
          kAgain,
      "qbv: the count 6 is read from '6 n', and the rest, ' n', is dropped, as the metal has a "
      "field of its own\n"},
-    // The page's own words for a symbol: of its files, only 001.xyz and model.xyz take it as
-    // typed; model.mol writes the element the symbol spells.
+    // The page's own words for a symbol: of its files, only 001.xyz and the standard XYZ file
+    // take it as typed; the MOL, SD and PDB files write the ion it stands for.
     {"no_element", "6", "Xx", LineEnds::lf, "6 y Xx\n",
-     "qbv: the metal symbol 'Xx' would be written as typed in 001.xyz and model.xyz, and it is "
-     "the symbol of no element; type an element's symbol, such as K" +
+     "qbv: the metal symbol 'Xx' would be written as typed in 001.xyz and the standard XYZ file, "
+     "and it is the symbol of no element; type an element's symbol, such as K" +
          kAgain,
-     "qbv: the metal symbol 'Xx' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: it is the symbol of no element, and model.mol writes an "
-     "atom of no element\n"},
+     "qbv: the metal symbol 'Xx' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: it is the symbol of no element, and the MOL, SD "
+     "and PDB files write an atom of no element\n"},
     {"charge", "6", "K+", LineEnds::lf, "6 y K+\n",
-     "qbv: the metal symbol 'K+' would be written as typed in 001.xyz and model.xyz, which "
-     "chemistry programs do not read as the element K, and as K with the charge +1 in "
-     "model.mol; type K, and give the charge to the chemistry program" +
+     "qbv: the metal symbol 'K+' would be written as typed in 001.xyz and the standard XYZ file, "
+     "which chemistry programs do not read as the element K, while the MOL, SD and PDB files "
+     "write K with the charge +1; type K, and give the charge to the chemistry program" +
          kAgain,
-     "qbv: the metal symbol 'K+' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: the element is 'K', and a charge is given to the "
-     "chemistry program, not in those files; model.mol writes K with the charge +1\n"},
+     "qbv: the metal symbol 'K+' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: the element is 'K', and a charge is given to the "
+     "chemistry program, not in those files; the MOL, SD and PDB files write K with the charge "
+     "+1\n"},
     {"case_off", "6", "NA", LineEnds::lf, "6 y NA\n",
-     "qbv: the metal symbol 'NA' would be written as typed in 001.xyz and model.xyz, which some "
-     "chemistry programs do not read as the element Na; type Na" +
+     "qbv: the metal symbol 'NA' would be written as typed in 001.xyz and the standard XYZ file, "
+     "which some chemistry programs do not read as the element Na, while the MOL, SD and PDB "
+     "files write Na with the charge +1, its most common cation; type Na" +
          kAgain,
-     "qbv: the metal symbol 'NA' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: the element is written 'Na', as model.mol writes it\n"},
+     "qbv: the metal symbol 'NA' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: the element is written 'Na', and the MOL, SD and "
+     "PDB files write Na with the charge +1, its most common cation\n"},
     {"crlf", "6", "K", LineEnds::crlf, "6\r\ny\r\nK\r\n", std::nullopt, std::nullopt},
 };
 

@@ -133,17 +133,20 @@ async function messages(page, downloads) {
         ['6.5', '', 2, 42, 'O', stderrOf('6.5\nn\n'), true],
         ['6e', 'K', 2, 43, 'K', stderrOf('6e\ny\nK\n'), true],
         // A symbol in another case or with a charge glued to it is a slip, in the page's words:
-        // 001.xyz and model.xyz take it as typed, model.mol writes its element.
+        // 001.xyz and the standard XYZ file take it as typed, the MOL, SD and PDB files write
+        // the ion it stands for.
         ['6', 'k', 1, 0, null, 'qbv: the metal symbol \'k\' would be written as typed in ' +
-            '001.xyz and model.xyz, which some chemistry programs do not read as the element K; ' +
-            'type K' + again, false],
+            '001.xyz and the standard XYZ file, which some chemistry programs do not read as the ' +
+            'element K, while the MOL, SD and PDB files write K with the charge +1, its most ' +
+            'common cation; type K' + again, false],
         ['6', 'k', 2, 43, 'k', 'qbv: the metal symbol \'k\' is written as typed in 001.xyz and ' +
-            'model.xyz, and chemistry programs may not know it there: the element is written ' +
-            '\'K\', as model.mol writes it', true],
+            'the standard XYZ file, and chemistry programs may not know it there: the element is ' +
+            'written \'K\', and the MOL, SD and PDB files write K with the charge +1, its most ' +
+            'common cation', true],
         ['6', 'K+', 2, 43, 'K+', 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz ' +
-            'and model.xyz, and chemistry programs may not know it there: the element is \'K\', ' +
-            'and a charge is given to the chemistry program, not in those files; model.mol ' +
-            'writes K with the charge +1', true],
+            'and the standard XYZ file, and chemistry programs may not know it there: the ' +
+            'element is \'K\', and a charge is given to the chemistry program, not in those ' +
+            'files; the MOL, SD and PDB files write K with the charge +1', true],
         ['0', '', 1, 0, null, countRefused + '\'0\'', false],
         ['six', 'K', 1, 0, null, stderrOf('six\ny\nK\n'), false],
         ['nan(1)', '', 1, 0, null, countRefused + '\'nan\'', false],
