@@ -183,9 +183,9 @@ std::optional<std::string> symbol_note(std::string_view symbol, const MetalFiles
             return std::nullopt;
         case Spelling::case_off:
             return written + "the element is written '" + std::string(reading.element) + "'" +
-                   (as_element.empty() ? ""
-                                       : ", and " + as_element + " write " +
-                                             element_with_charge(symbol));
+                   (as_element.empty()
+                        ? ""
+                        : ", and " + as_element + " write " + element_with_charge(symbol));
         case Spelling::charged:
             return written + charge_text(symbol, reading, files);
         case Spelling::no_element:

@@ -185,8 +185,8 @@ TEST(MolFile, V3000MetalHasNoImplicitHydrogensAndItsCharge) {
         const char* element;
         const char* properties;
     };
-    for (const Case& c : {Case{"Cl-", "Cl", "1 0 CHG=-1 VAL=-1"}, Case{"Rb", "Rb", "1 0 CHG=1 VAL=-1"},
-                          Case{"Cl", "Cl", "1 0 VAL=-1"}}) {
+    for (const Case& c : {Case{"Cl-", "Cl", "1 0 CHG=-1 VAL=-1"},
+                          Case{"Rb", "Rb", "1 0 CHG=1 VAL=-1"}, Case{"Cl", "Cl", "1 0 VAL=-1"}}) {
         SCOPED_TRACE(c.metal);
         const Mol mol = mol_of(200.0F, c.metal);
         EXPECT_EQ(mol.atoms.at(0).element, c.element);
