@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "chemistry/elements.hpp"
+#include "chemistry/metal_ion.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/ring.hpp"
 
@@ -17,13 +17,6 @@ constexpr int kMilliPerCenti = 10;
 constexpr double kCentiPerAngstrom = 100.0;
 // Thousandths of an ångström in one. [mÅ per Å]
 constexpr int kMilliPerAngstrom = 1000;
-
-// The ion as chemists write it: the element, then the charge's size above 1 and its sign.
-std::string ion_name(std::string_view element, int charge) {
-    const int size = std::abs(charge);
-    return std::string(element) + (size > 1 ? std::to_string(size) : std::string()) +
-           (charge > 0 ? "+" : "-");
-}
 
 // A length in hundredths of an ångström as "1.40 Å".
 std::string centi_text(int centi) {
@@ -57,19 +50,17 @@ std::optional<IonFit> ion_fit(const Crown& crown) {
     if (crown.metal.empty() || std::floor(count) != count) {
         return std::nullopt;
     }
-    const SymbolReading reading = read_symbol_spelling(crown.metal);
-    if (reading.element.empty()) {
+    const MetalIon ion = metal_ion(crown.metal);
+    if (ion.element.empty()) {
         return std::nullopt;
     }
     IonFit fit;
     const double distance = Ring(count, OO_DIST).radius;
     fit.oxygen_distance = static_cast<int>(std::lround(distance * kCentiPerAngstrom));
     fit.hole = static_cast<int>(std::lround((distance - kOxygenContactRadius) * kCentiPerAngstrom));
-    // A charge the spelling gives, or else the element's most common cation.
-    const int given = reading.charge_number.value_or(0);
-    fit.charge = given != 0 ? std::optional<int>(given) : common_cation_charge(reading.element);
-    fit.ion = fit.charge ? ion_name(reading.element, *fit.charge) : std::string(reading.element);
-    fit.radius = fit.charge ? six_coordinate_radius(reading.element, *fit.charge) : std::nullopt;
+    fit.charge = ion.charge != 0 ? std::optional<int>(ion.charge) : std::nullopt;
+    fit.ion = ion_name(ion.element, ion.charge);
+    fit.radius = fit.charge ? six_coordinate_radius(ion.element, *fit.charge) : std::nullopt;
     fit.verdict = fit.radius ? fit_of(fit.hole, fit.radius->milli_angstrom) : Fit::fits;
     return fit;
 }

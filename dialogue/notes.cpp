@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "chemistry/elements.hpp"
+#include "chemistry/metal_ion.hpp"
 #include "dialogue/number_scan.hpp"
 #include "failure/failure.hpp"
 #include "geometry/constants.hpp"
@@ -21,31 +22,36 @@ char lower(char c) {
 // Why text glued to the count is dropped where the metal is asked in a field of its own.
 constexpr std::string_view kOwnField = ", as the metal has a field of its own";
 
-// The charge a symbol spells as a MOL file writes it beside its element: "+1", "-2".
+// A charge as the notes give it beside its element: "+1", "-2".
 std::string signed_charge(int charge) {
     return (charge > 0 ? "+" : "") + std::to_string(charge);
 }
 
-// How a file that writes the element writes a charged symbol's: the element, with its charge.
-std::string element_with_charge(const SymbolReading& reading) {
-    return std::string(reading.element) +
-           (reading.charge_number ? " with the charge " + signed_charge(*reading.charge_number)
-                                  : " with no charge");
+// How the files that write the element write a symbol's: the ion it stands for, "K with the charge
+// +1", and where the symbol spells no charge, whose charge it is.
+std::string element_with_charge(std::string_view symbol) {
+    const MetalIon ion = metal_ion(symbol);
+    if (ion.charge == 0) {
+        return std::string(ion.element) + " with no charge";
+    }
+    return std::string(ion.element) + " with the charge " + signed_charge(ion.charge) +
+           (ion.common ? ", its most common cation" : "");
 }
 
 // Where the charge of a charged symbol goes, given the files that take the symbol as typed.
-std::string charge_text(const SymbolReading& reading, const MetalFiles& files) {
+std::string charge_text(std::string_view symbol, const SymbolReading& reading,
+                        const MetalFiles& files) {
     std::string text = "the element is '" + std::string(reading.element) +
                        "', and a charge is given to the chemistry program, not in " +
                        (files.as_typed.empty() ? "the file" : "those files");
     if (!files.as_element.empty()) {
-        text += "; " + std::string(files.as_element) + " writes " + element_with_charge(reading);
+        text += "; " + std::string(files.as_element) + " write " + element_with_charge(symbol);
     }
     return text + (is_negative(reading.charge) ? ", and a crown ether holds a cation" : "");
 }
 
-// " in 001.xyz and model.xyz": where the symbol is written as typed, for a face with more files
-// than one; nothing for the console's one.
+// " in 001.xyz and the standard XYZ file": where the symbol is written as typed, for a face with
+// more files than one; nothing for the console's one.
 std::string in_files(const MetalFiles& files) {
     return files.as_typed.empty() ? std::string() : " in " + std::string(files.as_typed);
 }
@@ -177,14 +183,16 @@ std::optional<std::string> symbol_note(std::string_view symbol, const MetalFiles
             return std::nullopt;
         case Spelling::case_off:
             return written + "the element is written '" + std::string(reading.element) + "'" +
-                   (as_element.empty() ? "" : ", as " + as_element + " writes it");
+                   (as_element.empty()
+                        ? ""
+                        : ", and " + as_element + " write " + element_with_charge(symbol));
         case Spelling::charged:
-            return written + charge_text(reading, files);
+            return written + charge_text(symbol, reading, files);
         case Spelling::no_element:
             break;
     }
     return written + "it is the symbol of no element" +
-           (as_element.empty() ? "" : ", and " + as_element + " writes an atom of no element");
+           (as_element.empty() ? "" : ", and " + as_element + " write an atom of no element");
 }
 
 std::optional<std::string> charge_note(std::string_view symbol, const MetalFiles& files) {
@@ -192,7 +200,7 @@ std::optional<std::string> charge_note(std::string_view symbol, const MetalFiles
     if (reading.spelling != Spelling::charged) {
         return std::nullopt;
     }
-    return charge_text(reading, files);
+    return charge_text(symbol, reading, files);
 }
 
 std::optional<std::string> crown_name_note(std::string_view token) {
@@ -274,6 +282,11 @@ std::optional<std::string> symbol_slip(std::string_view symbol, const MetalFiles
     const std::string written =
         "the metal symbol " + quoted_token(symbol) + " would be written as typed" + in_files(files);
     const std::string element(reading.element);
+    // What the files that write the element write instead, where the face has them.
+    const std::string as_element =
+        files.as_element.empty()
+            ? std::string()
+            : ", while " + std::string(files.as_element) + " write " + element_with_charge(symbol);
     switch (reading.spelling) {
         case Spelling::element:
             return std::nullopt;
@@ -281,12 +294,10 @@ std::optional<std::string> symbol_slip(std::string_view symbol, const MetalFiles
         // element, RDKit the other way round.
         case Spelling::case_off:
             return written + ", which some chemistry programs do not read as the element " +
-                   element + "; type " + element;
+                   element + as_element + "; type " + element;
         case Spelling::charged:
             return written + ", which chemistry programs do not read as the element " + element +
-                   (files.as_element.empty() ? std::string()
-                                             : ", and as " + element_with_charge(reading) + " in " +
-                                                   std::string(files.as_element)) +
+                   as_element +
                    (is_negative(reading.charge) ? " (and a crown ether holds a cation)" : "") +
                    "; type " + element + ", and give the charge to the chemistry program";
         case Spelling::no_element:

@@ -16,11 +16,14 @@ namespace qbv {
 enum class Tail { next_answer, dropped };
 
 // How the files a face writes take the metal's symbol, as its notes name them. The console writes
-// one file, which takes the symbol as typed: its notes call it "the file". The page also offers a
-// MOL file, which writes the element the symbol spells, with the charge the symbol spells.
+// one file, which takes the symbol as typed: its notes call it "the file". The page also offers
+// files with bonds, which write the ion the symbol stands for: its element, with the charge the
+// symbol spells or else the element's most common cation's.
 struct MetalFiles {
-    std::string_view as_typed = {};    // the files that take the symbol as typed; none: "the file"
-    std::string_view as_element = {};  // the file that writes the element instead, if any
+    std::string_view as_typed = {};  // the files that take the symbol as typed; none: "the file"
+    // The files that write the ion instead, if any, named together as a plural ("the MOL, SD and
+    // PDB files write").
+    std::string_view as_element = {};
 };
 
 // The notes on a count read as number (the characters the "%f" conversion took) from its token,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chemistry/elements.hpp"
+#include "chemistry/metal_ion.hpp"
 #include "failure/failure.hpp"
 
 namespace qbv {
@@ -51,15 +52,20 @@ std::string model_comment(const Crown& crown, std::string_view no_element) {
         return line;
     }
     const std::string typed = quoted_token(crown.metal);
+    const MetalIon ion = metal_ion(crown.metal);
+    // A charge the symbol does not spell is the most common cation's, and the line says so.
+    const std::string written = "; metal " + typed + " written " +
+                                ion_name(ion.element, ion.common ? ion.charge : 0) +
+                                (ion.common ? ", its most common cation" : "");
     switch (metal.spelling) {
         case Spelling::element:
+            line += ion.common ? written : "";
             break;
         case Spelling::case_off:
-            line += "; metal " + typed + " written " + std::string(metal.element);
+            line += written;
             break;
         case Spelling::charged:
-            line += "; metal " + typed + " written " + std::string(metal.element) +
-                    (metal.charge_number ? ", its charge" : ", no charge read from it");
+            line += written + (metal.charge_number ? ", its charge" : ", no charge read from it");
             break;
         case Spelling::no_element:
             line += "; metal " + typed + " is no element, written " + std::string(no_element);
@@ -70,10 +76,9 @@ std::string model_comment(const Crown& crown, std::string_view no_element) {
 
 MolFile::MolFile(ByteSink& sink, const Crown& crown, std::string name)
     : name_(std::move(name)), sink_(sink), bonds_(crown) {
-    const SymbolReading reading = read_symbol_spelling(crown.metal);
-    metal_element_ =
-        reading.element.empty() ? std::string(kNoElement) : std::string(reading.element);
-    metal_charge_ = reading.charge_number.value_or(0);
+    const MetalIon ion = metal_ion(crown.metal);
+    metal_element_ = ion.element.empty() ? std::string(kNoElement) : std::string(ion.element);
+    metal_charge_ = ion.charge;
     const std::size_t atoms = atom_count(crown);
     const std::size_t bonds = BondList::bond_count(crown);
     v2000_ = atoms <= kMaxV2000Entries && bonds <= kMaxV2000Entries;

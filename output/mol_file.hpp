@@ -1,7 +1,8 @@
 // The model as an MDL MOL file: every atom with its coordinates and exactly the bonds the model
 // is built from (each bridge's C-O, C-C and C-H bonds), so that a reader guesses none from
 // distances, written as the walk goes. The metal sits unbonded at the centre with no implicit
-// hydrogens, as the element its symbol names, with the charge its spelling gives.
+// hydrogens, as the ion its symbol stands for: the element it names, with the charge its spelling
+// gives, or else the element's most common cation's.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,8 @@ namespace qbv {
 constexpr std::size_t kMaxV2000Entries = 999;  // [atoms or bonds]
 
 // What a reader of a file of crown should know that its tables cannot say: "idealised planar
-// model", and that a ring is left open, or how a metal not written as IUPAC writes it was read
-// (a symbol of no element being written no_element).
+// model", and that a ring is left open, or how a metal not written as IUPAC writes it, or given
+// a charge it does not spell, was read (a symbol of no element being written no_element).
 std::string model_comment(const Crown& crown, std::string_view no_element);
 
 class MolFile {

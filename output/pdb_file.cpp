@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "chemistry/elements.hpp"
 #include "chemistry/formula.hpp"
+#include "chemistry/metal_ion.hpp"
 #include "failure/failure.hpp"
 #include "output/mol_file.hpp"
 
@@ -58,9 +58,9 @@ std::string name_columns(const std::string& element, std::size_t number) {
 
 PdbFile::PdbFile(ByteSink& sink, const Crown& crown, std::string name)
     : name_(std::move(name)), sink_(sink), bonds_(crown) {
-    const SymbolReading reading = read_symbol_spelling(crown.metal);
-    metal_element_ = element_columns(reading.element);
-    metal_charge_ = charge_columns(reading.charge_number.value_or(0));
+    const MetalIon ion = metal_ion(crown.metal);
+    metal_element_ = element_columns(ion.element);
+    metal_charge_ = charge_columns(ion.charge);
     const std::string compound = "COMPND    " + molecule_name(crown);
     const std::string remark = "REMARK   1 " + model_comment(crown, kNoElementName);
     for (const std::string& line : {compound, remark}) {

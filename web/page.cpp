@@ -29,9 +29,9 @@ namespace {
 // What a slip's note ends with on the page, where its question is answered again by pressing
 // Build again.
 constexpr std::string_view kBuildAgain = "; press Build again to build it as typed";
-// Of the files the page offers, 001.xyz and model.xyz take the metal's symbol as typed, and
-// model.mol writes the element the symbol spells.
-constexpr MetalFiles kPageFiles{"001.xyz and model.xyz", "model.mol"};
+// Of the files the page offers, 001.xyz and the standard XYZ file take the metal's symbol as
+// typed, and the files with bonds write the ion it stands for, with its charge.
+constexpr MetalFiles kPageFiles{"001.xyz and the standard XYZ file", "the MOL, SD and PDB files"};
 // How the page meets its fields: a terminal's policy, each field answered once a press; a slip
 // or an empty field leaves its question waiting for the next press, a refusal ends the press.
 constexpr Policy kPagePolicy = [] {

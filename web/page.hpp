@@ -25,7 +25,7 @@ struct PageField {
 std::vector<PageField> page_fields();
 
 struct PageOptions {
-    LineEnds line_ends = LineEnds::lf;  // of 001.xyz and model.xyz
+    LineEnds line_ends = LineEnds::lf;  // of 001.xyz and the standard XYZ file
     // Largest whole numbers of oxygens whose molecule the page draws, whose files it offers (for
     // a whole count, and for one that is none), and that it builds at all. [oxygens]
     std::size_t draw_limit = 0;

@@ -111,7 +111,8 @@ MolMetal metal_of_mol(const std::string& text) {
 
 // One rule, read the same by every place that reads a symbol: for each spelling of the metal, the
 // element its note names, the formula of the closing line (the symbol as 001.xyz has it), and
-// the MOL file's atom and charge.
+// the MOL file's atom and charge: the ion the symbol stands for, the charge it spells or else the
+// element's most common cation's, neutral for an element the table of radii has no cation of.
 TEST(ElementRule, TheNoteTheClosingLineAndTheMolFileAgree) {
     struct Case {
         const char* symbol;
@@ -122,16 +123,18 @@ TEST(ElementRule, TheNoteTheClosingLineAndTheMolFileAgree) {
     };
     const std::string charge = "', and a charge is given to the chemistry program, not in the file";
     const Case cases[] = {
-        {"K", std::nullopt, "C12H24KO6", "K", 0},
+        {"K", std::nullopt, "C12H24KO6", "K", 1},
         {"K+", "the element is 'K" + charge, "C12H24O6 + 'K+'", "K", 1},
+        {"K+-", "the element is 'K" + charge, "C12H24O6 + 'K+-'", "K", 1},
         {"K2+", "the element is 'K" + charge, "C12H24O6 + 'K2+'", "K", 2},
         {"K++", "the element is 'K" + charge, "C12H24O6 + 'K++'", "K", 2},
         {"Ca2", "the element is 'Ca" + charge, "C12H24O6 + 'Ca2'", "Ca", 2},
         {"Fe3", "the element is 'Fe" + charge, "C12H24O6 + 'Fe3'", "Fe", 3},
-        {"na", "the element is written 'Na'", "C12H24O6 + 'na'", "Na", 0},
-        {"NA", "the element is written 'Na'", "C12H24O6 + 'NA'", "Na", 0},
+        {"na", "the element is written 'Na'", "C12H24O6 + 'na'", "Na", 1},
+        {"NA", "the element is written 'Na'", "C12H24O6 + 'NA'", "Na", 1},
         {"Cl-", "the element is 'Cl" + charge + ", and a crown ether holds a cation",
          "C12H24O6 + 'Cl-'", "Cl", -1},
+        {"Cl", std::nullopt, "C12H24ClO6", "Cl", 0},
         {"Xx", "it is the symbol of no element", "C12H24O6 + 'Xx'", "*", 0},
         {"123", "it is the symbol of no element", "C12H24O6 + '123'", "*", 0},
         {"Uue", "it is the symbol of no element", "C12H24O6 + 'Uue'", "*", 0},
@@ -154,8 +157,9 @@ TEST(ElementRule, TheNoteTheClosingLineAndTheMolFileAgree) {
         const MolMetal metal = metal_of_mol(sink.bytes());
         EXPECT_EQ(metal.element, c.mol_element);
         EXPECT_EQ(metal.charge, c.mol_charge);
-        // A file that cannot name the element typed says so where a reader looks.
-        const bool as_typed = metal.element == c.symbol;
+        // A file that cannot write the metal as typed, its element with no charge, says so where
+        // a reader looks.
+        const bool as_typed = metal.element == c.symbol && metal.charge == 0;
         EXPECT_EQ(metal.comment.find(std::string("metal '") + c.symbol + "'") != std::string::npos,
                   !as_typed)
             << metal.comment;

@@ -298,44 +298,59 @@ TEST(Slips, SayWhatTheAnswerWouldBuildAndWhatToTypeInstead) {
     }
 }
 
-// The page offers 001.xyz and model.xyz, which take the symbol as typed, and model.mol, which
-// writes the element the symbol spells with its charge: each note says which file does what.
+// The page offers 001.xyz and the standard XYZ file, which take the symbol as typed, and the MOL,
+// SD and PDB files, which write the ion it stands for: the element with the charge it spells, or
+// else its most common cation's. Each note says which files do what, with a plural verb.
 TEST(SymbolNote, OnThePageSaysWhatEachFileWrites) {
-    const MetalFiles page{"001.xyz and model.xyz", "model.mol"};
+    const MetalFiles page{"001.xyz and the standard XYZ file", "the MOL, SD and PDB files"};
     const std::string written =
-        " is written as typed in 001.xyz and model.xyz, and chemistry "
-        "programs may not know it there: ";
+        " is written as typed in 001.xyz and the standard XYZ file, and chemistry programs may "
+        "not know it there: ";
     const std::string charge =
-        ", and a charge is given to the chemistry program, not in those "
-        "files; model.mol writes ";
+        ", and a charge is given to the chemistry program, not in those files; the MOL, SD and "
+        "PDB files write ";
     const NoteCase cases[] = {
         {"K", std::nullopt},
-        {"k",
-         "the metal symbol 'k'" + written + "the element is written 'K', as model.mol writes it"},
+        {"k", "the metal symbol 'k'" + written +
+                  "the element is written 'K', and the MOL, SD and PDB files write K with the "
+                  "charge +1, its most common cation"},
+        {"cl", "the metal symbol 'cl'" + written +
+                   "the element is written 'Cl', and the MOL, SD and PDB files write Cl with no "
+                   "charge"},
         {"K+", "the metal symbol 'K+'" + written + "the element is 'K'" + charge +
                    "K with the charge +1"},
         {"Ca2", "the metal symbol 'Ca2'" + written + "the element is 'Ca'" + charge +
                     "Ca with the charge +2"},
         {"Cl-", "the metal symbol 'Cl-'" + written + "the element is 'Cl'" + charge +
                     "Cl with the charge -1" + kCation},
-        {"K+-",
-         "the metal symbol 'K+-'" + written + "the element is 'K'" + charge + "K with no charge"},
+        {"K+-", "the metal symbol 'K+-'" + written + "the element is 'K'" + charge +
+                    "K with the charge +1, its most common cation"},
+        {"Cl+", "the metal symbol 'Cl+'" + written + "the element is 'Cl'" + charge +
+                    "Cl with the charge +1"},
         {"Xx", "the metal symbol 'Xx'" + written +
-                   "it is the symbol of no element, and model.mol writes an atom of no element"},
+                   "it is the symbol of no element, and the MOL, SD and PDB files write an atom of "
+                   "no element"},
     };
     for (const NoteCase& c : cases) {
         EXPECT_EQ(symbol_note(c.typed, page), c.note) << c.typed;
     }
     EXPECT_EQ(symbol_slip("K+", page),
-              "the metal symbol 'K+' would be written as typed in 001.xyz and model.xyz, which "
-              "chemistry programs do not read as the element K, and as K with the charge +1 in "
-              "model.mol; type K, and give the charge to the chemistry program");
+              "the metal symbol 'K+' would be written as typed in 001.xyz and the standard XYZ "
+              "file, which chemistry programs do not read as the element K, while the MOL, SD and "
+              "PDB files write K with the charge +1; type K, and give the charge to the chemistry "
+              "program");
     EXPECT_EQ(symbol_slip("NA", page),
-              "the metal symbol 'NA' would be written as typed in 001.xyz and model.xyz, which "
-              "some chemistry programs do not read as the element Na; type Na");
+              "the metal symbol 'NA' would be written as typed in 001.xyz and the standard XYZ "
+              "file, which some chemistry programs do not read as the element Na, while the MOL, "
+              "SD and PDB files write Na with the charge +1, its most common cation; type Na");
+    EXPECT_EQ(symbol_slip("Cl-", page),
+              "the metal symbol 'Cl-' would be written as typed in 001.xyz and the standard XYZ "
+              "file, which chemistry programs do not read as the element Cl, while the MOL, SD and "
+              "PDB files write Cl with the charge -1 (and a crown ether holds a cation); type Cl, "
+              "and give the charge to the chemistry program");
     EXPECT_EQ(symbol_slip("Xx", page),
-              "the metal symbol 'Xx' would be written as typed in 001.xyz and model.xyz, and it "
-              "is the symbol of no element; type an element's symbol, such as K");
+              "the metal symbol 'Xx' would be written as typed in 001.xyz and the standard XYZ "
+              "file, and it is the symbol of no element; type an element's symbol, such as K");
 }
 
 // An empty line typed at a terminal is told what its question waits for.

@@ -1,5 +1,5 @@
 // The MOL file of the page: the bonds the model is built from, read back from the file's own
-// tables, and the metal as an unbonded ion with the charge of its spelling.
+// tables, and the metal as an unbonded ion with its charge.
 #include "output/mol_file.hpp"
 
 #include <gtest/gtest.h>
@@ -176,13 +176,23 @@ TEST(MolFile, CrownsOfEveryFormWithAndWithoutMetal) {
     }
 }
 
+// The metal of a V3000 table: its element, no implicit hydrogens, and the charge of the ion it
+// stands for, that of its spelling or else the most common cation's, none for an element the table
+// of radii has no cation of.
 TEST(MolFile, V3000MetalHasNoImplicitHydrogensAndItsCharge) {
-    const Mol minus = mol_of(300.0F, "Cl-");
-    EXPECT_EQ(minus.atoms.at(0).element, "Cl");
-    EXPECT_EQ(minus.properties.at(0), "1 0 CHG=-1 VAL=-1");
-    const Mol plain = mol_of(200.0F, "Rb");
-    EXPECT_EQ(plain.properties.at(0), "1 0 VAL=-1");
-    EXPECT_EQ(plain.properties.at(1), "2 0");
+    struct Case {
+        const char* metal;
+        const char* element;
+        const char* properties;
+    };
+    for (const Case& c : {Case{"Cl-", "Cl", "1 0 CHG=-1 VAL=-1"},
+                          Case{"Rb", "Rb", "1 0 CHG=1 VAL=-1"}, Case{"Cl", "Cl", "1 0 VAL=-1"}}) {
+        SCOPED_TRACE(c.metal);
+        const Mol mol = mol_of(200.0F, c.metal);
+        EXPECT_EQ(mol.atoms.at(0).element, c.element);
+        EXPECT_EQ(mol.properties.at(0), c.properties);
+        EXPECT_EQ(mol.properties.at(1), "2 0");
+    }
 }
 
 TEST(MolFile, FractionalCountLeavesTheClosingCarbonWithoutOxygenAndSaysSo) {

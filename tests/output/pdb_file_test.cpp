@@ -108,10 +108,11 @@ TEST(PdbFile, TwelveCrownFourAroundSodiumAsTheConsoleProgramsFile) {
     const std::string text = pdb_text(4.0F, "Na");
     const Pdb pdb = read_pdb(text);
     EXPECT_EQ(pdb.lines.at(0), "COMPND    12-crown-4 around Na");
-    EXPECT_EQ(pdb.lines.at(1), "REMARK   1 idealised planar model");
+    EXPECT_EQ(pdb.lines.at(1),
+              "REMARK   1 idealised planar model; metal 'Na' written Na+, its most common cation");
     EXPECT_EQ(pdb.lines.at(2),
               "HETATM    1 NA   UNL A   1       0.000   0.000   0.000  1.00  "
-              "0.00          NA  ");
+              "0.00          NA1+");
     EXPECT_EQ(pdb.lines.at(3),
               "HETATM    2  O1  UNL A   1       0.000   1.980   0.000  1.00  "
               "0.00           O  ");
@@ -147,7 +148,8 @@ TEST(PdbFile, TwelveCrownFourAroundSodiumAsTheConsoleProgramsFile) {
     expect_crown_bonds(pdb, true);
 }
 
-// The charge of a metal's spelling in the charge columns; a symbol of no element leaves the
+// The charge of the ion the metal stands for in the charge columns, that of its spelling or else
+// the element's most common cation's, and the remark says which; a symbol of no element leaves the
 // element columns empty and says so; a ring left open has one carbon bonded to no oxygen.
 TEST(PdbFile, MetalsChargesAndOpenRings) {
     struct Case {
@@ -165,11 +167,18 @@ TEST(PdbFile, MetalsChargesAndOpenRings) {
          "REMARK   1 idealised planar model; metal 'Ca2' written Ca, its charge", 43},
         {6.0F, "Cl-", "CL", "1-",
          "REMARK   1 idealised planar model; metal 'Cl-' written Cl, its charge", 43},
-        {6.0F, "na", "NA", "", "REMARK   1 idealised planar model; metal 'na' written Na", 43},
+        {6.0F, "na", "NA", "1+",
+         "REMARK   1 idealised planar model; metal 'na' written Na+, its most common cation", 43},
+        {6.0F, "K+-", "K", "1+",
+         "REMARK   1 idealised planar model; metal 'K+-' written K+, its most common cation, no "
+         "charge read from it",
+         43},
         {6.0F, "Xx", "", "",
          "REMARK   1 idealised planar model; metal 'Xx' is no element, written X", 43},
         {6.0F, "", nullptr, nullptr, "REMARK   1 idealised planar model", 42},
-        {3.0F, "Li", "LI", "", "REMARK   1 idealised planar model", 22},
+        {3.0F, "Li", "LI", "1+",
+         "REMARK   1 idealised planar model; metal 'Li' written Li+, its most common cation", 22},
+        {3.0F, "Cl", "CL", "", "REMARK   1 idealised planar model", 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.metal));

@@ -2,8 +2,8 @@
 // whole count of oxygens from FIRST to LAST without a metal, every tenth from 2.0 to 20.0, and a
 // few dialogues with a metal, a refusal and notes. A count that the page first tells as a likely
 // slip (one that is no whole number) is built when Build is pressed again with the same text. The
-// notes are the console's but for a symbol that is no element's as typed: the page offers a MOL
-// file too, which writes the element, and its note says so.
+// notes are the console's but for a symbol that is no element's as typed: the page offers the MOL,
+// SD and PDB files too, which write the ion it stands for, and its note says so.
 // Usage: node core_matches_native.js QBV_CORE_JS NATIVE_QBV WORK_DIR FIRST LAST
 'use strict';
 const {spawnSync} = require('child_process');
@@ -25,7 +25,7 @@ async function main() {
         dialogues.push([(tenths / 10).toFixed(1), '']);
     }
     dialogues.push([last, 'K'], [String(Number(last) - 0.5), ''], ['4', 'Na'], ['6', 'K'],
-        ['6', 'K+'], ['5.5', 'Ca'], ['0', ''], ['6', 'Kalium'], ['6e', ''], ['0x6p', 'K'],
+        ['6', 'K+'], ['6', 'na'], ['5.5', 'Ca'], ['0', ''], ['6', 'Kalium'], ['6e', ''], ['0x6p', 'K'],
         ['nan(123)', ''], ['6.0e', 'Na']);
     let failures = 0;
     for (const [count, metal] of dialogues) {
@@ -42,10 +42,14 @@ async function main() {
         if (!page.records.equals(records)) differs.push('records');
         if (!page.console.equals(native.stdout)) differs.push('console');
         const pageWords = {
-            'K+': 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz and model.xyz, and ' +
-                'chemistry programs may not know it there: the element is \'K\', and a charge ' +
-                'is given to the chemistry program, not in those files; model.mol writes K with ' +
-                'the charge +1\n',
+            'K+': 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz and the standard ' +
+                'XYZ file, and chemistry programs may not know it there: the element is \'K\', ' +
+                'and a charge is given to the chemistry program, not in those files; the MOL, SD ' +
+                'and PDB files write K with the charge +1\n',
+            'na': 'qbv: the metal symbol \'na\' is written as typed in 001.xyz and the standard ' +
+                'XYZ file, and chemistry programs may not know it there: the element is written ' +
+                '\'Na\', and the MOL, SD and PDB files write Na with the charge +1, its most ' +
+                'common cation\n',
         };
         const messages = metal in pageWords ? Buffer.from(pageWords[metal]) : native.stderr;
         if (!page.messages.equals(messages)) differs.push('messages');

@@ -80,29 +80,32 @@ const FaceCase kCases[] = {
          kAgain,
      "qbv: the count 6 is read from '6 n', and the rest, ' n', is dropped, as the metal has a "
      "field of its own\n"},
-    // The page's own words for a symbol: of its files, only 001.xyz and model.xyz take it as
-    // typed; model.mol writes the element the symbol spells.
+    // The page's own words for a symbol: of its files, only 001.xyz and the standard XYZ file
+    // take it as typed; the MOL, SD and PDB files write the ion it stands for.
     {"no_element", "6", "Xx", LineEnds::lf, "6 y Xx\n",
-     "qbv: the metal symbol 'Xx' would be written as typed in 001.xyz and model.xyz, and it is "
-     "the symbol of no element; type an element's symbol, such as K" +
+     "qbv: the metal symbol 'Xx' would be written as typed in 001.xyz and the standard XYZ file, "
+     "and it is the symbol of no element; type an element's symbol, such as K" +
          kAgain,
-     "qbv: the metal symbol 'Xx' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: it is the symbol of no element, and model.mol writes an "
-     "atom of no element\n"},
+     "qbv: the metal symbol 'Xx' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: it is the symbol of no element, and the MOL, SD "
+     "and PDB files write an atom of no element\n"},
     {"charge", "6", "K+", LineEnds::lf, "6 y K+\n",
-     "qbv: the metal symbol 'K+' would be written as typed in 001.xyz and model.xyz, which "
-     "chemistry programs do not read as the element K, and as K with the charge +1 in "
-     "model.mol; type K, and give the charge to the chemistry program" +
+     "qbv: the metal symbol 'K+' would be written as typed in 001.xyz and the standard XYZ file, "
+     "which chemistry programs do not read as the element K, while the MOL, SD and PDB files "
+     "write K with the charge +1; type K, and give the charge to the chemistry program" +
          kAgain,
-     "qbv: the metal symbol 'K+' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: the element is 'K', and a charge is given to the "
-     "chemistry program, not in those files; model.mol writes K with the charge +1\n"},
+     "qbv: the metal symbol 'K+' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: the element is 'K', and a charge is given to the "
+     "chemistry program, not in those files; the MOL, SD and PDB files write K with the charge "
+     "+1\n"},
     {"case_off", "6", "NA", LineEnds::lf, "6 y NA\n",
-     "qbv: the metal symbol 'NA' would be written as typed in 001.xyz and model.xyz, which some "
-     "chemistry programs do not read as the element Na; type Na" +
+     "qbv: the metal symbol 'NA' would be written as typed in 001.xyz and the standard XYZ file, "
+     "which some chemistry programs do not read as the element Na, while the MOL, SD and PDB "
+     "files write Na with the charge +1, its most common cation; type Na" +
          kAgain,
-     "qbv: the metal symbol 'NA' is written as typed in 001.xyz and model.xyz, and chemistry "
-     "programs may not know it there: the element is written 'Na', as model.mol writes it\n"},
+     "qbv: the metal symbol 'NA' is written as typed in 001.xyz and the standard XYZ file, and "
+     "chemistry programs may not know it there: the element is written 'Na', and the MOL, SD and "
+     "PDB files write Na with the charge +1, its most common cation\n"},
     {"crlf", "6", "K", LineEnds::crlf, "6\r\ny\r\nK\r\n", std::nullopt, std::nullopt},
 };
 
@@ -198,15 +201,22 @@ TEST(Page, BuildsASlipOnlyWhenPressedAgainWithTheSameText) {
 }
 
 // What each file the page offers holds of the metal, as its notes say: the symbol as typed in
-// 001.xyz and model.xyz, the element with the charge the symbol spells in model.mol.
+// 001.xyz and the standard XYZ file; in the MOL, SD and PDB files the ion it stands for, the
+// element with the charge the symbol spells, or else with its most common cation's, and neutral
+// where the table of radii has no cation of it.
 TEST(Page, WritesTheMetalAsItsNotesSay) {
     struct Metal {
         const char* typed;
         const char* mol_element;  // the atom block's symbol, in its three columns
-        bool charged;             // whether model.mol gives the metal a charge of +1
+        const char* mol_charge;   // the "M  CHG" line's, none: ""
+        const char* pdb_element;  // the element and charge columns of the PDB file, 77 to 80
     };
     const Metal metals[] = {
-        {"K", "K  ", false}, {"K+", "K  ", true}, {"NA", "Na ", false}, {"Xx", "*  ", false}};
+        {"K", "K  ", "   1", " K1+"},   {"K+", "K  ", "   1", " K1+"},
+        {"NA", "Na ", "   1", "NA1+"},  {"Ca2", "Ca ", "   2", "CA2+"},
+        {"K2+", "K  ", "   2", " K2+"}, {"Cl-", "Cl ", "  -1", "CL1-"},
+        {"Cl", "Cl ", "", "CL  "},      {"Xx", "*  ", "", "    "},
+    };
     for (const Metal& m : metals) {
         SCOPED_TRACE(m.typed);
         Page page;
@@ -227,7 +237,15 @@ TEST(Page, WritesTheMetalAsItsNotesSay) {
         }
         EXPECT_EQ(result.mol.substr(at, 34),
                   "    0.0000    0.0000    0.0000 " + std::string(m.mol_element));
-        EXPECT_EQ(result.mol.find("M  CHG  1   1   1\n") != std::string::npos, m.charged);
+        const std::size_t charge = result.mol.find("M  CHG  1   1");
+        EXPECT_EQ(charge == std::string::npos ? "" : result.mol.substr(charge + 13, 4),
+                  m.mol_charge);
+        // The SD file's record is the MOL file.
+        EXPECT_EQ(result.sd.substr(0, result.mol.size()), result.mol);
+        // The PDB file's first atom, after its COMPND and REMARK records.
+        const std::size_t metal = result.pdb.find("HETATM    1 ");
+        ASSERT_NE(metal, std::string::npos);
+        EXPECT_EQ(result.pdb.substr(metal + 76, 5), std::string(m.pdb_element) + "\n");
     }
 }
 

@@ -133,17 +133,20 @@ async function messages(page, downloads) {
         ['6.5', '', 2, 42, 'O', stderrOf('6.5\nn\n'), true],
         ['6e', 'K', 2, 43, 'K', stderrOf('6e\ny\nK\n'), true],
         // A symbol in another case or with a charge glued to it is a slip, in the page's words:
-        // 001.xyz and model.xyz take it as typed, model.mol writes its element.
+        // 001.xyz and the standard XYZ file take it as typed, the MOL, SD and PDB files write
+        // the ion it stands for.
         ['6', 'k', 1, 0, null, 'qbv: the metal symbol \'k\' would be written as typed in ' +
-            '001.xyz and model.xyz, which some chemistry programs do not read as the element K; ' +
-            'type K' + again, false],
+            '001.xyz and the standard XYZ file, which some chemistry programs do not read as the ' +
+            'element K, while the MOL, SD and PDB files write K with the charge +1, its most ' +
+            'common cation; type K' + again, false],
         ['6', 'k', 2, 43, 'k', 'qbv: the metal symbol \'k\' is written as typed in 001.xyz and ' +
-            'model.xyz, and chemistry programs may not know it there: the element is written ' +
-            '\'K\', as model.mol writes it', true],
+            'the standard XYZ file, and chemistry programs may not know it there: the element is ' +
+            'written \'K\', and the MOL, SD and PDB files write K with the charge +1, its most ' +
+            'common cation', true],
         ['6', 'K+', 2, 43, 'K+', 'qbv: the metal symbol \'K+\' is written as typed in 001.xyz ' +
-            'and model.xyz, and chemistry programs may not know it there: the element is \'K\', ' +
-            'and a charge is given to the chemistry program, not in those files; model.mol ' +
-            'writes K with the charge +1', true],
+            'and the standard XYZ file, and chemistry programs may not know it there: the ' +
+            'element is \'K\', and a charge is given to the chemistry program, not in those ' +
+            'files; the MOL, SD and PDB files write K with the charge +1', true],
         ['0', '', 1, 0, null, countRefused + '\'0\'', false],
         ['six', 'K', 1, 0, null, stderrOf('six\ny\nK\n'), false],
         ['nan(1)', '', 1, 0, null, countRefused + '\'nan\'', false],
@@ -241,17 +244,19 @@ async function draws(page) {
 
 // The MOL files of 3 to 8 oxygens, without a metal and with K, and of 18-crown-6 with each spelling
 // of a metal the element rule reads, read by Open Babel and RDKit (read_mol.py) as the crown ether
-// with the metal: its element as IUPAC writes it, with the charge of its spelling, or an atom of
-// no element where the symbol names none. RDKit refuses a potassium of charge 2, which no
-// potassium ion has; Open Babel reads it as written.
+// with the metal: the ion its symbol stands for, its element as IUPAC writes it with the charge of
+// its spelling, or else of the element's most common cation (none for chlorine, of which the
+// table of radii has no cation), or an atom of no element where the symbol names none. RDKit
+// refuses a potassium of charge 2, which no potassium ion has; Open Babel reads it as written.
 async function molFiles(page, downloads) {
     const cases = [];
     for (let n = 3; n <= 8; ++n) {
-        for (const symbol of ['', 'K']) cases.push([n, symbol, symbol ? `[${symbol}]` : '', 'yes']);
+        for (const symbol of ['', 'K']) cases.push([n, symbol, symbol ? '[K+]' : '', 'yes']);
     }
-    cases.push([6, 'Na', '[Na]', 'yes'], [6, 'K+', '[K+]', 'yes'], [6, 'K2+', '[K+2]', 'no'],
-        [6, 'K++', '[K+2]', 'no'], [6, 'Ca2', '[Ca+2]', 'yes'], [6, 'Fe3', '[Fe+3]', 'yes'],
-        [6, 'na', '[Na]', 'yes'], [6, 'NA', '[Na]', 'yes'], [6, 'Cl-', '[Cl-]', 'yes'],
+    cases.push([6, 'Na', '[Na+]', 'yes'], [6, 'K+', '[K+]', 'yes'], [6, 'K2+', '[K+2]', 'no'],
+        [6, 'K++', '[K+2]', 'no'], [6, 'K+-', '[K+]', 'yes'], [6, 'Ca', '[Ca+2]', 'yes'],
+        [6, 'Ca2', '[Ca+2]', 'yes'], [6, 'Fe3', '[Fe+3]', 'yes'], [6, 'na', '[Na+]', 'yes'],
+        [6, 'NA', '[Na+]', 'yes'], [6, 'Cl-', '[Cl-]', 'yes'], [6, 'Cl', '[Cl]', 'yes'],
         [6, 'Xx', '*', 'yes'], [6, '123', '*', 'yes'], [6, 'Uue', '*', 'yes']);
     const listed = [];
     for (const [n, symbol, smiles, rdkitReads] of cases) {
@@ -270,9 +275,10 @@ async function molFiles(page, downloads) {
 
 // The files named after the molecule, as the links offer them and as the browser saves them:
 // 001.xyz keeps its name; the others have the ring's and the metal's, with every character no
-// file system takes written _. Then the SD and PDB files of 3, 6 and 10 oxygens and the largest
-// ring each is offered for, with and without a metal, read by Open Babel and RDKit as the same
-// molecule as the MOL file (read_files.py).
+// file system takes written _. Then the MOL, SD and PDB files of 3, 6 and 10 oxygens and of the
+// largest ring each is offered for, without a metal and with a metal typed in several ways, read
+// by Open Babel and RDKit as one molecule, with the metal as the ion it stands for
+// (read_files.py).
 async function files(page, downloads) {
     const links = ['download-model', 'download-mol', 'download-sdf', 'download-pdb'];
     const named = [
@@ -308,9 +314,11 @@ async function files(page, downloads) {
     const largest = Number(await page.$eval('body', (b) => b.dataset.downloadLimit));
     const pdbLargest = Number((await page.$eval('#pdb-limit', (s) => s.textContent)).split(' ')[0]);
     const listed = [];
+    // Each metal typed, and the ion every file with bonds writes for it: the charge it spells, or
+    // the element's most common cation.
+    const metals = [['', ''], ['K+', '[K+]'], ['K', '[K+]'], ['Ca2', '[Ca+2]'], ['na', '[Na+]']];
     for (const n of [3, 6, 10, pdbLargest, largest]) {
-        // Open Babel reads a ring of the largest count in about a minute: only two of it.
-        for (const symbol of n === largest ? ['', 'K+'] : ['', 'K+', 'K']) {
+        for (const [symbol, ion] of metals) {
             await reopen();
             await buildAsTyped(page, String(n), symbol, 600000);
             const stem = await page.$eval('#download-mol', (a) => a.getAttribute('download'))
@@ -318,22 +326,20 @@ async function files(page, downloads) {
             const saved = [];
             for (const [id, ext] of [['download-mol', 'mol'], ['download-sdf', 'sdf'],
                 ['download-pdb', 'pdb']]) {
-                // The PDB file only up to its largest ring; with a metal of no charge given, Open
-                // Babel and RDKit both give a PDB file's lone metal atom a hydrogen (the format
-                // has no field to say it has none), so only K+ and no metal are compared there.
-                if (ext === 'pdb' && (n > pdbLargest || symbol === 'K')) continue;
+                // The PDB file only up to its largest ring.
+                if (ext === 'pdb' && n > pdbLargest) continue;
                 const bytes = await download(page, downloads, id, `${stem}.${ext}`, 600000);
                 const file = path.join(work, `${n}-${Buffer.from(symbol).toString('hex')}.${ext}`);
                 fs.writeFileSync(file, bytes);
                 saved.push(file);
             }
             const atoms = 7 * n + (symbol ? 1 : 0);
-            listed.push([`${n} ${symbol || 'no metal'}`, atoms, ...saved].join('\t'));
+            listed.push([`${n} ${symbol || 'no metal'}`, atoms, ion, ...saved].join('\t'));
         }
     }
     fs.writeFileSync(path.join(work, 'files.tsv'), listed.join('\n') + '\n');
     const read = spawnSync(python, [extra, path.join(work, 'files.tsv')], {stdio: 'inherit'});
-    expect(read.status === 0, 'Open Babel and RDKit read every SD and PDB file as its MOL file');
+    expect(read.status === 0, 'Open Babel and RDKit read the MOL, SD and PDB files as one molecule');
 }
 
 // axe-core (from the lockfile) over the page as opened, with a model built and with a refusal

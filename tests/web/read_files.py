@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Reads each SD and PDB file of the page with Open Babel and with RDKit, and compares the
-canonical SMILES of the molecule each toolkit reads with those it reads from the MOL file of the
-same model; for a ring of more than CANONICAL_ATOMS atoms, whose canonical numbering takes the
-toolkits minutes, the SMILES in the files' own atom order, which every file of a model shares.
+"""Reads each MOL, SD and PDB file of the page with Open Babel and with RDKit, checks that the
+metal each toolkit reads from the MOL file, apart from the ring, is the ion the listing gives (its
+SMILES, or none without a metal), and compares the canonical SMILES of the molecule each toolkit
+reads from the SD and PDB files with those it reads from the MOL file of the same model; for a
+ring of more than CANONICAL_ATOMS atoms, whose canonical numbering takes the toolkits minutes, the
+SMILES in the files' own atom order, which every file of a model shares.
 RDKit reads a PDB file by its CONECT records alone (proximityBonding=False): by default it also
 bonds any two atoms close enough, and so bonds the metal to the oxygens of a small ring, which
 the model does not. Open Babel takes about a minute to read a ring of 3000 oxygens, so its reads
@@ -43,15 +45,22 @@ def main():
     with open(sys.argv[1], encoding='utf-8') as listing:
         cases = [line.rstrip('\n').split('\t') for line in listing if line.strip()]
     reads = [(path, int(atoms) <= CANONICAL_ATOMS)
-             for _, atoms, *paths in cases for path in paths]
+             for _, atoms, _, *paths in cases for path in paths]
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
         babel = dict(zip(reads, pool.map(lambda read: obabel_smiles(*read), reads)))
     failures = 0
-    for what, atoms, mol, *others in cases:
+    for what, atoms, ion, mol, *others in cases:
         canonical = int(atoms) <= CANONICAL_ATOMS
         for name, read in (('RDKit', lambda p: rdkit_smiles(p, canonical)),
                            ('Open Babel', lambda p: babel[(p, canonical)])):
             want = read(mol)
+            # Everything but the ring, the longest part: the metal, if any.
+            apart = sorted(want.split('.'), key=len)[:-1] if want else None
+            as_listed = apart == ([ion] if ion else [])
+            shown = 'nothing' if apart is None else '.'.join(apart) or 'none'
+            print(f'{what}: {name} reads the metal of the MOL file as {shown}'
+                  f'{"" if as_listed else ", NOT " + (ion or "none")}', flush=True)
+            failures += 0 if as_listed else 1
             for other in others:
                 got = read(other)
                 same = got is not None and got == want
