@@ -64,10 +64,14 @@ void limit_time_to_write() {
     (void)alarm(kSecondsToSayInterrupted);
 }
 
-// Writes all of data to fd, in as many pieces as it takes; in the handler, until its time is up.
+// Writes all of data to fd, in as many pieces as it takes; in the handler, until its time is up,
+// whatever signal (another's SIGALRM) cuts a write short before then.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0 && g_handler.out_of_time == 0) {
         const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written < 0) {
             return error_or_io();
         }
