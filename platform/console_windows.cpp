@@ -150,6 +150,11 @@ bool has_console_mode(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetConsoleMode(handle, &mode) != 0;
 }
+
+// Whether the console serves the standard handle (not NUL).
+bool on_console(DWORD which) {
+    return has_console_mode(GetStdHandle(which));
+}
 }  // namespace
 
 void Unlock::operator()(SRWLOCK* lock) const {
@@ -177,10 +182,6 @@ bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
 void write_all(HANDLE handle, const char* text, std::size_t size) {
     DWORD written = 0;
     (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
-}
-
-bool on_console(DWORD which) {
-    return has_console_mode(GetStdHandle(which));
 }
 
 void catch_interruptions(const char* line) {

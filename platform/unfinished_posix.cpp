@@ -6,24 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
-
-// The file, the folder it is made in (held for itself), and its hidden name once it has one.
-struct Unfinished {
-    Descriptor folder;
-    Descriptor file;  // keeps it held, locked and alive
-    HiddenName hidden;
-    bool keeps_modes = true;  // not vfat's or some FUSE's, whose files all show one mode
-};
-
-void DiscardUnfinished::operator()(Unfinished* file) const {
-    delete file;
-}
 
 namespace {
 // The first owner in the handler's list of hidden names.
@@ -152,20 +139,7 @@ void HiddenName::remove_all() {
     }
 }
 
-std::uint32_t random_bits() {
-    std::uint32_t bits = 0;
-    // The system's own source; where it has none or a sandbox refuses it, the C++ library's.
-    if (injected_failure(Call::entropy) == 0 && getentropy(&bits, sizeof bits) == 0) {
-        return bits;
-    }
-    static std::random_device entropy;
-    return static_cast<std::uint32_t>(entropy());
-}
-
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream) {
-    if (const int injected = injected_failure(Call::create)) {
-        return injected;
-    }
     if (!place.folder.held()) {
         return ENOENT;
     }

@@ -7,21 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
-
-struct Unfinished {
-    Handle file;  // marked from its creation to its rename: closing it deletes the file
-};
-
-void DiscardUnfinished::operator()(Unfinished* file) const {
-    delete file;
-}
 
 void HandleSystem::close(Value handle) {
     (void)CloseHandle(handle);
@@ -59,11 +50,6 @@ bool delete_on_close(HANDLE handle, bool deleted) {
     disposition.DeleteFile = deleted ? TRUE : FALSE;
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
                                       sizeof disposition) != 0;
-}
-
-std::uint32_t random_bits() {
-    static std::random_device entropy;
-    return static_cast<std::uint32_t>(entropy());
 }
 
 Refusal walk(const std::string& path, Place& place) {
@@ -189,9 +175,6 @@ DWORD try_replace(HANDLE handle, const std::string& target) {
 }  // namespace
 
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream) {
-    if (const int injected = injected_failure(Call::create)) {
-        return injected;
-    }
     int error_number = 0;
     Handle file = create_marked(place.target, error_number);
     if (!file.held()) {
