@@ -75,13 +75,13 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
     const char* to = what.name.c_str();
     const bool nothing_there = what.kind == FileKind::absent;
     // A test build's failure stands for the swap's own, and is judged as it is.
-    const int injected = injected_failure(Call::swap);
-    if (injected == 0 && renameat2(folder, from.c_str(), folder, to,
-                                   nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
-        struct stat out {};
+    errno = injected_failure(Call::swap);
+    if (errno == 0 && renameat2(folder, from.c_str(), folder, to,
+                                nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
         if (nothing_there) {
             return {};
         }
+        struct stat out {};
         if (fstatat(folder, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
             out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode)) {
             (void)unlinkat(folder, from.c_str(), 0);
@@ -91,9 +91,6 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
             from.clear();  // never swapped back: what the hidden name holds is not this run's
         }
         return Step::changed;
-    }
-    if (injected != 0) {
-        errno = injected;
     }
     if (errno == EEXIST || errno == ENOENT) {
         return Step::changed;  // something was put in the free place, or what was there has gone
@@ -150,22 +147,16 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     }
     const int folder = file->folder.get();
     // A test build's failure stands for the nameless creation's own, and is judged as it is.
-    const int nameless_fault = injected_failure(Call::nameless);
-    Descriptor fd = nameless_fault == 0 ? create_nameless(folder) : Descriptor();
-    if (nameless_fault != 0) {
-        errno = nameless_fault;
-    }
+    errno = injected_failure(Call::nameless);
+    Descriptor fd = errno == 0 ? create_nameless(folder) : Descriptor();
     // No nameless files (EOPNOTSUPP; a kernel without O_TMPFILE: EISDIR, EINVAL): a hidden name.
-    if (!fd.held() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return error_or_io();
-    }
-    if (fd.held()) {
-        (void)flock(fd.get(), LOCK_EX);
-    } else {
+    if (!fd.held() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         fd = create_named(folder, place.name, file->hidden);
-        if (!fd.held()) {
-            return error_or_io();
-        }
+    } else if (fd.held()) {
+        (void)flock(fd.get(), LOCK_EX);
+    }
+    if (!fd.held()) {
+        return error_or_io();
     }
     // A file system without modes shows more than the mode it was made with, as no umask could.
     struct stat made_so {};
