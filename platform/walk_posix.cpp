@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "platform/shared.hpp"
 
@@ -29,18 +30,6 @@ bool is_shared_folder(const struct stat& folder) {
 // owner's.
 bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder) {
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
-}
-
-// The text of the link name in folder, whose length was seen as size_hint (0 for a link of /proc);
-// empty if it cannot be read.
-std::string read_link_at(int folder, const std::string& name, std::size_t size_hint) {
-    std::vector<char> text(size_hint + 1);
-    ssize_t length = 0;
-    while ((length = readlinkat(folder, name.c_str(), text.data(), text.size())) >= 0 &&
-           static_cast<std::size_t>(length) == text.size()) {
-        text.resize(text.size() * 2);
-    }
-    return length < 0 ? std::string() : std::string(text.data(), static_cast<std::size_t>(length));
 }
 
 // Whether the folder is of /proc, whose links lead where the system knows, which their text may not
@@ -100,11 +89,9 @@ Refusal walk(const std::string& path, Place& place) {
     // what is then left, and that name.
     std::vector<std::pair<std::size_t, std::string>> folder_links;
     // What the system finds through a link of /proc to a file: the end of its text must be it.
-    struct stat through_proc {};
-    bool checked_through_proc = false;
+    std::optional<struct stat> through_proc;
     for (;;) {
-        const std::size_t start = rest.find_first_not_of('/');
-        rest.erase(0, std::min(start, rest.size()));
+        rest.erase(0, rest.find_first_not_of('/'));
         while (!folder_links.empty() && rest.size() <= folder_links.back().first) {
             walked = folder_links.back().second;
             folder_links.pop_back();
@@ -115,7 +102,7 @@ Refusal walk(const std::string& path, Place& place) {
         }
         const std::size_t stop = rest.find('/');
         const std::string part = rest.substr(0, stop);
-        rest = stop == std::string::npos ? std::string() : rest.substr(stop);
+        rest.erase(0, stop);
         const bool last = rest.find_first_not_of('/') == std::string::npos;
         // A last name and a slash name a folder: a missing one is no file, and a file no folder.
         const bool names_a_folder = last && !rest.empty();
@@ -126,11 +113,10 @@ Refusal walk(const std::string& path, Place& place) {
             }
             if (!last) {
                 // A folder on the way is missing: nothing can be made there, as creation says.
-                place.target = walked;
-                place.target.append(part).append(rest);
+                place.target = walked + part + rest;
                 return {};
             }
-            if (checked_through_proc) {
+            if (through_proc) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder) {
@@ -144,10 +130,9 @@ Refusal walk(const std::string& path, Place& place) {
             return end_walk(folder, walked, part, false, place);
         }
         if (S_ISLNK(entry.st_mode)) {
-            if (links == kMaxLinkHops) {
+            if (++links > kMaxLinkHops) {
                 return failed(ELOOP);
             }
-            ++links;
             struct stat here {};
             if (fstat(folder.get(), &here) == 0 && belongs_to_a_third_user(entry, here)) {
                 return {Step::shared_link, 0, walked + part, named_folder(walked)};
@@ -161,10 +146,7 @@ Refusal walk(const std::string& path, Place& place) {
                     if (S_ISDIR(found.st_mode)) {
                         walked += part + "/";
                         folder = std::move(end);
-                        if (last) {
-                            return end_walk(folder, walked, ".", true, place);
-                        }
-                        continue;
+                        continue;  // to its end, "." in it, where it is the last name
                     }
                     if (!S_ISREG(found.st_mode)) {
                         place.target = walked + part;
@@ -175,14 +157,19 @@ Refusal walk(const std::string& path, Place& place) {
                         return failed(ENOTDIR);
                     }
                     through_proc = found;
-                    checked_through_proc = true;
                 }
             }
-            const std::string text =
-                read_link_at(folder.get(), part, static_cast<std::size_t>(entry.st_size));
-            if (text.empty()) {
+            // Its text, whole however long (a link of /proc shows a length of 0).
+            std::string text(static_cast<std::size_t>(entry.st_size) + 1, '\0');
+            ssize_t length = 0;
+            while ((length = readlinkat(folder.get(), part.c_str(), &text[0], text.size())) >= 0 &&
+                   static_cast<std::size_t>(length) == text.size()) {
+                text.resize(text.size() * 2);
+            }
+            if (length <= 0) {
                 return failed(error_or_io());
             }
+            text.resize(static_cast<std::size_t>(length));
             if (!last) {
                 folder_links.emplace_back(
                     rest.size() - std::min(rest.find_first_not_of('/'), rest.size()),
@@ -199,7 +186,7 @@ Refusal walk(const std::string& path, Place& place) {
             continue;
         }
         if (last) {
-            if (checked_through_proc && !same_inode(entry, through_proc)) {
+            if (through_proc && !same_inode(entry, *through_proc)) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder && !S_ISDIR(entry.st_mode)) {
@@ -210,11 +197,10 @@ Refusal walk(const std::string& path, Place& place) {
         if (!S_ISDIR(entry.st_mode)) {
             return failed(ENOTDIR);
         }
-        Descriptor next(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
-        if (!next.held()) {
+        folder.reset(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+        if (!folder.held()) {
             return failed(errno);
         }
-        folder = std::move(next);
         walked += part + "/";
     }
 }
@@ -294,11 +280,8 @@ int open_straight(const Place& place, std::FILE*& stream) {
     Descriptor fd(place.folder.held()
                       ? openat(place.folder.get(), place.name.c_str(), kFlags | O_NOFOLLOW)
                       : ::open(place.target.c_str(), kFlags));
-    if (!fd.held()) {
-        return error_or_io();
-    }
-    const int flags = fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+    // O_NONBLOCK is the only status flag it was opened with.
+    if (!fd.held() || fcntl(fd.get(), F_SETFL, 0) != 0 ||
         (stream = fdopen(fd.get(), "w")) == nullptr) {
         return error_or_io();
     }
