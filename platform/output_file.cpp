@@ -30,9 +30,9 @@ constexpr std::string_view kFolderEnds = "/";
 #endif
 
 std::uint32_t random_bits() {
-    std::uint32_t bits = 0;
 #ifndef _WIN32
     // The system's own source; where it has none or a sandbox refuses it, the C++ library's.
+    std::uint32_t bits = 0;
     if (injected_failure(Call::entropy) == 0 && getentropy(&bits, sizeof bits) == 0) {
         return bits;
     }
