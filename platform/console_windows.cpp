@@ -39,16 +39,6 @@ struct HandlerState {
 
 HandlerState g_handler;
 
-// text with a CR LF for each LF, as the C runtime's text mode would write it.
-void write_text(HANDLE handle, const char* text) {
-    for (const char* end = std::strchr(text, '\n'); end != nullptr;
-         text = end + 1, end = std::strchr(text, '\n')) {
-        write_all(handle, text, static_cast<std::size_t>(end - text));
-        write_all(handle, "\r\n", 2);
-    }
-    write_all(handle, text, std::strlen(text));
-}
-
 BOOL WINAPI on_console_event(DWORD /*event*/) {
     AcquireSRWLockExclusive(&g_handler.lock);
     if (g_handler.refusing) {
@@ -66,11 +56,18 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
         }
         Sleep(kLastWritePollMs);
     }
-    // To the handles themselves: the run may hold the C runtime's streams locked.
+    // To the handles themselves, as the C runtime's text mode would write (a CR LF for each LF):
+    // the run may hold its streams locked.
     if (g_handler.output_on_console && g_handler.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     }
-    write_text(GetStdHandle(STD_ERROR_HANDLE), g_handler.line);
+    const char* text = g_handler.line;
+    for (const char* end = std::strchr(text, '\n'); end != nullptr;
+         text = end + 1, end = std::strchr(text, '\n')) {
+        write_all(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<std::size_t>(end - text));
+        write_all(GetStdHandle(STD_ERROR_HANDLE), "\r\n", 2);
+    }
+    write_all(GetStdHandle(STD_ERROR_HANDLE), text, std::strlen(text));
     // Not by exit, which would wait for the locks the run holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
     ExitProcess(kStatusControlCExit);
@@ -98,34 +95,9 @@ int write_to(std::FILE* stream, const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// The console's writer, in pieces so that the handler waits for one at most and knows the line.
-int write_console(const char* data, std::size_t size) {
-    const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
-    for (std::size_t done = 0; done < size || size == 0; done += piece) {
-        const std::size_t part = std::min(piece, size - done);
-        const ConsoleWrite writing;
-        if (const int error_number = write_to(stdout, data + done, part)) {
-            return error_number;
-        }
-        if (std::fflush(stdout) != 0) {
-            return output_error();
-        }
-        if (part == 0) {
-            break;
-        }
-        g_handler.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
-    }
-    return 0;
-}
-
 // Whichever ends the wait for Enter first, the handler or the read, ends the line.
 bool end_the_wait_first() {
     return InterlockedExchange(&g_handler.wait_ended, 1) == 0;
-}
-
-// The next text on the screen (the shell's prompt) starts a line of its own.
-void end_the_prompt_line() {
-    write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
 }
 
 // Ctrl-C, Ctrl-Break and closing the window end the wait for Enter at once, with the run's status.
@@ -133,7 +105,8 @@ BOOL WINAPI end_the_wait(DWORD /*event*/) {
     if (!end_the_wait_first()) {
         return TRUE;  // the read has ended it, and the main thread ends the process
     }
-    end_the_prompt_line();
+    // The next text on the screen (the shell's prompt) starts a line of its own.
+    write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     const auto status = static_cast<UINT>(g_handler.pause_status);
     (void)TerminateProcess(GetCurrentProcess(), status);
     ExitProcess(status);
@@ -249,7 +222,26 @@ int output_error() {
 }
 
 int write_out(std::FILE* stream, const char* data, std::size_t size) {
-    return stream == stdout ? write_console(data, size) : write_to(stream, data, size);
+    if (stream != stdout) {
+        return write_to(stream, data, size);
+    }
+    // The console's writer, in pieces so that the handler waits for one at most and knows the line.
+    const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
+    for (std::size_t done = 0; done < size || size == 0; done += piece) {
+        const std::size_t part = std::min(piece, size - done);
+        const ConsoleWrite writing;
+        if (const int error_number = write_to(stdout, data + done, part)) {
+            return error_number;
+        }
+        if (std::fflush(stdout) != 0) {
+            return output_error();
+        }
+        if (part == 0) {
+            break;
+        }
+        g_handler.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
+    }
+    return 0;
 }
 
 // A window made for the program alone (a double-click) lists one process; two entries tell it from
@@ -278,15 +270,14 @@ void wait_for_enter() {
     while (!entered &&
            ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
            got > 0) {
-        for (DWORD i = 0; i < got; ++i) {
-            entered = entered || line[i] == '\n' || line[i] == '\r';
-        }
+        entered = std::any_of(line.data(), line.data() + got,
+                              [](char typed) { return typed == '\n' || typed == '\r'; });
     }
     if (!end_the_wait_first()) {
         Sleep(INFINITE);  // the handler ends the process, with the run's status
     }
     if (!entered) {
-        end_the_prompt_line();
+        write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);  // the prompt's line ended
     }
 }
 

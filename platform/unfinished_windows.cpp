@@ -146,21 +146,19 @@ DWORD rename_by_handle(HANDLE handle, const std::string& target) {
 constexpr DWORD kReplaceRetryMs = 1000;
 constexpr DWORD kReplaceWaitMs = 20;
 
-// Why another program keeps target from being replaced now (it has it open without letting it be
-// deleted), or ERROR_SUCCESS: asked without touching the unfinished file, whose mark stays.
-DWORD held_by_another(const std::string& target) {
-    const Handle probe(CreateFileW(wide(target).c_str(), DELETE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    const DWORD system_error = probe.held() ? ERROR_SUCCESS : GetLastError();
-    return held_elsewhere(system_error) ? system_error : ERROR_SUCCESS;
-}
-
 // One try at the replace: the delete mark lifted only for the rename itself, the handler held off,
 // and set again should the rename fail. ERROR_SUCCESS once the file is the target.
 DWORD try_replace(HANDLE handle, const std::string& target) {
-    if (const DWORD held = held_by_another(target)) {
-        return held;
+    {
+        // Whether another program keeps target from being replaced now (it has it open without
+        // letting it be deleted): asked without touching the unfinished file, whose mark stays.
+        const Handle probe(CreateFileW(
+            wide(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        const DWORD held = probe.held() ? ERROR_SUCCESS : GetLastError();
+        if (held_elsewhere(held)) {
+            return held;
+        }
     }
     const Locked locked = lock_out_the_handler();
     if (!delete_on_close(handle, false)) {
@@ -189,15 +187,14 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     const int fd = duplicate.held()
                        ? _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_WRONLY | _O_TEXT)
                        : -1;
-    if (fd >= 0) {
-        (void)duplicate.release();  // the C runtime's from now on
+    if (fd < 0) {
+        return last_errno();
     }
-    stream = fd >= 0 ? _fdopen(fd, "wt") : nullptr;
+    (void)duplicate.release();  // the C runtime's from now on
+    stream = _fdopen(fd, "wt");
     if (stream == nullptr) {
-        error_number = fd >= 0 ? errno : last_errno();
-        if (fd >= 0) {
-            (void)_close(fd);
-        }
+        error_number = errno;
+        (void)_close(fd);
         return error_number;
     }
     made.reset(new Unfinished{std::move(file)});
