@@ -41,20 +41,6 @@ std::uint32_t random_bits() {
     return static_cast<std::uint32_t>(entropy());
 }
 
-// 0, or the error of the last write or of the close.
-int close_stream(std::FILE* stream) {
-    errno = 0;
-    if (std::fclose(stream) != 0) {
-        return output_error();
-    }
-    // A test build's failure stands for fclose's own, and is judged as it is.
-    if (const int injected = injected_failure(Call::close)) {
-        errno = injected;
-        return output_error();
-    }
-    return 0;
-}
-
 bool is_written_straight(FileKind kind) {
     return kind == FileKind::pipe || kind == FileKind::other;
 }
@@ -145,8 +131,12 @@ Refusal OutputFile::open() {
 }
 
 Refusal OutputFile::commit() {
-    if (const int error_number = close_stream(stream_.release())) {
-        return {Step::write, error_number};
+    // The last write's error or the close's; a test build's failure stands for fclose's own.
+    errno = 0;
+    const bool closed = std::fclose(stream_.release()) == 0;
+    errno = closed ? injected_failure(Call::close) : errno;
+    if (!closed || errno != 0) {
+        return {Step::write, output_error()};
     }
     if (!unfinished_) {
         return {};  // written straight: nothing to put in place
