@@ -133,14 +133,13 @@ public:
     void own(int folder, std::string name);
     void withdraw();
     void remove();
-    bool owned() const { return owned_; }
+    bool owned() const { return !name_.empty(); }
     const std::string& name() const { return name_; }
     static void remove_all();  // the handler's, async-signal-safe
 
 private:
-    std::string name_;
+    std::string name_;  // none once withdrawn
     int folder_ = -1;
-    bool owned_ = false;
     HiddenName* next_ = nullptr;  // changed only with the caught signals held back
 };
 

@@ -105,25 +105,24 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
 void HiddenName::own(int folder, std::string name) {
     name_ = std::move(name);
     folder_ = folder;
-    owned_ = true;
     next_ = g_first_name;
     g_first_name = this;
 }
 
 void HiddenName::withdraw() {
-    if (owned_) {
+    if (owned()) {
         const SignalsHeld held;
         HiddenName** link = &g_first_name;
         while (*link != this) {
             link = &(*link)->next_;
         }
         *link = next_;
-        owned_ = false;
+        name_.clear();
     }
 }
 
 void HiddenName::remove() {
-    if (owned_) {
+    if (owned()) {
         const SignalsHeld held;
         (void)unlinkat(folder_, name_.c_str(), 0);
         withdraw();
