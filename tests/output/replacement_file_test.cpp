@@ -555,8 +555,8 @@ std::string as_a_user(const ScratchDir& dir, const std::function<std::string()>&
         const bool dropped = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
                              setuid(nobody->pw_uid) == 0 && geteuid() != 0;
         const std::string said = dropped ? action() : "the child stayed root";
-        const bool told = ::write(ends[1], said.data(), said.size()) ==
-                          static_cast<ssize_t>(said.size());
+        const bool told =
+            ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
         std::_Exit(told ? 0 : 1);
     }
     (void)::close(ends[1]);
