@@ -17,7 +17,7 @@ namespace qbv::platform {
 namespace {
 // Links followed from a name before the chain counts as a loop, as the system counts them.
 constexpr int kMaxLinkHops = 40;
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // ENOTDIR for anything else
 
 // A folder others may write to but whose entries only their owners may remove (/tmp), where the
 // kernel trusts neither links nor files of a third user.
@@ -43,10 +43,6 @@ std::string named_folder(const std::string& walked) {
     return walked.empty() ? std::string(".") : walked;
 }
 
-Refusal failed(int error_number) {
-    return {Step::walk, error_number};
-}
-
 // The walk's end in its folder: what is there, held as a place and looked at through it, so that it
 // is the very file a later step compares with.
 Refusal end_walk(Descriptor& folder, const std::string& walked, const std::string& part,
@@ -55,7 +51,7 @@ Refusal end_walk(Descriptor& folder, const std::string& walked, const std::strin
         Descriptor file(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat entry {};
         if (!file.held() || fstat(file.get(), &entry) != 0) {
-            return failed(error_or_io());
+            return {Step::walk, error_or_io()};
         }
         place.kind = S_ISREG(entry.st_mode)    ? FileKind::regular
                      : S_ISDIR(entry.st_mode)  ? FileKind::directory
@@ -80,7 +76,7 @@ Refusal walk(const std::string& path, Place& place) {
     // An absolute name starts at the root itself, whatever the folders above this one allow.
     Descriptor folder(::open(absolute ? "/" : ".", kFolderFlags));
     if (!folder.held()) {
-        return failed(error_or_io());
+        return {Step::walk, error_or_io()};
     }
     std::string walked = absolute ? "/" : "";  // the folder reached, as named on the way
     std::string rest = path;                   // what is left to walk from there
@@ -109,18 +105,18 @@ Refusal walk(const std::string& path, Place& place) {
         struct stat entry {};
         if (fstatat(folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                return failed(errno);
+                return {Step::walk, errno};
             }
             if (!last) {
                 // A folder on the way is missing: nothing can be made there, as creation says.
-                place.target = walked + part + rest;
+                place.target = walked.append(part).append(rest);
                 return {};
             }
             if (through_proc) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder) {
-                return failed(EISDIR);
+                return {Step::walk, EISDIR};
             }
             if (is_on_proc(folder.get()) && walked.size() >= 4 &&
                 walked.compare(walked.size() - 4, 4, "/fd/") == 0) {
@@ -131,7 +127,7 @@ Refusal walk(const std::string& path, Place& place) {
         }
         if (S_ISLNK(entry.st_mode)) {
             if (++links > kMaxLinkHops) {
-                return failed(ELOOP);
+                return {Step::walk, ELOOP};
             }
             struct stat here {};
             if (fstat(folder.get(), &here) == 0 && belongs_to_a_third_user(entry, here)) {
@@ -154,7 +150,7 @@ Refusal walk(const std::string& path, Place& place) {
                         return {};
                     }
                     if (!last) {
-                        return failed(ENOTDIR);
+                        return {Step::walk, ENOTDIR};
                     }
                     through_proc = found;
                 }
@@ -167,7 +163,7 @@ Refusal walk(const std::string& path, Place& place) {
                 text.resize(text.size() * 2);
             }
             if (length <= 0) {
-                return failed(error_or_io());
+                return {Step::walk, error_or_io()};
             }
             text.resize(static_cast<std::size_t>(length));
             if (!last) {
@@ -178,7 +174,7 @@ Refusal walk(const std::string& path, Place& place) {
             if (text[0] == '/') {
                 folder.reset(::open("/", kFolderFlags));
                 if (!folder.held()) {
-                    return failed(error_or_io());
+                    return {Step::walk, error_or_io()};
                 }
                 walked = "/";
             }
@@ -190,16 +186,13 @@ Refusal walk(const std::string& path, Place& place) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder && !S_ISDIR(entry.st_mode)) {
-                return failed(ENOTDIR);
+                return {Step::walk, ENOTDIR};
             }
             return end_walk(folder, walked, part, true, place);
         }
-        if (!S_ISDIR(entry.st_mode)) {
-            return failed(ENOTDIR);
-        }
         folder.reset(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
         if (!folder.held()) {
-            return failed(errno);
+            return {Step::walk, errno};
         }
         walked += part + "/";
     }
@@ -274,13 +267,12 @@ Refusal moved_since(const Place& now, const Place& before) {
 
 int open_straight(const Place& place, std::FILE*& stream) {
     errno = 0;
-    // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;
-    // then writing as usual, waiting for the reader to take each piece.
+    // Not waiting for a reader (for ever, where nobody reads), then waiting for the reader to take
+    // each piece as usual: O_NONBLOCK is the only status flag it is opened with.
     constexpr int kFlags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     Descriptor fd(place.folder.held()
                       ? openat(place.folder.get(), place.name.c_str(), kFlags | O_NOFOLLOW)
                       : ::open(place.target.c_str(), kFlags));
-    // O_NONBLOCK is the only status flag it was opened with.
     if (!fd.held() || fcntl(fd.get(), F_SETFL, 0) != 0 ||
         (stream = fdopen(fd.get(), "w")) == nullptr) {
         return error_or_io();
