@@ -36,13 +36,6 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
 // How long the handler tries to write to a console that does not take it (a paused terminal). [s]
 constexpr unsigned kSecondsToSayInterrupted = 1;
 
-sigset_t only(int number) {
-    sigset_t set{};
-    sigemptyset(&set);
-    sigaddset(&set, number);
-    return set;
-}
-
 // The handler's own alarm, the kernel's (another's SIGALRM is an interruption already under way),
 // cuts short the write it comes in, and comes again.
 void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
@@ -78,8 +71,10 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     sigemptyset(&timer.sa_mask);
     timer.sa_flags = SA_SIGINFO;
     (void)sigaction(SIGALRM, &timer, nullptr);
-    const sigset_t alarm_only = only(SIGALRM);
-    (void)sigprocmask(SIG_UNBLOCK, &alarm_only, nullptr);
+    sigset_t let_in{};
+    sigemptyset(&let_in);
+    sigaddset(&let_in, SIGALRM);
+    (void)sigprocmask(SIG_UNBLOCK, &let_in, nullptr);
     (void)alarm(kSecondsToSayInterrupted);
     // A key typed at the terminal (Ctrl-C, Ctrl-\) has shown ^C on its line.
     const bool typed =
@@ -93,8 +88,8 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     // Ended by the signal itself, so that the caller sees 128 + its number.
     (void)alarm(0);
     (void)std::signal(number, SIG_DFL);
-    const sigset_t this_one = only(number);
-    (void)sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
+    sigaddset(&let_in, number);  // beside the alarm's, let in already
+    (void)sigprocmask(SIG_UNBLOCK, &let_in, nullptr);
     (void)std::raise(number);
     constexpr int kSignalStatusBase = 128;  // what a shell says, should the raise not end it
     std::_Exit(kSignalStatusBase + number);
