@@ -22,18 +22,6 @@ constexpr mode_t kKeptModeBits = 01777;
 constexpr mode_t kUnfinishedMode = 0600;   // its owner's alone, while it is written
 constexpr mode_t kPermissionBits = 07777;  // who may do what with a file, beside its kind
 
-// A nameless file in folder, or none with errno set: EOPNOTSUPP where /proc, through which alone it
-// can be named, does not show it.
-Descriptor create_nameless(int folder) {
-    Descriptor fd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode));
-    char target[1];
-    if (fd.held() && readlink(proc_name(fd.get()).c_str(), target, sizeof target) < 0) {
-        fd.reset();
-        errno = EOPNOTSUPP;
-    }
-    return fd;
-}
-
 // A file under a new hidden name beside target, locked, its name owned by hidden; or none with
 // errno set. Should another run's sweep remove it before the lock is taken, another.
 Descriptor create_named(int folder, const std::string& target, HiddenName& hidden) {
@@ -147,7 +135,14 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     const int folder = file->folder.get();
     // A test build's failure stands for the nameless creation's own, and is judged as it is.
     errno = injected_failure(Call::nameless);
-    Descriptor fd = errno == 0 ? create_nameless(folder) : Descriptor();
+    Descriptor fd(
+        errno == 0 ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode) : -1);
+    // Nameless, unless /proc, through which alone it can be named, does not show it (EOPNOTSUPP).
+    char target[1];
+    if (fd.held() && readlink(proc_name(fd.get()).c_str(), target, sizeof target) < 0) {
+        fd.reset();
+        errno = EOPNOTSUPP;
+    }
     // No nameless files (EOPNOTSUPP; a kernel without O_TMPFILE: EISDIR, EINVAL): a hidden name.
     if (!fd.held() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         fd = create_named(folder, place.name, file->hidden);
