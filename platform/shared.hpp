@@ -37,7 +37,8 @@ std::string new_hidden_name(const std::string& target);
 bool is_hidden_name_of(std::string_view entry, std::string_view base);
 
 // Each system's steps of an output file, in the order it takes them. On Windows, with no folder
-// held, no shared folders and names not counted in bytes, the first four refuse nothing.
+// held (the name is looked at again by itself), no shared folders and names not counted in bytes,
+// the first four refuse nothing.
 // Why the shared-folder rules refuse what is there: a third user's, or a file of the folder's
 // owner that the sticky bit lets only them and root replace.
 Refusal shared_rule(const Place& place);
@@ -79,7 +80,6 @@ void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers
 #ifdef _WIN32
 
 int errno_of(DWORD system_error);                   // as the errno value a message can name
-int last_errno();                                   // errno_of the call that has just failed
 std::wstring wide(const std::string& text);         // from the system's code page
 bool delete_on_close(HANDLE handle, bool deleted);  // or no longer
 // The volume and the 128-bit file id that together name one file; false for no disk file.
