@@ -34,15 +34,19 @@ struct HandlerState {
     bool output_on_console = false;       // standard output is the console (not a file, NUL)
     const char* line = "";                // what the handler writes on standard error, LF line ends
     volatile LONG pause_status = 0;       // the exit status of a run that waits for Enter
-    volatile LONG wait_ended = 0;         // the handler or the read has ended that wait
+    volatile LONG wait_ended = 0;         // set by the first to end that wait: handler or read
 };
 
 HandlerState g_handler;
 
+void write_all(HANDLE handle, const char* text, std::size_t size) {  // as it is, whatever fails
+    DWORD written = 0;
+    (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
+}
+
 BOOL WINAPI on_console_event(DWORD /*event*/) {
-    AcquireSRWLockExclusive(&g_handler.lock);
+    const Locked locked = lock_out_the_handler();  // held until the process ends
     if (g_handler.refusing) {
-        ReleaseSRWLockExclusive(&g_handler.lock);
         return TRUE;
     }
     // The run is at a safe point or blocked, its unfinished file marked to go with the process; no
@@ -95,14 +99,9 @@ int write_to(std::FILE* stream, const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// Whichever ends the wait for Enter first, the handler or the read, ends the line.
-bool end_the_wait_first() {
-    return InterlockedExchange(&g_handler.wait_ended, 1) == 0;
-}
-
 // Ctrl-C, Ctrl-Break and closing the window end the wait for Enter at once, with the run's status.
 BOOL WINAPI end_the_wait(DWORD /*event*/) {
-    if (!end_the_wait_first()) {
+    if (InterlockedExchange(&g_handler.wait_ended, 1) != 0) {
         return TRUE;  // the read has ended it, and the main thread ends the process
     }
     // The next text on the screen (the shell's prompt) starts a line of its own.
@@ -123,16 +122,7 @@ bool has_console_mode(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetConsoleMode(handle, &mode) != 0;
 }
-
-// Whether the console serves the standard handle (not NUL).
-bool on_console(DWORD which) {
-    return has_console_mode(GetStdHandle(which));
-}
 }  // namespace
-
-void Unlock::operator()(SRWLOCK* lock) const {
-    ReleaseSRWLockExclusive(lock);
-}
 
 Locked lock_out_the_handler() {
     AcquireSRWLockExclusive(&g_handler.lock);
@@ -152,15 +142,10 @@ bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
     return same_volume && std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) == 0;
 }
 
-void write_all(HANDLE handle, const char* text, std::size_t size) {
-    DWORD written = 0;
-    (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
-}
-
 void catch_interruptions(const char* line) {
     g_handler.refusing = false;
     g_handler.line = line;
-    g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
+    g_handler.output_on_console = has_console_mode(GetStdHandle(STD_OUTPUT_HANDLE));
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
@@ -249,8 +234,9 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
 ConsoleWindow console_window() {
     std::array<DWORD, 2> ids{};
     const DWORD processes = GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size()));
-    return {processes, on_console(STD_INPUT_HANDLE), on_console(STD_OUTPUT_HANDLE),
-            on_console(STD_ERROR_HANDLE)};
+    return {processes, has_console_mode(GetStdHandle(STD_INPUT_HANDLE)),
+            has_console_mode(GetStdHandle(STD_OUTPUT_HANDLE)),
+            has_console_mode(GetStdHandle(STD_ERROR_HANDLE))};
 }
 
 void prepare_wait_for_enter(int status) {
@@ -273,7 +259,7 @@ void wait_for_enter() {
         entered = std::any_of(line.data(), line.data() + got,
                               [](char typed) { return typed == '\n' || typed == '\r'; });
     }
-    if (!end_the_wait_first()) {
+    if (InterlockedExchange(&g_handler.wait_ended, 1) != 0) {
         Sleep(INFINITE);  // the handler ends the process, with the run's status
     }
     if (!entered) {

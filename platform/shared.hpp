@@ -85,12 +85,11 @@ bool delete_on_close(HANDLE handle, bool deleted);  // or no longer
 // The volume and the 128-bit file id that together name one file; false for no disk file.
 bool identify(HANDLE handle, FILE_ID_INFO& id);
 bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b);
-void write_all(HANDLE handle, const char* text, std::size_t size);  // as it is, whatever fails
 
 // The lock that the console handler, on a thread of its own, takes to end the process, so that it
 // does so only between the steps that keep a model safe.
 struct Unlock {
-    void operator()(SRWLOCK* lock) const;
+    void operator()(SRWLOCK* lock) const { ReleaseSRWLockExclusive(lock); }
 };
 using Locked = std::unique_ptr<SRWLOCK, Unlock>;
 Locked lock_out_the_handler();
