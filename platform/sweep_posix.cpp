@@ -39,9 +39,7 @@ bool is_a_standard_stream(const struct stat& found) {
 std::vector<Leftover> find_leftovers(const Place& place) {
     std::vector<Leftover> found;
     // Listed through a descriptor of its own: the one held is a place, which cannot be read.
-    Descriptor listed(place.folder.held()
-                          ? openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                          : -1);
+    Descriptor listed(openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(
         listed.held() ? fdopendir(listed.get()) : nullptr, closedir);
     if (!folder) {
