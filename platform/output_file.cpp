@@ -80,12 +80,11 @@ std::string new_hidden_name(const std::string& target) {
 }
 
 bool is_hidden_name_of(std::string_view entry, std::string_view base) {
-    const std::size_t stem = 1 + base.size() + 1 + kMark.size();
-    if (entry.size() <= stem || entry[0] != '.' || entry.substr(1, base.size()) != base ||
-        entry[1 + base.size()] != '.' || entry.substr(2 + base.size(), kMark.size()) != kMark) {
+    const std::string stem = hidden_stem(std::string(base));
+    if (entry.size() <= stem.size() || entry.substr(0, stem.size()) != stem) {
         return false;
     }
-    const std::string_view ending = entry.substr(stem);
+    const std::string_view ending = entry.substr(stem.size());
     return (ending.size() == kHexDigits &&
             ending.find_first_not_of(kHex) == std::string_view::npos) ||
            (ending.size() == kNameLetterChars &&
@@ -142,8 +141,7 @@ Refusal OutputFile::commit() {
         return {};  // written straight: nothing to put in place
     }
     // What is replaced is decided now, not at open: while the run waited for its answers the name
-    // may have become a folder, a read-only file, a pipe, or a link (or no longer one). The steps
-    // then act in the folder held from the start, which the walk must find again.
+    // may have become a folder, a read-only file, a pipe, or a link (or no longer one).
     Place now;
     Refusal refused = walk(path_, now);
     if (refused || (refused = shared_rule(now))) {
