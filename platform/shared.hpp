@@ -1,12 +1,7 @@
 // What the files of the system layer share among themselves, beside what it gives (platform.hpp),
-// with the standard headers they all use.
+// with the standard headers they all use beyond its own.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
