@@ -36,13 +36,6 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
 // How long the handler tries to write to a console that does not take it (a paused terminal). [s]
 constexpr unsigned kSecondsToSayInterrupted = 1;
 
-sigset_t only(int number) {
-    sigset_t set{};
-    sigemptyset(&set);
-    sigaddset(&set, number);
-    return set;
-}
-
 // The handler's own alarm, the kernel's (another's SIGALRM is an interruption already under way),
 // cuts short the write it comes in, and comes again.
 void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
@@ -52,22 +45,14 @@ void on_time_up(int /*number*/, siginfo_t* info, void* /*context*/) {
     }
 }
 
-// The alarm's handler, without SA_RESTART so that it cuts a write short, let in to the handler.
-void limit_time_to_write() {
-    struct sigaction action {};
-    action.sa_sigaction = on_time_up;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
-    (void)sigaction(SIGALRM, &action, nullptr);
-    const sigset_t alarm_only = only(SIGALRM);
-    (void)sigprocmask(SIG_UNBLOCK, &alarm_only, nullptr);
-    (void)alarm(kSecondsToSayInterrupted);
-}
-
-// Writes all of data to fd, in as many pieces as it takes; in the handler, until its time is up.
+// Writes all of data to fd, in as many pieces as it takes; in the handler, until its time is up,
+// whatever signal (another's SIGALRM) cuts a write short before then.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0 && g_handler.out_of_time == 0) {
         const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written < 0) {
             return error_or_io();
         }
@@ -77,21 +62,20 @@ int write_all(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-// Ends the process by the signal itself, so that the caller sees 128 + its number.
-[[noreturn]] void end_as_interrupted(int number) {
-    (void)alarm(0);
-    (void)std::signal(number, SIG_DFL);
-    const sigset_t this_one = only(number);
-    (void)sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
-    (void)std::raise(number);
-    constexpr int kSignalStatusBase = 128;  // what a shell says, should the raise not end it
-    std::_Exit(kSignalStatusBase + number);
-}
-
 // Async-signal-safe calls only, as the run may be anywhere; it never returns.
 void on_signal(int number, siginfo_t* info, void* /*context*/) {
     HiddenName::remove_all();
-    limit_time_to_write();
+    // The alarm's handler, without SA_RESTART so that it cuts a write short, let in here.
+    struct sigaction timer {};
+    timer.sa_sigaction = on_time_up;
+    sigemptyset(&timer.sa_mask);
+    timer.sa_flags = SA_SIGINFO;
+    (void)sigaction(SIGALRM, &timer, nullptr);
+    sigset_t let_in{};
+    sigemptyset(&let_in);
+    sigaddset(&let_in, SIGALRM);
+    (void)sigprocmask(SIG_UNBLOCK, &let_in, nullptr);
+    (void)alarm(kSecondsToSayInterrupted);
     // A key typed at the terminal (Ctrl-C, Ctrl-\) has shown ^C on its line.
     const bool typed =
         info != nullptr && info->si_code == SI_KERNEL && (number == SIGINT || number == SIGQUIT);
@@ -101,40 +85,14 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
         (void)write_all(STDERR_FILENO, "\n", 1);
     }
     (void)write_all(STDERR_FILENO, g_handler.line, std::strlen(g_handler.line));
-    end_as_interrupted(number);
-}
-
-// Catches the signal, unless ignored or blocked at start (a background job, nohup, a parent).
-void catch_signal(int number, const sigset_t& ending, const sigset_t& blocked) {
-    if (sigismember(&blocked, number) == 1) {
-        return;
-    }
-    struct sigaction action {};
-    action.sa_sigaction = on_signal;
-    action.sa_mask = ending;  // every other ending signal waits, so that the handler runs once
-    action.sa_flags = SA_SIGINFO;
-    struct sigaction old {};
-    if (sigaction(number, &action, &old) != 0) {
-        return;
-    }
-    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) {
-        (void)sigaction(number, &old, nullptr);
-        return;
-    }
-    sigaddset(&g_handler.caught, number);
-}
-
-// The console's writer: the line is open while a write is under way, then unless the text ended it.
-int write_console(const char* data, std::size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    g_handler.console_line_open = 1;
-    const int error_number = write_all(STDOUT_FILENO, data, size);
-    if (error_number == 0) {
-        g_handler.console_line_open = data[size - 1] != '\n' ? 1 : 0;
-    }
-    return error_number;
+    // Ended by the signal itself, so that the caller sees 128 + its number.
+    (void)alarm(0);
+    (void)std::signal(number, SIG_DFL);
+    sigaddset(&let_in, number);  // beside the alarm's, let in already
+    (void)sigprocmask(SIG_UNBLOCK, &let_in, nullptr);
+    (void)std::raise(number);
+    constexpr int kSignalStatusBase = 128;  // what a shell says, should the raise not end it
+    std::_Exit(kSignalStatusBase + number);
 }
 }  // namespace
 
@@ -144,15 +102,8 @@ const sigset_t& caught_signals() {
 
 bool ending_signal_waits() {
     sigset_t waiting{};
-    if (sigpending(&waiting) != 0) {
-        return false;
-    }
-    for (int number = 1; number < NSIG; ++number) {
-        if (sigismember(&waiting, number) == 1 && sigismember(&g_handler.caught, number) == 1) {
-            return true;
-        }
-    }
-    return false;
+    return sigpending(&waiting) == 0 && sigandset(&waiting, &waiting, &g_handler.caught) == 0 &&
+           sigisemptyset(&waiting) == 0;
 }
 
 void catch_interruptions(const char* line) {
@@ -162,9 +113,7 @@ void catch_interruptions(const char* line) {
     g_handler.out_of_time = 0;
     sigemptyset(&g_handler.caught);
     sigset_t blocked{};
-    if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
-        sigemptyset(&blocked);
-    }
+    (void)sigprocmask(SIG_BLOCK, nullptr, &blocked);
     sigset_t ending{};
     sigemptyset(&ending);
     for (const int number : kEndingSignals) {
@@ -174,9 +123,21 @@ void catch_interruptions(const char* line) {
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
         sigaddset(&ending, number);
     }
+    struct sigaction action {};
+    action.sa_sigaction = on_signal;
+    action.sa_mask = ending;  // every other ending signal waits, so that the handler runs once
+    action.sa_flags = SA_SIGINFO;
     for (int number = 1; number < NSIG; ++number) {
-        if (sigismember(&ending, number) == 1) {
-            catch_signal(number, ending, blocked);
+        // Each caught, unless ignored or blocked at start (a background job, nohup, a parent).
+        struct sigaction old {};
+        if (sigismember(&ending, number) != 1 || sigismember(&blocked, number) == 1 ||
+            sigaction(number, &action, &old) != 0) {
+            continue;
+        }
+        if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) {
+            (void)sigaction(number, &old, nullptr);
+        } else {
+            sigaddset(&g_handler.caught, number);
         }
     }
     (void)std::signal(SIGPIPE, SIG_IGN);
@@ -230,7 +191,16 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
         return error_or_io();
     }
     const int fd = fileno(stream);
-    return fd == STDOUT_FILENO ? write_console(data, size) : write_all(fd, data, size);
+    if (fd != STDOUT_FILENO || size == 0) {
+        return write_all(fd, data, size);
+    }
+    // The console's line is open while a write is under way, then unless the text ended it.
+    g_handler.console_line_open = 1;
+    const int error_number = write_all(fd, data, size);
+    if (error_number == 0) {
+        g_handler.console_line_open = data[size - 1] != '\n' ? 1 : 0;
+    }
+    return error_number;
 }
 
 // A terminal belongs to whoever started the program, and no window closes with it.

@@ -34,25 +34,19 @@ struct HandlerState {
     bool output_on_console = false;       // standard output is the console (not a file, NUL)
     const char* line = "";                // what the handler writes on standard error, LF line ends
     volatile LONG pause_status = 0;       // the exit status of a run that waits for Enter
-    volatile LONG wait_ended = 0;         // the handler or the read has ended that wait
+    volatile LONG wait_ended = 0;         // set by the first to end that wait: handler or read
 };
 
 HandlerState g_handler;
 
-// text with a CR LF for each LF, as the C runtime's text mode would write it.
-void write_text(HANDLE handle, const char* text) {
-    for (const char* end = std::strchr(text, '\n'); end != nullptr;
-         text = end + 1, end = std::strchr(text, '\n')) {
-        write_all(handle, text, static_cast<std::size_t>(end - text));
-        write_all(handle, "\r\n", 2);
-    }
-    write_all(handle, text, std::strlen(text));
+void write_all(HANDLE handle, const char* text, std::size_t size) {  // as it is, whatever fails
+    DWORD written = 0;
+    (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
 }
 
 BOOL WINAPI on_console_event(DWORD /*event*/) {
-    AcquireSRWLockExclusive(&g_handler.lock);
+    const Locked locked = lock_out_the_handler();  // held until the process ends
     if (g_handler.refusing) {
-        ReleaseSRWLockExclusive(&g_handler.lock);
         return TRUE;
     }
     // The run is at a safe point or blocked, its unfinished file marked to go with the process; no
@@ -66,11 +60,18 @@ BOOL WINAPI on_console_event(DWORD /*event*/) {
         }
         Sleep(kLastWritePollMs);
     }
-    // To the handles themselves: the run may hold the C runtime's streams locked.
+    // To the handles themselves, as the C runtime's text mode would write (a CR LF for each LF):
+    // the run may hold its streams locked.
     if (g_handler.output_on_console && g_handler.console_line_open != 0) {
         write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     }
-    write_text(GetStdHandle(STD_ERROR_HANDLE), g_handler.line);
+    const char* text = g_handler.line;
+    for (const char* end = std::strchr(text, '\n'); end != nullptr;
+         text = end + 1, end = std::strchr(text, '\n')) {
+        write_all(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<std::size_t>(end - text));
+        write_all(GetStdHandle(STD_ERROR_HANDLE), "\r\n", 2);
+    }
+    write_all(GetStdHandle(STD_ERROR_HANDLE), text, std::strlen(text));
     // Not by exit, which would wait for the locks the run holds on its streams.
     (void)TerminateProcess(GetCurrentProcess(), kStatusControlCExit);
     ExitProcess(kStatusControlCExit);
@@ -98,42 +99,13 @@ int write_to(std::FILE* stream, const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stream) == size ? 0 : output_error();
 }
 
-// The console's writer, in pieces so that the handler waits for one at most and knows the line.
-int write_console(const char* data, std::size_t size) {
-    const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
-    for (std::size_t done = 0; done < size || size == 0; done += piece) {
-        const std::size_t part = std::min(piece, size - done);
-        const ConsoleWrite writing;
-        if (const int error_number = write_to(stdout, data + done, part)) {
-            return error_number;
-        }
-        if (std::fflush(stdout) != 0) {
-            return output_error();
-        }
-        if (part == 0) {
-            break;
-        }
-        g_handler.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
-    }
-    return 0;
-}
-
-// Whichever ends the wait for Enter first, the handler or the read, ends the line.
-bool end_the_wait_first() {
-    return InterlockedExchange(&g_handler.wait_ended, 1) == 0;
-}
-
-// The next text on the screen (the shell's prompt) starts a line of its own.
-void end_the_prompt_line() {
-    write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
-}
-
 // Ctrl-C, Ctrl-Break and closing the window end the wait for Enter at once, with the run's status.
 BOOL WINAPI end_the_wait(DWORD /*event*/) {
-    if (!end_the_wait_first()) {
+    if (InterlockedExchange(&g_handler.wait_ended, 1) != 0) {
         return TRUE;  // the read has ended it, and the main thread ends the process
     }
-    end_the_prompt_line();
+    // The next text on the screen (the shell's prompt) starts a line of its own.
+    write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);
     const auto status = static_cast<UINT>(g_handler.pause_status);
     (void)TerminateProcess(GetCurrentProcess(), status);
     ExitProcess(status);
@@ -151,10 +123,6 @@ bool has_console_mode(HANDLE handle) {
            GetConsoleMode(handle, &mode) != 0;
 }
 }  // namespace
-
-void Unlock::operator()(SRWLOCK* lock) const {
-    ReleaseSRWLockExclusive(lock);
-}
 
 Locked lock_out_the_handler() {
     AcquireSRWLockExclusive(&g_handler.lock);
@@ -174,19 +142,10 @@ bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b) {
     return same_volume && std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) == 0;
 }
 
-void write_all(HANDLE handle, const char* text, std::size_t size) {
-    DWORD written = 0;
-    (void)WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
-}
-
-bool on_console(DWORD which) {
-    return has_console_mode(GetStdHandle(which));
-}
-
 void catch_interruptions(const char* line) {
     g_handler.refusing = false;
     g_handler.line = line;
-    g_handler.output_on_console = on_console(STD_OUTPUT_HANDLE);
+    g_handler.output_on_console = has_console_mode(GetStdHandle(STD_OUTPUT_HANDLE));
     (void)SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
@@ -248,7 +207,26 @@ int output_error() {
 }
 
 int write_out(std::FILE* stream, const char* data, std::size_t size) {
-    return stream == stdout ? write_console(data, size) : write_to(stream, data, size);
+    if (stream != stdout) {
+        return write_to(stream, data, size);
+    }
+    // The console's writer, in pieces so that the handler waits for one at most and knows the line.
+    const std::size_t piece = g_handler.output_on_console ? kConsolePieceBytes : size;
+    for (std::size_t done = 0; done < size || size == 0; done += piece) {
+        const std::size_t part = std::min(piece, size - done);
+        const ConsoleWrite writing;
+        if (const int error_number = write_to(stdout, data + done, part)) {
+            return error_number;
+        }
+        if (std::fflush(stdout) != 0) {
+            return output_error();
+        }
+        if (part == 0) {
+            break;
+        }
+        g_handler.console_line_open = data[done + part - 1] != '\n' ? 1 : 0;
+    }
+    return 0;
 }
 
 // A window made for the program alone (a double-click) lists one process; two entries tell it from
@@ -256,8 +234,9 @@ int write_out(std::FILE* stream, const char* data, std::size_t size) {
 ConsoleWindow console_window() {
     std::array<DWORD, 2> ids{};
     const DWORD processes = GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size()));
-    return {processes, on_console(STD_INPUT_HANDLE), on_console(STD_OUTPUT_HANDLE),
-            on_console(STD_ERROR_HANDLE)};
+    return {processes, has_console_mode(GetStdHandle(STD_INPUT_HANDLE)),
+            has_console_mode(GetStdHandle(STD_OUTPUT_HANDLE)),
+            has_console_mode(GetStdHandle(STD_ERROR_HANDLE))};
 }
 
 void prepare_wait_for_enter(int status) {
@@ -277,15 +256,14 @@ void wait_for_enter() {
     while (!entered &&
            ReadConsoleA(input, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) != 0 &&
            got > 0) {
-        for (DWORD i = 0; i < got; ++i) {
-            entered = entered || line[i] == '\n' || line[i] == '\r';
-        }
+        entered = std::any_of(line.data(), line.data() + got,
+                              [](char typed) { return typed == '\n' || typed == '\r'; });
     }
-    if (!end_the_wait_first()) {
+    if (InterlockedExchange(&g_handler.wait_ended, 1) != 0) {
         Sleep(INFINITE);  // the handler ends the process, with the run's status
     }
     if (!entered) {
-        end_the_prompt_line();
+        write_all(GetStdHandle(STD_OUTPUT_HANDLE), "\r\n", 2);  // the prompt's line ended
     }
 }
 

@@ -1,6 +1,11 @@
 // What reads the same on every system: the hidden names of unfinished files, and the order of an
 // output file's steps from the walk to its place.
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <cerrno>
+#include <random>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
@@ -8,6 +13,9 @@
 namespace qbv::platform {
 
 namespace {
+// What follows the target's name in every hidden name qbv gives: a mark no other program puts
+// there, so that only qbv's own files are ever taken for its leftovers.
+constexpr std::string_view kMark = "qbv-";
 // The ending of a hidden name: eight of these digits, or six of the letters and digits of
 // mkstemp's template. [characters]
 constexpr std::string_view kHex = "0123456789abcdef";
@@ -20,6 +28,18 @@ constexpr std::string_view kFolderEnds = "/\\:";
 #else
 constexpr std::string_view kFolderEnds = "/";
 #endif
+
+std::uint32_t random_bits() {
+#ifndef _WIN32
+    // The system's own source; where it has none or a sandbox refuses it, the C++ library's.
+    std::uint32_t bits = 0;
+    if (injected_failure(Call::entropy) == 0 && getentropy(&bits, sizeof bits) == 0) {
+        return bits;
+    }
+#endif
+    static std::random_device entropy;
+    return static_cast<std::uint32_t>(entropy());
+}
 
 bool is_written_straight(FileKind kind) {
     return kind == FileKind::pipe || kind == FileKind::other;
@@ -60,29 +80,19 @@ std::string new_hidden_name(const std::string& target) {
 }
 
 bool is_hidden_name_of(std::string_view entry, std::string_view base) {
-    const std::size_t stem = 1 + base.size() + 1 + kMark.size();
-    if (entry.size() <= stem || entry[0] != '.' || entry.substr(1, base.size()) != base ||
-        entry[1 + base.size()] != '.' || entry.substr(2 + base.size(), kMark.size()) != kMark) {
+    const std::string stem = hidden_stem(std::string(base));
+    if (entry.size() <= stem.size() || entry.substr(0, stem.size()) != stem) {
         return false;
     }
-    const std::string_view ending = entry.substr(stem);
+    const std::string_view ending = entry.substr(stem.size());
     return (ending.size() == kHexDigits &&
             ending.find_first_not_of(kHex) == std::string_view::npos) ||
            (ending.size() == kNameLetterChars &&
             ending.find_first_not_of(kNameLetters) == std::string_view::npos);
 }
 
-int close_stream(std::FILE* stream) {
-    errno = 0;
-    if (std::fclose(stream) != 0) {
-        return output_error();
-    }
-    // A test build's failure stands for fclose's own, and is judged as it is.
-    if (const int injected = injected_failure(Call::close)) {
-        errno = injected;
-        return output_error();
-    }
-    return 0;
+void DiscardUnfinished::operator()(Unfinished* file) const {
+    delete file;
 }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), walked_(walk(path_, place_)) {}
@@ -112,21 +122,26 @@ Refusal OutputFile::open() {
     if (Refusal refused = replaceable(place_); refused || (refused = folder_writable(place_))) {
         return refused;
     }
-    const int error_number = create_unfinished(place_, unfinished_, stream);
+    const int injected = injected_failure(Call::create);  // a test build's, for the creation's own
+    const int error_number =
+        injected != 0 ? injected : create_unfinished(place_, unfinished_, stream);
     stream_.reset(stream);
     return error_number == 0 ? Refusal{} : Refusal{Step::create, error_number};
 }
 
 Refusal OutputFile::commit() {
-    if (const int error_number = close_stream(stream_.release())) {
-        return {Step::write, error_number};
+    // The last write's error or the close's; a test build's failure stands for fclose's own.
+    errno = 0;
+    const bool closed = std::fclose(stream_.release()) == 0;
+    errno = closed ? injected_failure(Call::close) : errno;
+    if (!closed || errno != 0) {
+        return {Step::write, output_error()};
     }
     if (!unfinished_) {
         return {};  // written straight: nothing to put in place
     }
     // What is replaced is decided now, not at open: while the run waited for its answers the name
-    // may have become a folder, a read-only file, a pipe, or a link (or no longer one). The steps
-    // then act in the folder held from the start, which the walk must find again.
+    // may have become a folder, a read-only file, a pipe, or a link (or no longer one).
     Place now;
     Refusal refused = walk(path_, now);
     if (refused || (refused = shared_rule(now))) {

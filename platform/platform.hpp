@@ -151,14 +151,12 @@ public:
     Refusal commit();
 
 private:
-    struct CloseStream {
-        void operator()(std::FILE* stream) const { (void)std::fclose(stream); }
-    };
     std::string path_;
     Place place_;
     Refusal walked_;             // what the walk refused: made after place_, which the walk fills
     UnfinishedFile unfinished_;  // null for a pipe or a device, and once in place
-    std::unique_ptr<std::FILE, CloseStream> stream_;  // closed first, declared last
+    // Closed first, declared last.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream_{nullptr, std::fclose};
 };
 
 // Opens each standard descriptor the program was started without on the null device, so that no

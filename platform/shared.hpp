@@ -1,12 +1,7 @@
 // What the files of the system layer share among themselves, beside what it gives (platform.hpp),
-// with the standard headers they all use.
+// with the standard headers they all use beyond its own.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +16,6 @@
 
 namespace qbv::platform {
 
-// What follows the target's name in every hidden name qbv gives: a mark no other program puts
-// there, so that only qbv's own files are ever taken for its leftovers.
-constexpr std::string_view kMark = "qbv-";
 constexpr int kNameAttempts = 100;  // hidden names tried before a folder counts as full of them
 
 int error_or_io();  // errno of the call that has just failed, EIO when it gave none
@@ -31,7 +23,6 @@ int error_or_io();  // errno of the call that has just failed, EIO when it gave 
 std::string folder_prefix(const std::string& name);
 // ".001.xyz.qbv-" beside a target 001.xyz: the start of every hidden name of its unfinished files.
 std::string hidden_stem(const std::string& target);
-std::uint32_t random_bits();  // each system's
 // hidden_stem(target) and eight lowercase hexadecimal digits, lowercase so that a folder that
 // ignores letter case tells two apart as one that does.
 std::string new_hidden_name(const std::string& target);
@@ -39,10 +30,10 @@ std::string new_hidden_name(const std::string& target);
 // (another case is another program's), then eight lowercase hexadecimal digits, or six letters or
 // digits (the mkstemp-style ending of qbv's files of earlier versions).
 bool is_hidden_name_of(std::string_view entry, std::string_view base);
-int close_stream(std::FILE* stream);  // 0, or the error of the last write or of the close
 
 // Each system's steps of an output file, in the order it takes them. On Windows, with no folder
-// held, no shared folders and names not counted in bytes, the first four refuse nothing.
+// held (the name is looked at again by itself), no shared folders and names not counted in bytes,
+// the first four refuse nothing.
 // Why the shared-folder rules refuse what is there: a third user's, or a file of the folder's
 // owner that the sticky bit lets only them and root replace.
 Refusal shared_rule(const Place& place);
@@ -84,22 +75,23 @@ void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers
 #ifdef _WIN32
 
 int errno_of(DWORD system_error);                   // as the errno value a message can name
-int last_errno();                                   // errno_of the call that has just failed
 std::wstring wide(const std::string& text);         // from the system's code page
 bool delete_on_close(HANDLE handle, bool deleted);  // or no longer
 // The volume and the 128-bit file id that together name one file; false for no disk file.
 bool identify(HANDLE handle, FILE_ID_INFO& id);
 bool same_identity(const FILE_ID_INFO& a, const FILE_ID_INFO& b);
-void write_all(HANDLE handle, const char* text, std::size_t size);  // as it is, whatever fails
-bool on_console(DWORD which);  // whether the console serves the standard handle (not NUL)
 
 // The lock that the console handler, on a thread of its own, takes to end the process, so that it
 // does so only between the steps that keep a model safe.
 struct Unlock {
-    void operator()(SRWLOCK* lock) const;
+    void operator()(SRWLOCK* lock) const { ReleaseSRWLockExclusive(lock); }
 };
 using Locked = std::unique_ptr<SRWLOCK, Unlock>;
 Locked lock_out_the_handler();
+
+struct Unfinished {
+    Handle file;  // marked from its creation to its rename: closing it deletes the file
+};
 
 #else
 
@@ -135,15 +127,22 @@ public:
     void own(int folder, std::string name);
     void withdraw();
     void remove();
-    bool owned() const { return owned_; }
+    bool owned() const { return !name_.empty(); }
     const std::string& name() const { return name_; }
     static void remove_all();  // the handler's, async-signal-safe
 
 private:
-    std::string name_;
+    std::string name_;  // none once withdrawn
     int folder_ = -1;
-    bool owned_ = false;
     HiddenName* next_ = nullptr;  // changed only with the caught signals held back
+};
+
+// The file, the folder it is made in (held for itself), and its hidden name once it has one.
+struct Unfinished {
+    Descriptor folder;
+    Descriptor file;  // keeps it held, locked and alive
+    HiddenName hidden;
+    bool keeps_modes = true;  // not vfat's or some FUSE's, whose files all show one mode
 };
 
 #endif

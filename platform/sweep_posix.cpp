@@ -17,32 +17,10 @@ bool may_be_own_leftover(const struct stat& found) {
     return S_ISREG(found.st_mode) && found.st_uid == geteuid() && found.st_nlink == 1;
 }
 
-// Opens for reading the file that the entry name in folder was seen to be, never anything put in
-// its place since (a pipe, a device, a link); none if it is no longer that file.
-Descriptor open_seen_file(int folder, const char* name, const struct stat& seen) {
-    // First as a place that opens nothing; once known to be the file seen, reopened through /proc.
-    const Descriptor path_only(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!path_only.held()) {
-        return Descriptor();
-    }
-    Descriptor fd;
-    struct stat at_place {};
-    if (fstat(path_only.get(), &at_place) != 0 || !same_inode(at_place, seen) ||
-        !may_be_own_leftover(at_place)) {
-        return fd;
-    }
-    fd.reset(
-        ::open(proc_name(path_only.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    // Without /proc, by its entry as it was seen a moment ago: no link followed, no pipe's writer
-    // waited for, no terminal taken, and closed at once if it is not the file.
-    if (!fd.held() && errno == ENOENT) {
-        fd.reset(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    }
-    struct stat opened {};
-    if (fd.held() && (fstat(fd.get(), &opened) != 0 || !same_inode(opened, seen))) {
-        fd.reset();
-    }
-    return fd;
+// Whether the file looked at as found is the leftover as it was seen, and still may be one.
+bool is_as_seen(const struct stat& found, const Leftover& leftover) {
+    return found.st_dev == leftover.volume && found.st_ino == leftover.id &&
+           may_be_own_leftover(found);
 }
 
 // Whether a standard stream of this process is open on found (answers, a trace or a log that
@@ -61,9 +39,7 @@ bool is_a_standard_stream(const struct stat& found) {
 std::vector<Leftover> find_leftovers(const Place& place) {
     std::vector<Leftover> found;
     // Listed through a descriptor of its own: the one held is a place, which cannot be read.
-    Descriptor listed(place.folder.held()
-                          ? openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                          : -1);
+    Descriptor listed(openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(
         listed.held() ? fdopendir(listed.get()) : nullptr, closedir);
     if (!folder) {
@@ -85,19 +61,31 @@ std::vector<Leftover> find_leftovers(const Place& place) {
 void remove_leftovers(const Place& place, const std::vector<Leftover>& leftovers) {
     const int folder = place.folder.get();
     for (const Leftover& leftover : leftovers) {
-        struct stat seen {};
-        if (fstatat(folder, leftover.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
-            seen.st_dev != leftover.volume || seen.st_ino != leftover.id ||
-            !may_be_own_leftover(seen)) {
+        const char* name = leftover.name.c_str();
+        // Opened for reading as the file seen, never anything put in its place since (a pipe, a
+        // device, a link): first as a place that opens nothing, then through /proc.
+        const Descriptor path_only(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat at_place {};
+        if (!path_only.held() || fstat(path_only.get(), &at_place) != 0 ||
+            !is_as_seen(at_place, leftover)) {
             continue;
         }
-        const Descriptor fd = open_seen_file(folder, leftover.name.c_str(), seen);
+        Descriptor fd(::open(proc_name(path_only.get()).c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Without /proc, by its entry as it was seen a moment ago: no link followed, no pipe's
+        // writer waited for, no terminal taken, and let go at once if it is not the file.
+        if (!fd.held() && errno == ENOENT) {
+            fd.reset(
+                openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        }
         // A live run's file cannot be locked; one that can was left by a run that died.
+        struct stat opened {};
         struct stat named {};
-        if (fd.held() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(folder, leftover.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            same_inode(named, seen) && may_be_own_leftover(named)) {
-            (void)unlinkat(folder, leftover.name.c_str(), 0);
+        if (fd.held() && fstat(fd.get(), &opened) == 0 && same_inode(opened, at_place) &&
+            flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            is_as_seen(named, leftover)) {
+            (void)unlinkat(folder, name, 0);
         }
     }
 }

@@ -21,19 +21,17 @@ bool owned_by_this_user(HANDLE handle) {
                         nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
-    bool same = false;
+    const std::unique_ptr<void, decltype(&LocalFree)> freed(descriptor, LocalFree);
     HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
-        const Handle held(token);
-        std::array<unsigned char, kTokenUserBytes> user{};
-        DWORD size = 0;
-        if (GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
-                                &size) != 0) {
-            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
-        }
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return false;
     }
-    (void)LocalFree(descriptor);
-    return same;
+    const Handle held(token);
+    std::array<unsigned char, kTokenUserBytes> user{};
+    DWORD size = 0;
+    return GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                               &size) != 0 &&
+           EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
 }
 
 // Whether the file held is the one named, not one a link of that name led to: where the system
@@ -54,9 +52,8 @@ bool is_itself(HANDLE handle, const std::string& name) {
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Opens the file at name itself (a reparse point as such) with access and sharing as given; none
-// unless it is a plain file on a disk, of this user, of a single link, then named in volume and id.
-Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
-                           std::uint64_t& volume, std::uint64_t& id) {
+// unless it is a plain file on a disk, of this user, of a single link, then named in seen.
+Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing, Leftover& seen) {
     Handle file(CreateFileW(wide(name).c_str(), access | READ_CONTROL | FILE_READ_ATTRIBUTES,
                             sharing, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                             nullptr));
@@ -67,9 +64,9 @@ Handle open_own_plain_file(const std::string& name, DWORD access, DWORD sharing,
         !is_itself(file.get(), name) || !owned_by_this_user(file.get())) {
         return Handle();
     }
-    volume = info.dwVolumeSerialNumber;
+    seen.volume = info.dwVolumeSerialNumber;
     // The 64-bit number that names the file on its volume.
-    id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    seen.id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     return file;
 }
 
@@ -91,17 +88,15 @@ bool is_a_standard_stream(HANDLE handle) {
 }  // namespace
 
 std::vector<Leftover> find_leftovers(const Place& place) {
-    const std::string& target = place.target;
     std::vector<Leftover> found;
-    const std::string stem = hidden_stem(target);
     WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &entry);
+    const HANDLE search = FindFirstFileA((hidden_stem(place.target) + "*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return found;
     }
     const std::unique_ptr<void, decltype(&FindClose)> searching(search, FindClose);
-    const std::string prefix = folder_prefix(target);
-    const std::string base = target.substr(prefix.size());
+    const std::string prefix = folder_prefix(place.target);
+    const std::string base = place.target.substr(prefix.size());
     do {
         if (!is_hidden_name_of(entry.cFileName, base) ||
             (entry.dwFileAttributes & kNotAPlainFile) != 0) {
@@ -110,8 +105,7 @@ std::vector<Leftover> find_leftovers(const Place& place) {
         // Only looked at: shared with everyone, it disturbs no other program.
         Leftover leftover{prefix + entry.cFileName};
         const Handle file = open_own_plain_file(
-            leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            leftover.volume, leftover.id);
+            leftover.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, leftover);
         if (file.held() && !is_a_standard_stream(file.get())) {
             found.push_back(leftover);
         }
@@ -122,10 +116,9 @@ std::vector<Leftover> find_leftovers(const Place& place) {
 void remove_leftovers(const Place& /*place*/, const std::vector<Leftover>& leftovers) {
     for (const Leftover& leftover : leftovers) {
         // With no sharing, which a file any program has open refuses; judged and deleted by it.
-        std::uint64_t volume = 0;
-        std::uint64_t id = 0;
-        const Handle file = open_own_plain_file(leftover.name, DELETE, 0, volume, id);
-        if (file.held() && volume == leftover.volume && id == leftover.id) {
+        Leftover now;
+        const Handle file = open_own_plain_file(leftover.name, DELETE, 0, now);
+        if (file.held() && now.volume == leftover.volume && now.id == leftover.id) {
             (void)delete_on_close(file.get(), true);
         }
     }

@@ -6,24 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
-
-// The file, the folder it is made in (held for itself), and its hidden name once it has one.
-struct Unfinished {
-    Descriptor folder;
-    Descriptor file;  // keeps it held, locked and alive
-    HiddenName hidden;
-    bool keeps_modes = true;  // not vfat's or some FUSE's, whose files all show one mode
-};
-
-void DiscardUnfinished::operator()(Unfinished* file) const {
-    delete file;
-}
 
 namespace {
 // The first owner in the handler's list of hidden names.
@@ -34,18 +21,6 @@ HiddenName* g_first_name = nullptr;
 constexpr mode_t kKeptModeBits = 01777;
 constexpr mode_t kUnfinishedMode = 0600;   // its owner's alone, while it is written
 constexpr mode_t kPermissionBits = 07777;  // who may do what with a file, beside its kind
-
-// A nameless file in folder, or none with errno set: EOPNOTSUPP where /proc, through which alone it
-// can be named, does not show it.
-Descriptor create_nameless(int folder) {
-    Descriptor fd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode));
-    char target[1];
-    if (fd.held() && readlink(proc_name(fd.get()).c_str(), target, sizeof target) < 0) {
-        fd.reset();
-        errno = EOPNOTSUPP;
-    }
-    return fd;
-}
 
 // A file under a new hidden name beside target, locked, its name owned by hidden; or none with
 // errno set. Should another run's sweep remove it before the lock is taken, another.
@@ -88,13 +63,13 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
     const char* to = what.name.c_str();
     const bool nothing_there = what.kind == FileKind::absent;
     // A test build's failure stands for the swap's own, and is judged as it is.
-    const int injected = injected_failure(Call::swap);
-    if (injected == 0 && renameat2(folder, from.c_str(), folder, to,
-                                   nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
-        struct stat out {};
+    errno = injected_failure(Call::swap);
+    if (errno == 0 && renameat2(folder, from.c_str(), folder, to,
+                                nothing_there ? RENAME_NOREPLACE : RENAME_EXCHANGE) == 0) {
         if (nothing_there) {
             return {};
         }
+        struct stat out {};
         if (fstatat(folder, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
             out.st_dev == what.device && out.st_ino == what.inode && S_ISREG(out.st_mode)) {
             (void)unlinkat(folder, from.c_str(), 0);
@@ -104,9 +79,6 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
             from.clear();  // never swapped back: what the hidden name holds is not this run's
         }
         return Step::changed;
-    }
-    if (injected != 0) {
-        errno = injected;
     }
     if (errno == EEXIST || errno == ENOENT) {
         return Step::changed;  // something was put in the free place, or what was there has gone
@@ -121,25 +93,24 @@ Refusal swap_in(int folder, std::string& from, const Place& what) {
 void HiddenName::own(int folder, std::string name) {
     name_ = std::move(name);
     folder_ = folder;
-    owned_ = true;
     next_ = g_first_name;
     g_first_name = this;
 }
 
 void HiddenName::withdraw() {
-    if (owned_) {
+    if (owned()) {
         const SignalsHeld held;
         HiddenName** link = &g_first_name;
         while (*link != this) {
             link = &(*link)->next_;
         }
         *link = next_;
-        owned_ = false;
+        name_.clear();
     }
 }
 
 void HiddenName::remove() {
-    if (owned_) {
+    if (owned()) {
         const SignalsHeld held;
         (void)unlinkat(folder_, name_.c_str(), 0);
         withdraw();
@@ -152,20 +123,7 @@ void HiddenName::remove_all() {
     }
 }
 
-std::uint32_t random_bits() {
-    std::uint32_t bits = 0;
-    // The system's own source; where it has none or a sandbox refuses it, the C++ library's.
-    if (injected_failure(Call::entropy) == 0 && getentropy(&bits, sizeof bits) == 0) {
-        return bits;
-    }
-    static std::random_device entropy;
-    return static_cast<std::uint32_t>(entropy());
-}
-
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream) {
-    if (const int injected = injected_failure(Call::create)) {
-        return injected;
-    }
     if (!place.folder.held()) {
         return ENOENT;
     }
@@ -176,22 +134,23 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     }
     const int folder = file->folder.get();
     // A test build's failure stands for the nameless creation's own, and is judged as it is.
-    const int nameless_fault = injected_failure(Call::nameless);
-    Descriptor fd = nameless_fault == 0 ? create_nameless(folder) : Descriptor();
-    if (nameless_fault != 0) {
-        errno = nameless_fault;
+    errno = injected_failure(Call::nameless);
+    Descriptor fd(
+        errno == 0 ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kUnfinishedMode) : -1);
+    // Nameless, unless /proc, through which alone it can be named, does not show it (EOPNOTSUPP).
+    char target[1];
+    if (fd.held() && readlink(proc_name(fd.get()).c_str(), target, sizeof target) < 0) {
+        fd.reset();
+        errno = EOPNOTSUPP;
     }
     // No nameless files (EOPNOTSUPP; a kernel without O_TMPFILE: EISDIR, EINVAL): a hidden name.
-    if (!fd.held() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return error_or_io();
-    }
-    if (fd.held()) {
-        (void)flock(fd.get(), LOCK_EX);
-    } else {
+    if (!fd.held() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         fd = create_named(folder, place.name, file->hidden);
-        if (!fd.held()) {
-            return error_or_io();
-        }
+    } else if (fd.held()) {
+        (void)flock(fd.get(), LOCK_EX);
+    }
+    if (!fd.held()) {
+        return error_or_io();
     }
     // A file system without modes shows more than the mode it was made with, as no umask could.
     struct stat made_so {};

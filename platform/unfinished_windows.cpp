@@ -7,21 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "platform/faults.hpp"
 #include "platform/shared.hpp"
 
 namespace qbv::platform {
-
-struct Unfinished {
-    Handle file;  // marked from its creation to its rename: closing it deletes the file
-};
-
-void DiscardUnfinished::operator()(Unfinished* file) const {
-    delete file;
-}
 
 void HandleSystem::close(Value handle) {
     (void)CloseHandle(handle);
@@ -42,10 +33,6 @@ int errno_of(DWORD system_error) {
     return EIO;
 }
 
-int last_errno() {
-    return errno_of(GetLastError());
-}
-
 std::wstring wide(const std::string& text) {
     const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::wstring result(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
@@ -61,15 +48,9 @@ bool delete_on_close(HANDLE handle, bool deleted) {
                                       sizeof disposition) != 0;
 }
 
-std::uint32_t random_bits() {
-    static std::random_device entropy;
-    return static_cast<std::uint32_t>(entropy());
-}
-
 Refusal walk(const std::string& path, Place& place) {
     using std::filesystem::file_type;
-    place = Place{};
-    place.target = path;
+    place = Place{path};
     std::error_code error;
     const file_type type = std::filesystem::status(path, error).type();
     place.kind = type == file_type::not_found   ? FileKind::absent
@@ -79,8 +60,6 @@ Refusal walk(const std::string& path, Place& place) {
     return {};
 }
 
-// No shared folders, no folder held (the name is looked at again by itself), and names not counted
-// in bytes: these steps refuse nothing on Windows.
 Refusal shared_rule(const Place& /*place*/) {
     return {};
 }
@@ -113,89 +92,70 @@ bool held_elsewhere(DWORD system_error) {
            system_error == ERROR_LOCK_VIOLATION;
 }
 
-// A new file under a hidden name beside target, marked to go when its last handle closes (the
-// handler waits while it has a name but no mark), or none with the reason in error_number. Shared
-// for reading alone: no other program, no other run's sweep, may delete or rename it.
-Handle create_marked(const std::string& target, int& error_number) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::wstring name = wide(new_hidden_name(target));
-        const Locked locked = lock_out_the_handler();
-        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.held()) {
-            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) {
-                continue;
-            }
-            error_number = last_errno();
-            return file;
-        }
-        if (!delete_on_close(file.get(), true)) {
-            error_number = last_errno();
-            file.reset();
-            (void)DeleteFileW(name.c_str());
-        }
-        return file;
-    }
-    error_number = EEXIST;
-    return Handle();
-}
+// A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
+// again for this long, a short wait between tries. [ms]
+constexpr DWORD kReplaceRetryMs = 1000;
+constexpr DWORD kReplaceWaitMs = 20;
 
-// Puts the file held by handle in the place of target, as one step of the file system.
-DWORD rename_by_handle(HANDLE handle, const std::string& target) {
+// One try at the replace: the delete mark lifted only for the rename itself, the handler held off,
+// and set again should the rename fail. ERROR_SUCCESS once the file is the target.
+DWORD try_replace(HANDLE handle, const std::string& target) {
     const std::wstring name = wide(target);
+    {
+        // Whether another program keeps target from being replaced now (it has it open without
+        // letting it be deleted): asked without touching the unfinished file, whose mark stays.
+        const Handle probe(CreateFileW(
+            name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        const DWORD held = probe.held() ? ERROR_SUCCESS : GetLastError();
+        if (held_elsewhere(held)) {
+            return held;
+        }
+    }
+    // Put in target's place by the handle, as one step of the file system.
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->ReplaceIfExists = TRUE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-    return SetFileInformationByHandle(handle, FileRenameInfo, info,
-                                      static_cast<DWORD>(buffer.size())) != 0
-               ? ERROR_SUCCESS
-               : GetLastError();
-}
-
-// A scanner, a sync client or a viewer may hold 001.xyz open for a moment: the replace is tried
-// again for this long, a short wait between tries. [ms]
-constexpr DWORD kReplaceRetryMs = 1000;
-constexpr DWORD kReplaceWaitMs = 20;
-
-// Why another program keeps target from being replaced now (it has it open without letting it be
-// deleted), or ERROR_SUCCESS: asked without touching the unfinished file, whose mark stays.
-DWORD held_by_another(const std::string& target) {
-    const Handle probe(CreateFileW(wide(target).c_str(), DELETE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    const DWORD system_error = probe.held() ? ERROR_SUCCESS : GetLastError();
-    return held_elsewhere(system_error) ? system_error : ERROR_SUCCESS;
-}
-
-// One try at the replace: the delete mark lifted only for the rename itself, the handler held off,
-// and set again should the rename fail. ERROR_SUCCESS once the file is the target.
-DWORD try_replace(HANDLE handle, const std::string& target) {
-    if (const DWORD held = held_by_another(target)) {
-        return held;
-    }
     const Locked locked = lock_out_the_handler();
     if (!delete_on_close(handle, false)) {
         return GetLastError();
     }
-    const DWORD system_error = rename_by_handle(handle, target);
-    if (system_error != ERROR_SUCCESS) {
-        (void)delete_on_close(handle, true);
+    if (SetFileInformationByHandle(handle, FileRenameInfo, info,
+                                   static_cast<DWORD>(buffer.size())) != 0) {
+        return ERROR_SUCCESS;
     }
+    const DWORD system_error = GetLastError();
+    (void)delete_on_close(handle, true);
     return system_error;
 }
 }  // namespace
 
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream) {
-    if (const int injected = injected_failure(Call::create)) {
-        return injected;
-    }
-    int error_number = 0;
-    Handle file = create_marked(place.target, error_number);
-    if (!file.held()) {
-        return error_number;
+    // A new file under a hidden name beside the target, marked to go when its last handle closes
+    // (the handler waits while it has a name but no mark). Shared for reading alone: no other
+    // program, no other run's sweep, may delete or rename it.
+    Handle file;
+    for (int attempt = 0; !file.held(); ++attempt) {
+        if (attempt == kNameAttempts) {
+            return EEXIST;
+        }
+        const std::wstring name = wide(new_hidden_name(place.target));
+        const Locked locked = lock_out_the_handler();
+        file.reset(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.held() && GetLastError() != ERROR_FILE_EXISTS &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return errno_of(GetLastError());
+        }
+        if (file.held() && !delete_on_close(file.get(), true)) {
+            const int error_number = errno_of(GetLastError());
+            file.reset();
+            (void)DeleteFileW(name.c_str());
+            return error_number;
+        }
     }
     HANDLE copy = nullptr;
     Handle duplicate(DuplicateHandle(GetCurrentProcess(), file.get(), GetCurrentProcess(), &copy, 0,
@@ -206,15 +166,14 @@ int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stre
     const int fd = duplicate.held()
                        ? _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_WRONLY | _O_TEXT)
                        : -1;
-    if (fd >= 0) {
-        (void)duplicate.release();  // the C runtime's from now on
+    if (fd < 0) {
+        return errno_of(GetLastError());
     }
-    stream = fd >= 0 ? _fdopen(fd, "wt") : nullptr;
+    (void)duplicate.release();  // the C runtime's from now on
+    stream = _fdopen(fd, "wt");
     if (stream == nullptr) {
-        error_number = fd >= 0 ? errno : last_errno();
-        if (fd >= 0) {
-            (void)_close(fd);
-        }
+        const int error_number = errno;
+        (void)_close(fd);
         return error_number;
     }
     made.reset(new Unfinished{std::move(file)});

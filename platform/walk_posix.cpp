@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "platform/shared.hpp"
 
@@ -16,7 +17,7 @@ namespace qbv::platform {
 namespace {
 // Links followed from a name before the chain counts as a loop, as the system counts them.
 constexpr int kMaxLinkHops = 40;
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // ENOTDIR for anything else
 
 // A folder others may write to but whose entries only their owners may remove (/tmp), where the
 // kernel trusts neither links nor files of a third user.
@@ -31,18 +32,6 @@ bool belongs_to_a_third_user(const struct stat& entry, const struct stat& folder
     return is_shared_folder(folder) && entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// The text of the link name in folder, whose length was seen as size_hint (0 for a link of /proc);
-// empty if it cannot be read.
-std::string read_link_at(int folder, const std::string& name, std::size_t size_hint) {
-    std::vector<char> text(size_hint + 1);
-    ssize_t length = 0;
-    while ((length = readlinkat(folder, name.c_str(), text.data(), text.size())) >= 0 &&
-           static_cast<std::size_t>(length) == text.size()) {
-        text.resize(text.size() * 2);
-    }
-    return length < 0 ? std::string() : std::string(text.data(), static_cast<std::size_t>(length));
-}
-
 // Whether the folder is of /proc, whose links lead where the system knows, which their text may not
 // say: "pipe:[...]", a name that ends in " (deleted)".
 bool is_on_proc(int folder) {
@@ -54,10 +43,6 @@ std::string named_folder(const std::string& walked) {
     return walked.empty() ? std::string(".") : walked;
 }
 
-Refusal failed(int error_number) {
-    return {Step::walk, error_number};
-}
-
 // The walk's end in its folder: what is there, held as a place and looked at through it, so that it
 // is the very file a later step compares with.
 Refusal end_walk(Descriptor& folder, const std::string& walked, const std::string& part,
@@ -66,7 +51,7 @@ Refusal end_walk(Descriptor& folder, const std::string& walked, const std::strin
         Descriptor file(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat entry {};
         if (!file.held() || fstat(file.get(), &entry) != 0) {
-            return failed(error_or_io());
+            return {Step::walk, error_or_io()};
         }
         place.kind = S_ISREG(entry.st_mode)    ? FileKind::regular
                      : S_ISDIR(entry.st_mode)  ? FileKind::directory
@@ -91,7 +76,7 @@ Refusal walk(const std::string& path, Place& place) {
     // An absolute name starts at the root itself, whatever the folders above this one allow.
     Descriptor folder(::open(absolute ? "/" : ".", kFolderFlags));
     if (!folder.held()) {
-        return failed(error_or_io());
+        return {Step::walk, error_or_io()};
     }
     std::string walked = absolute ? "/" : "";  // the folder reached, as named on the way
     std::string rest = path;                   // what is left to walk from there
@@ -100,11 +85,9 @@ Refusal walk(const std::string& path, Place& place) {
     // what is then left, and that name.
     std::vector<std::pair<std::size_t, std::string>> folder_links;
     // What the system finds through a link of /proc to a file: the end of its text must be it.
-    struct stat through_proc {};
-    bool checked_through_proc = false;
+    std::optional<struct stat> through_proc;
     for (;;) {
-        const std::size_t start = rest.find_first_not_of('/');
-        rest.erase(0, std::min(start, rest.size()));
+        rest.erase(0, rest.find_first_not_of('/'));
         while (!folder_links.empty() && rest.size() <= folder_links.back().first) {
             walked = folder_links.back().second;
             folder_links.pop_back();
@@ -115,26 +98,25 @@ Refusal walk(const std::string& path, Place& place) {
         }
         const std::size_t stop = rest.find('/');
         const std::string part = rest.substr(0, stop);
-        rest = stop == std::string::npos ? std::string() : rest.substr(stop);
+        rest.erase(0, stop);
         const bool last = rest.find_first_not_of('/') == std::string::npos;
         // A last name and a slash name a folder: a missing one is no file, and a file no folder.
         const bool names_a_folder = last && !rest.empty();
         struct stat entry {};
         if (fstatat(folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                return failed(errno);
+                return {Step::walk, errno};
             }
             if (!last) {
                 // A folder on the way is missing: nothing can be made there, as creation says.
-                place.target = walked;
-                place.target.append(part).append(rest);
+                place.target = walked.append(part).append(rest);
                 return {};
             }
-            if (checked_through_proc) {
+            if (through_proc) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder) {
-                return failed(EISDIR);
+                return {Step::walk, EISDIR};
             }
             if (is_on_proc(folder.get()) && walked.size() >= 4 &&
                 walked.compare(walked.size() - 4, 4, "/fd/") == 0) {
@@ -144,10 +126,9 @@ Refusal walk(const std::string& path, Place& place) {
             return end_walk(folder, walked, part, false, place);
         }
         if (S_ISLNK(entry.st_mode)) {
-            if (links == kMaxLinkHops) {
-                return failed(ELOOP);
+            if (++links > kMaxLinkHops) {
+                return {Step::walk, ELOOP};
             }
-            ++links;
             struct stat here {};
             if (fstat(folder.get(), &here) == 0 && belongs_to_a_third_user(entry, here)) {
                 return {Step::shared_link, 0, walked + part, named_folder(walked)};
@@ -161,10 +142,7 @@ Refusal walk(const std::string& path, Place& place) {
                     if (S_ISDIR(found.st_mode)) {
                         walked += part + "/";
                         folder = std::move(end);
-                        if (last) {
-                            return end_walk(folder, walked, ".", true, place);
-                        }
-                        continue;
+                        continue;  // to its end, "." in it, where it is the last name
                     }
                     if (!S_ISREG(found.st_mode)) {
                         place.target = walked + part;
@@ -172,17 +150,22 @@ Refusal walk(const std::string& path, Place& place) {
                         return {};
                     }
                     if (!last) {
-                        return failed(ENOTDIR);
+                        return {Step::walk, ENOTDIR};
                     }
                     through_proc = found;
-                    checked_through_proc = true;
                 }
             }
-            const std::string text =
-                read_link_at(folder.get(), part, static_cast<std::size_t>(entry.st_size));
-            if (text.empty()) {
-                return failed(error_or_io());
+            // Its text, whole however long (a link of /proc shows a length of 0).
+            std::string text(static_cast<std::size_t>(entry.st_size) + 1, '\0');
+            ssize_t length = 0;
+            while ((length = readlinkat(folder.get(), part.c_str(), &text[0], text.size())) >= 0 &&
+                   static_cast<std::size_t>(length) == text.size()) {
+                text.resize(text.size() * 2);
             }
+            if (length <= 0) {
+                return {Step::walk, error_or_io()};
+            }
+            text.resize(static_cast<std::size_t>(length));
             if (!last) {
                 folder_links.emplace_back(
                     rest.size() - std::min(rest.find_first_not_of('/'), rest.size()),
@@ -191,7 +174,7 @@ Refusal walk(const std::string& path, Place& place) {
             if (text[0] == '/') {
                 folder.reset(::open("/", kFolderFlags));
                 if (!folder.held()) {
-                    return failed(error_or_io());
+                    return {Step::walk, error_or_io()};
                 }
                 walked = "/";
             }
@@ -199,22 +182,18 @@ Refusal walk(const std::string& path, Place& place) {
             continue;
         }
         if (last) {
-            if (checked_through_proc && !same_inode(entry, through_proc)) {
+            if (through_proc && !same_inode(entry, *through_proc)) {
                 return {Step::no_file_name, 0, walked + part};
             }
             if (names_a_folder && !S_ISDIR(entry.st_mode)) {
-                return failed(ENOTDIR);
+                return {Step::walk, ENOTDIR};
             }
             return end_walk(folder, walked, part, true, place);
         }
-        if (!S_ISDIR(entry.st_mode)) {
-            return failed(ENOTDIR);
+        folder.reset(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+        if (!folder.held()) {
+            return {Step::walk, errno};
         }
-        Descriptor next(openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
-        if (!next.held()) {
-            return failed(errno);
-        }
-        folder = std::move(next);
         walked += part + "/";
     }
 }
@@ -288,17 +267,13 @@ Refusal moved_since(const Place& now, const Place& before) {
 
 int open_straight(const Place& place, std::FILE*& stream) {
     errno = 0;
-    // Without waiting for a reader, which a pipe nobody reads would have the open do for ever;
-    // then writing as usual, waiting for the reader to take each piece.
+    // Not waiting for a reader (for ever, where nobody reads), then waiting for the reader to take
+    // each piece as usual: O_NONBLOCK is the only status flag it is opened with.
     constexpr int kFlags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     Descriptor fd(place.folder.held()
                       ? openat(place.folder.get(), place.name.c_str(), kFlags | O_NOFOLLOW)
                       : ::open(place.target.c_str(), kFlags));
-    if (!fd.held()) {
-        return error_or_io();
-    }
-    const int flags = fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+    if (!fd.held() || fcntl(fd.get(), F_SETFL, 0) != 0 ||
         (stream = fdopen(fd.get(), "w")) == nullptr) {
         return error_or_io();
     }

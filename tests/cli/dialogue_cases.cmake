@@ -84,8 +84,8 @@ qbv_dialogue_case(endless_zeros LINUX INPUT_FILE /dev/zero
 qbv_dialogue_case(file_is_directory ALL SETUP DIRECTORY INPUT "4 y Na"
     STATUS 1 STDOUT "${at_count}" STDERR "qbv: cannot create '001.xyz': is a directory"
     FILE DIRECTORY)
-# Root may write any file, so natively this only means something for another user; Wine keeps
-# to the mode bits.
+# Root may write any file, so natively the run is nobody's where the tests run as root
+# (run_case.cmake); Wine keeps to the mode bits.
 qbv_dialogue_case(read_only_file ALL SETUP READ_ONLY INPUT "4 y Na"
     STATUS 1 STDOUT "${at_count}" STDERR "qbv: cannot create '001.xyz': permission denied"
     FILE EARLIER)

@@ -5,16 +5,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -527,21 +531,66 @@ TEST(ReplacementFile, CommittedFileLeavesOtherFilesOpen) {
     EXPECT_EQ(read_bytes(dir / "other.txt"), "still open\n");
 }
 
-// A model made read-only while the run waited is refused as a plain create would refuse it.
-// Root may write any file, so this only means something for another user.
-TEST(ReplacementFile, MadeReadOnlyWhileWritingIsRefused) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write a read-only file";
+// What action returns when run as a user who is not root: in this process where it runs as one,
+// or else in a child process that becomes nobody, to whom dir and everything in it then belong.
+std::string as_a_user(const ScratchDir& dir, const std::function<std::string()>& action) {
+    if (geteuid() != 0) {
+        return action();
     }
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return "no user nobody to run as";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        (void)::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    (void)::lchown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return "no pipe to the child";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        (void)::close(ends[0]);
+        const bool dropped = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+                             setuid(nobody->pw_uid) == 0 && geteuid() != 0;
+        const std::string said = dropped ? action() : "the child stayed root";
+        const bool told =
+            ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        std::_Exit(told ? 0 : 1);
+    }
+    (void)::close(ends[1]);
+    std::string said;
+    char piece[256];
+    for (ssize_t got = 0; child > 0 && (got = ::read(ends[0], piece, sizeof piece)) > 0;) {
+        said.append(piece, static_cast<std::size_t>(got));
+    }
+    (void)::close(ends[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return "the child run as nobody did not end well: " + said;
+    }
+    return said;
+}
+
+// A model made read-only while the run waited is refused as a plain create would refuse it, for
+// a user who is not root (root may write any file): as root, the run is nobody's.
+TEST(ReplacementFile, MadeReadOnlyWhileWritingIsRefused) {
     ScratchDir dir;
     test::write_bytes(dir / "001.xyz", kEarlier);
     const std::string path = (dir / "001.xyz").string();
-    EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file = opened(path);
-                  write(file, kModel);
-                  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-                  file.commit();
-              }),
+    EXPECT_EQ(as_a_user(dir,
+                        [&] {
+                            return failure_of([&] {
+                                ReplacementFile file = opened(path);
+                                write(file, kModel);
+                                if (::chmod(path.c_str(), 0444) != 0) {
+                                    throw Failure("chmod 444 refused");
+                                }
+                                file.commit();
+                            });
+                        }),
               "cannot create '" + path + "': permission denied");
     EXPECT_EQ(read_bytes(dir / "001.xyz"), kEarlier);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});

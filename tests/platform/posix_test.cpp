@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -883,6 +884,93 @@ TEST(CatchInterruptions, ASigalrmFromOutsideIsNotTheHandlersTimer) {
             std::_Exit(0);
         },
         testing::KilledBySignal(SIGTERM), "^qbv: interrupted\n$");
+}
+
+// What /proc says of the process: its state letter ('S' asleep, as in a write that waits for
+// room; 'Z' ended), and whether a SIGALRM sent to it still waits to be taken.
+struct Seen {
+    char state = 'Z';
+    bool alarm_waiting = false;
+};
+
+Seen seen(pid_t pid) {
+    Seen now;
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    char line[512] = {};
+    if (stat != nullptr && std::fgets(line, sizeof line, stat) != nullptr) {
+        const char* after_name = std::strrchr(line, ')');
+        now.state = after_name != nullptr ? after_name[2] : 'Z';
+    }
+    if (stat != nullptr) {
+        std::fclose(stat);
+    }
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "ShdPnd:", 7) == 0 || std::strncmp(line, "SigPnd:", 7) == 0) {
+            const unsigned long long waiting = std::strtoull(line + 7, nullptr, 16);
+            now.alarm_waiting = now.alarm_waiting || ((waiting >> (SIGALRM - 1)) & 1U) != 0;
+        }
+    }
+    if (status != nullptr) {
+        std::fclose(status);
+    }
+    return now;
+}
+
+// Waits, without a timer of its own, until what /proc says of the process holds.
+template <typename Holds>
+void wait_until(pid_t pid, Holds holds) {
+    while (!holds(seen(pid))) {
+        (void)sched_yield();
+    }
+}
+
+// A SIGALRM that another process sends while the handler's message waits for room on standard
+// error (a full pipe) takes nothing from it: the write is taken up again, and the whole message
+// comes out once the pipe is read, within the handler's time.
+TEST(CatchInterruptions, ASigalrmFromOutsideWhileTheMessageWaitsCutsNothingShort) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    std::size_t filled = 0;
+    for (const char byte = 'x'; ::write(ends[1], &byte, 1) == 1;) {
+        ++filled;
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)dup2(ends[1], STDERR_FILENO);
+        catch_interruptions("qbv: interrupted\n");
+        (void)::write(ready[1], "!", 1);
+        (void)raise(SIGTERM);
+        std::_Exit(0);
+    }
+    (void)::close(ends[1]);
+    (void)::close(ready[1]);
+    char interrupted = 0;
+    ASSERT_EQ(::read(ready[0], &interrupted, 1), 1);
+    (void)::close(ready[0]);
+    // Interrupted, then asleep: the handler's write waits for room in the full pipe.
+    wait_until(child, [](const Seen& now) { return now.state == 'S' || now.state == 'Z'; });
+    ASSERT_EQ(kill(child, SIGALRM), 0);
+    // Taken, and the write under way again or the message given up.
+    wait_until(child, [](const Seen& now) {
+        return !now.alarm_waiting && (now.state == 'S' || now.state == 'Z');
+    });
+    std::string read_out;
+    char piece[4096];
+    for (ssize_t got = 0; (got = ::read(ends[0], piece, sizeof piece)) > 0;) {
+        read_out.append(piece, static_cast<std::size_t>(got));
+    }
+    (void)::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(read_out.substr(std::min(filled, read_out.size())), "qbv: interrupted\n");
 }
 
 // A stream is the model's own place when both are one file on a disk, or one pipe (a FIFO, or a
