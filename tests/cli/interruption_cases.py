@@ -179,12 +179,17 @@ class Qbv:
             self.process.kill()
             raise CaseFailed("the program did not end: " + what)
 
-    def finish(self):
+    def end_input(self):
+        """Ends the input, as Ctrl-D does; text typed to a program that had already ended stays
+        buffered, and its last flush has no reader either."""
         if self.process.stdin:
             try:
                 self.process.stdin.close()
             except BrokenPipeError:
                 pass
+
+    def finish(self):
+        self.end_input()
         return self.wait_ended()
 
     def lines(self, text):
@@ -308,7 +313,7 @@ def interrupt_at_prompt(args, folder, number):
     run.wait_for(METAL_PROMPT)
     run.process.send_signal(number)
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run while stdin stays open")
-    run.process.stdin.close()
+    run.end_input()
     expect_interrupted(run, status, number)
     # Standard output is no terminal: the handler adds no line end to what the run showed.
     shown = run.lines(read(os.path.join(args.fixtures, "banner.txt"))) + COUNT_PROMPT + \
@@ -332,7 +337,7 @@ def interrupt_with_end_of_input(args, folder):
         run.type(b"6\n")
         run.wait_for(METAL_PROMPT)
         run.process.send_signal(signal.SIGINT)
-        run.process.stdin.close()
+        run.end_input()
         status = run.wait_ended()
         refusal = run.lines(b"qbv: " + METAL_REFUSAL + b", got end of input\n")
         if status == 1:
@@ -736,7 +741,7 @@ def pending_interruption(args, folder):
         except BlockingIOError:
             time.sleep(0.01)
     os.close(reader)
-    run.process.stdin.close()
+    run.end_input()
     run.pump(lambda: False, "standard error")
     expect_interrupted(run, status, signal.SIGINT)
     expect_earlier_model(folder)
@@ -755,7 +760,7 @@ def write_blocked(args, folder):
     run.process.send_signal(signal.SIGINT)
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run with the write blocked")
     os.close(fifo)
-    run.process.stdin.close()
+    run.end_input()
     expect_interrupted(run, status, signal.SIGINT)
     expect(stat.S_ISFIFO(os.lstat(model_path(folder)).st_mode), "the FIFO is gone")
     only_the_model_in(folder)
@@ -2515,7 +2520,7 @@ def many_runs_with_kills(args, folder):
     streams = selectors.DefaultSelector()
     for index, (run, dialogue) in enumerate(zip(runs, dialogues)):
         run.type(dialogue.encode() + b"\n")
-        run.process.stdin.close()
+        run.end_input()
         for stream, kept in [(run.process.stdout, run.out), (run.process.stderr, run.err)]:
             run.selector.unregister(stream)
             streams.register(stream, selectors.EVENT_READ, (index, kept))
@@ -2593,7 +2598,7 @@ def stalled_console_reader(args, folder):
     run.process.send_signal(signal.SIGINT)
     status = run.wait_ended(PROMPT_END[where(args)], "end of the run with its console stalled")
     os.close(reader)
-    run.process.stdin.close()
+    run.end_input()
     expect_interrupted(run, status, signal.SIGINT)
     expect_earlier_model(folder)
     return "the reader took %d bytes" % taken
@@ -2733,7 +2738,7 @@ def model_is_a_stream(args, folder, how):
             got = b""
         os.close(reader)
         expect(got == b"", "the FIFO's reader got %r" % got[:200])
-    run.process.stdin.close()
+    run.end_input()
     expect_tree(folder, kept)
 
 
