@@ -91,6 +91,7 @@ void on_signal(int number, siginfo_t* info, void* /*context*/) {
     sigaddset(&let_in, number);  // beside the alarm's, let in already
     (void)sigprocmask(SIG_UNBLOCK, &let_in, nullptr);
     (void)std::raise(number);
+    // cppcheck-suppress unreachableCode
     constexpr int kSignalStatusBase = 128;  // what a shell says, should the raise not end it
     std::_Exit(kSignalStatusBase + number);
 }

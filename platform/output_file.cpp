@@ -109,11 +109,11 @@ Refusal OutputFile::open() {
     if (Refusal refused = walked_ ? walked_ : shared_rule(place_)) {
         return refused;
     }
-    std::FILE* stream = nullptr;
+    std::FILE* opened = nullptr;
     if (is_written_straight(place_.kind)) {
         // A device, a pipe or a socket: nothing to replace, only to write to.
-        const int error_number = open_straight(place_, stream);
-        stream_.reset(stream);
+        const int error_number = open_straight(place_, opened);
+        stream_.reset(opened);
         if (error_number == ENXIO && place_.kind == FileKind::pipe) {
             return Step::no_reader;
         }
@@ -124,8 +124,8 @@ Refusal OutputFile::open() {
     }
     const int injected = injected_failure(Call::create);  // a test build's, for the creation's own
     const int error_number =
-        injected != 0 ? injected : create_unfinished(place_, unfinished_, stream);
-    stream_.reset(stream);
+        injected != 0 ? injected : create_unfinished(place_, unfinished_, opened);
+    stream_.reset(opened);
     return error_number == 0 ? Refusal{} : Refusal{Step::create, error_number};
 }
 
@@ -160,7 +160,6 @@ Refusal OutputFile::commit() {
     if (Refusal placed = put_in_place(*unfinished_, now)) {
         return placed;
     }
-    now = Place{};
     unfinished_.reset();
     remove_leftovers(place_, leftovers);
     return {};
