@@ -1792,15 +1792,23 @@ def second_signal_while_the_message_waits(args, folder):
     expect_earlier_model(folder)
 
 
-def typed_interrupt(args, folder, where_console):
+def typed_interrupt(args, folder, where_console, quit_key=False):
     """Ctrl-C typed at the terminal: the terminal shows ^C, and the message then starts a line of
     its own and is the last thing shown, at the metal question, mid-trace, and with the console
     sent to a file (nothing of qbv's on the terminal but the questions, shown there too, and the
-    message; the file holds the console as ever)."""
+    message; the file holds the console as ever). Ctrl-\\ (SIGQUIT) is a key typed as well."""
+    key, echo, number = ((b"\x1c", b"^\\", signal.SIGQUIT) if quit_key else
+                         (b"\x03", b"^C", signal.SIGINT))
     console = None
     if where_console == "in_a_file":
         console = open(os.path.join(folder, "..", "console.txt"), "wb")
-    run = OnATerminal(args, folder, stdout=console, controlling=True)
+    # SIGQUIT's own action would dump a core file, which the run's limit (inherited) stops.
+    core_limit = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, core_limit[1]))
+    try:
+        run = OnATerminal(args, folder, stdout=console, controlling=True)
+    finally:
+        resource.setrlimit(resource.RLIMIT_CORE, core_limit)
     if console:
         console.close()
         run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
@@ -1816,20 +1824,20 @@ def typed_interrupt(args, folder, where_console):
         else:
             run.type(b"6\n")
             run.read_until(lambda: run.seen.endswith(METAL_PROMPT), "metal prompt")
-    run.type(b"\x03")
+    run.type(key)
     status = run.finish()
     seen = run.seen
-    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    expect(status == -number, "exit status %d, expected %d" % (status, -number))
     if where_console == "in_a_file":
-        expect(seen == COUNT_PROMPT + b"6\r\n" + METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n",
+        expect(seen == COUNT_PROMPT + b"6\r\n" + METAL_PROMPT + echo + b"\r\nqbv: interrupted\r\n",
                "the terminal shows %r" % seen)
     elif where_console == "at_the_metal_question":
-        expect(seen.endswith(METAL_PROMPT + b"^C\r\nqbv: interrupted\r\n"),
+        expect(seen.endswith(METAL_PROMPT + echo + b"\r\nqbv: interrupted\r\n"),
                "the terminal ends with %r" % seen[-120:])
     else:
-        echo = seen.rfind(b"^C")
-        expect(echo > 0 and seen.endswith(b"\r\nqbv: interrupted\r\n") and
-               seen.find(b"qbv: interrupted") > echo,
+        shown = seen.rfind(echo)
+        expect(shown > 0 and seen.endswith(b"\r\nqbv: interrupted\r\n") and
+               seen.find(b"qbv: interrupted") > shown,
                "the terminal ends with %r" % seen[-120:])
     expect_earlier_model(folder)
 
@@ -1945,18 +1953,35 @@ def waits_for_a_fifo_partner(process):
         return False
 
 
-def sweep_spares_a_fifo_with_a_blocked_writer(args, folder):
+def sweep_spares_a_fifo_with_a_blocked_writer(args, folder, put_there_since=False):
     """A FIFO of qbv's name is never opened: its writer, blocked until a reader comes, stays
-    blocked through a completed run, and what it then writes is all there."""
+    blocked through a completed run, and what it then writes is all there. So too for a FIFO put
+    in the place of a leftover after the sweep looked at it (while strace holds the mode's
+    fchmod, which follows that look)."""
     name = hidden_name(args, "Fifo01", "f1f0f1f0")
     fifo = os.path.join(folder, name)
-    os.mkfifo(fifo)
+    if put_there_since:
+        machine = os.uname().machine
+        expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+        write(fifo, OTHER)
+        run = Qbv(args, folder, launcher=strace_injecting(
+            args, folder, "fchmod", "delay_enter=%d" % SLOW_CALL))
+        run.type(b"4 y Na\n")
+        pid = strace_child(run.process, os.path.realpath(args.qbv))
+        deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["fchmod"]) or
+                      run.process.poll() is not None, "fchmod under way", DEADLINE)
+        expect(run.process.poll() is None, "the run ended before fchmod: %r" % bytes(run.err))
+        os.mkfifo(fifo + ".new")
+        os.rename(fifo + ".new", fifo)
+    else:
+        os.mkfifo(fifo)
     writer = subprocess.Popen([sys.executable, "-c", "open(%r, 'wb').write(b'mine')" % fifo])
     try:
         deadline_wait(lambda: waits_for_a_fifo_partner(writer), "writer blocked in its open",
                       DEADLINE)
-        run = Qbv(args, folder)
-        run.type(b"4 y Na\n")
+        if not put_there_since:
+            run = Qbv(args, folder)
+            run.type(b"4 y Na\n")
         expect_ending(run, run.finish(), 0, b"")
         expect(writer.poll() is None and waits_for_a_fifo_partner(writer),
                "the FIFO's writer no longer waits for a reader")
@@ -1970,6 +1995,33 @@ def sweep_spares_a_fifo_with_a_blocked_writer(args, folder):
     finally:
         writer.kill()
         writer.wait()
+
+
+def sweep_spares_a_leased_file(args, folder):
+    """A file of qbv's name on which another program holds a write lease (as a file server
+    does) is looked at without waiting for the lease to be given up, which would hold the run
+    up for the system's lease-break time: the run ends at once, and the file stays as it was."""
+    name = hidden_name(args, "Lease1", "1ea5e1ea")
+    path = os.path.join(folder, name)
+    write(path, OTHER)
+    break_seconds = int(read("/proc/sys/fs/lease-break-time"))
+    # The holder is told of a break by SIGIO, whose default would end this runner.
+    told = signal.signal(signal.SIGIO, signal.SIG_IGN)
+    holder = os.open(path, os.O_RDONLY)
+    try:
+        fcntl.fcntl(holder, fcntl.F_SETLEASE, fcntl.F_WRLCK)
+        started = time.monotonic()
+        run = Qbv(args, folder)
+        run.type(b"4 y Na\n")
+        expect_ending(run, run.finish(), 0, b"")
+        took = time.monotonic() - started
+        expect(took < break_seconds / 2, "the run took %.1f s, waiting for the lease" % took)
+    finally:
+        os.close(holder)
+        signal.signal(signal.SIGIO, told)
+    expect(read(path) == OTHER, "the leased file was changed")
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder, name)
 
 
 def sweep_spares_another_users_file(args, folder):
@@ -2385,6 +2437,118 @@ def sweep_lock_slowed(args, folder):
     expect(os.path.exists(name) and read(name) == EARLIER,
            "the file put in the leftover's place was removed")
     only_the_model_in(folder, os.path.basename(name))
+
+
+def swept_before_its_lock(args, folder, planted):
+    """Without nameless files, another run's sweep removes the hidden name of a run that has made
+    its file but not yet locked it (strace holds that first flock at its start), and another
+    run's file, locked, may be put under that name: once it holds the lock the run finds its name
+    gone or not its file's, makes another, and its model takes 001.xyz's place, the other run's
+    file left as it was and nothing else left."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, fault="nameless:%d" % errno.EOPNOTSUPP, launcher=[
+        args.strace, "-f", "-qq", "-o", trace, "-e", "trace=flock",
+        "-e", "inject=flock:delay_enter=%d:when=1" % (3 * SLOW_CALL)])
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.faulty))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["flock"]) or
+                  run.process.poll() is not None, "the first lock under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its lock: %r" % bytes(run.err))
+    hidden = left_in(folder)
+    expect(len(hidden) == 1, "no hidden name before the lock: %s" % hidden)
+    other = Qbv(args, folder)
+    other.type(b"5 n\n")
+    expect_ending(other, other.finish(), 0, b"")
+    expect(in_system_call(pid, CALL_NUMBERS[machine]["flock"]),
+           "the lock was no longer held up when the other run ended")
+    expect(not left_in(folder), "the other run's sweep left %s" % left_in(folder))
+    if not planted:
+        expect_ending(run, run.finish(), 0, b"")
+        expect_sodium_model(args, model_path(folder))
+        only_the_model_in(folder)
+        return
+    write(os.path.join(folder, hidden[0]), OTHER)
+    with open(os.path.join(folder, hidden[0]), "rb") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        expect_ending(run, run.finish(), 0, b"")
+    expect_sodium_model(args, model_path(folder))
+    expect(left_in(folder) == hidden and read(os.path.join(folder, hidden[0])) == OTHER,
+           "the other run's file is not as it was: %s" % left_in(folder))
+
+
+def swap_back_refused(args, folder):
+    """Another file put in 001.xyz's place while the mode is given (strace holds fchmod at its
+    start) comes out of the swap under the run's hidden name, and the swap back is refused
+    (strace fails the second renameat2): the run is refused as changed and that file stays under
+    the hidden name, whole, for it is not the run's to remove."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, preexec=no_core_files, launcher=[
+        args.strace, "-f", "-qq", "-o", trace, "-e", "trace=fchmod,renameat2",
+        "-e", "inject=fchmod:delay_enter=%d" % SLOW_CALL,
+        "-e", "inject=renameat2:error=EBUSY:when=2"])
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["fchmod"]) or
+                  run.process.poll() is not None, "fchmod under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before fchmod: %r" % bytes(run.err))
+    put_in_its_place(folder, lambda p: write(p, OTHER))
+    expect_ending(run, run.finish(), 1, REFUSED_CHANGED)
+    expect("EBUSY (Device or resource busy) (INJECTED)" in open(trace).read(),
+           "the swap back was not refused")
+    expect_sodium_model(args, model_path(folder))
+    left = left_in(folder)
+    expect(len(left) == 1 and TEMPORARY_NAME.fullmatch(left[0]) and
+           read(os.path.join(folder, left[0])) == OTHER,
+           "the file swapped out is not kept under the hidden name: %s" % left)
+
+
+def link_name_taken(args, folder, every):
+    """A nameless model linked under a hidden name that another file took first (strace makes
+    linkat fail with EEXIST, as a file of that name would): another name is given, and the model
+    takes its place, nothing left; with every name taken, the run is refused after as many names
+    as a folder is given before it counts as full of them, the earlier model kept."""
+    trace = os.path.join(folder, "..", "strace.txt")
+    run = Qbv(args, folder, launcher=strace_injecting(
+        args, folder, "linkat", "error=EEXIST" + ("" if every else ":when=1")))
+    run.type(b"4 y Na\n")
+    if every:
+        expect_ending(run, run.finish(), 1, b"qbv: cannot replace '001.xyz': file exists\n")
+        expect_earlier_model(folder)
+    else:
+        expect_ending(run, run.finish(), 0, b"")
+        expect_sodium_model(args, model_path(folder))
+        only_the_model_in(folder)
+    taken = open(trace).read().count("(INJECTED)")
+    expect(taken == (100 if every else 1), "%d hidden names found taken" % taken)
+
+
+def interrupted_at_a_terminal_as_the_model_is_put_in_place(args, folder):
+    """On a terminal whose line the trace ended, a signal sent while the model is put in place
+    (strace holds the swap at its start) shows no empty line: the message follows the trace's
+    last line, and the new model is in place."""
+    machine = os.uname().machine
+    expect(machine in CALL_NUMBERS, "no system call numbers known for " + machine)
+    run = OnATerminal(args, folder, launcher=strace_injecting(
+        args, folder, RENAMES, "delay_enter=%d" % SLOW_CALL))
+    run.read_until(lambda: run.seen.endswith(COUNT_PROMPT), "count prompt")
+    run.type(b"4 y Na\n")
+    pid = strace_child(run.process, os.path.realpath(args.qbv))
+    deadline_wait(lambda: in_system_call(pid, CALL_NUMBERS[machine]["rename"]) or
+                  run.process.poll() is not None, "swap under way", DEADLINE)
+    expect(run.process.poll() is None, "the run ended before its swap: %r" % run.seen[-200:])
+    os.kill(pid, signal.SIGINT)
+    status = run.finish()
+    seen = run.seen
+    expect(status == -signal.SIGINT, "exit status %d, expected %d" % (status, -signal.SIGINT))
+    expect(seen.endswith(b"\r\nqbv: interrupted\r\n") and
+           not seen.endswith(b"\r\n\r\nqbv: interrupted\r\n"),
+           "the terminal ends with %r" % seen[-120:])
+    expect_sodium_model(args, model_path(folder))
+    only_the_model_in(folder)
 
 
 def put_in_its_place(folder, make):
@@ -2995,6 +3159,7 @@ CASES = {
        for fault in (None, "nameless:95")},
     **{"typed_interrupt_" + place: Case(lambda a, f, p=place: typed_interrupt(a, f, p), *NATIVE)
        for place in ("at_the_metal_question", "mid_trace", "in_a_file")},
+    "typed_quit_in_a_file": Case(lambda a, f: typed_interrupt(a, f, "in_a_file", True), *NATIVE),
     # The sanitizers' runtime needs more stack than the program does.
     "small_stack": Case(small_stack, "native", "unsanitized"),
     **closed_standard_stream_cases(),
@@ -3026,10 +3191,24 @@ CASES = {
     # Windows has no FIFOs: under Wine one shows as a plain file, and looking at it opens it.
     "sweep_spares_a_fifo_with_a_blocked_writer": Case(
         sweep_spares_a_fifo_with_a_blocked_writer, *NATIVE),
+    "sweep_spares_a_fifo_put_in_a_leftovers_place": Case(
+        lambda a, f: sweep_spares_a_fifo_with_a_blocked_writer(a, f, True),
+        "native", "strace", "unsanitized"),
     "sweep_spares_another_users_file": Case(sweep_spares_another_users_file, *BOTH),
+    # A lease is Linux's own.
+    "sweep_spares_a_leased_file": Case(sweep_spares_a_leased_file, *NATIVE),
     **shared_folder_cases(),
     **slowed_call_cases(),
     "sweep_lock_slowed": Case(sweep_lock_slowed, "native", "strace", "unsanitized"),
+    **{"swept_before_its_lock" + suffix: Case(
+        lambda a, f, p=planted: swept_before_its_lock(a, f, p), "native", "strace", "unsanitized")
+       for suffix, planted in (("", False), ("_and_planted", True))},
+    "swap_back_refused": Case(swap_back_refused, "native", "strace", "unsanitized"),
+    **{"link_name_taken" + suffix: Case(
+        lambda a, f, e=every: link_name_taken(a, f, e), "native", "strace", "unsanitized")
+       for suffix, every in (("", False), ("_every_time", True))},
+    "interrupted_at_a_terminal_as_the_model_is_put_in_place": Case(
+        interrupted_at_a_terminal_as_the_model_is_put_in_place, "native", "strace", "unsanitized"),
     **{"interrupted_after_the_model_is_in_place_" + name: Case(
         lambda a, f, n=getattr(signal, "SIG" + name.upper()):
         interrupted_after_the_model_is_in_place(a, f, n), *NATIVE)

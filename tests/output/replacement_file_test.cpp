@@ -455,19 +455,58 @@ TEST(ReplacementFile, ALinkIsJudgedByWhereItLeads) {
 }
 
 // A folder taken away while the model was written: the link into it fails with the system's own
-// reason, and nothing is left anywhere.
+// reason, and nothing is left anywhere. A new folder made under its name is not the folder held:
+// the name has changed, and the new folder is left empty.
 TEST(ReplacementFile, FolderRemovedWhileWritingIsReportedWithTheSystemsReason) {
+    struct Case {
+        bool made_again;
+        const char* reason;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {false, "': no such file or directory", {}},
+        {true, "' changed while qbv was running, and was left as it is", {"models"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made_again ? "made again" : "removed");
+        ScratchDir dir;
+        fs::create_directory(dir / "models");
+        const std::string path = (dir / "models" / "001.xyz").string();
+        const std::string message = failure_of([&] {
+            ReplacementFile file = opened(path);
+            write(file, kModel);
+            fs::remove(dir / "models");
+            if (c.made_again) {
+                fs::create_directory(dir / "models");
+            }
+            file.commit();
+        });
+        EXPECT_EQ(message, (c.made_again ? "'" : "cannot replace '") + path + c.reason);
+        EXPECT_EQ(names_in(dir.path()), c.left);
+        if (c.made_again) {
+            EXPECT_EQ(names_in(dir / "models"), std::vector<std::string>{});
+        }
+    }
+}
+
+// A pipe whose place a file takes before the model is opened (while the count was asked): the
+// file is never left holding the model over the start of what it held.
+TEST(ReplacementFile, FileInAPipesPlaceHoldsNoMixOfTwoTexts) {
     ScratchDir dir;
-    fs::create_directory(dir / "models");
-    const std::string path = (dir / "models" / "001.xyz").string();
-    EXPECT_EQ(failure_of([&] {
-                  ReplacementFile file = opened(path);
-                  write(file, kModel);
-                  fs::remove(dir / "models");
-                  file.commit();
-              }),
-              "cannot replace '" + path + "': no such file or directory");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+    const fs::path target = dir / "001.xyz";
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    const std::string longer(4 * kModel.size(), 'x');
+    const std::string message = failure_of([&] {
+        ReplacementFile file(target.string());
+        ASSERT_TRUE(fs::remove(target));
+        test::write_bytes(target, longer);
+        (void)file.open();
+        write(file, kModel);
+        file.commit();
+    });
+    const std::string left = read_bytes(target);
+    EXPECT_TRUE(left == text_mode(kModel) || left == longer) << message << ": " << left;
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
 }
 
 // A link that leads through a file as if it were a folder is refused at once, as a plain create

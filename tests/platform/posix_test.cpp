@@ -320,27 +320,36 @@ TEST(Walk, TellsFilesFoldersPipesDevicesAndNothingApart) {
 }
 
 // A link into /proc that names no path: to a pipe (as /dev/stdout on a pipe does) it is a pipe
-// written straight; to a file that has no name any more it is refused.
+// written straight; to a file that has no name any more it is refused, whether the name /proc
+// gives it is free or taken by another file, which is not the one it leads to.
 TEST(Walk, LinksThatNameNoPath) {
     ScratchDir dir;
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "to-pipe.xyz");
-    test::write_bytes(dir / "gone", "x");
-    const int gone = ::open((dir / "gone").c_str(), O_RDONLY);
-    ASSERT_GE(gone, 0);
-    fs::remove(dir / "gone");
-    // The name /proc gives the file that is gone, taken by another file: not the one it leads to.
-    test::write_bytes(dir / "gone (deleted)", kOthers);
-    fs::create_symlink("/proc/self/fd/" + std::to_string(gone), dir / "to-gone.xyz");
     Place place;
     EXPECT_FALSE(walk((dir / "to-pipe.xyz").string(), place));
     EXPECT_EQ(place.kind, FileKind::pipe);
-    const Refusal gone_refused = walk((dir / "to-gone.xyz").string(), place);
-    EXPECT_EQ(gone_refused.step, Step::no_file_name);
-    EXPECT_EQ(fs::path(gone_refused.name), dir / "gone (deleted)");
-    EXPECT_EQ(read_bytes(dir / "gone (deleted)"), kOthers);
-    (void)::close(gone);
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "the name taken" : "the name free");
+        test::write_bytes(dir / "gone", "x");
+        const int gone = ::open((dir / "gone").c_str(), O_RDONLY);
+        ASSERT_GE(gone, 0);
+        fs::remove(dir / "gone");
+        if (taken) {
+            test::write_bytes(dir / "gone (deleted)", kOthers);
+        }
+        fs::create_symlink("/proc/self/fd/" + std::to_string(gone), dir / "to-gone.xyz");
+        const Refusal gone_refused = walk((dir / "to-gone.xyz").string(), place);
+        EXPECT_EQ(gone_refused.step, Step::no_file_name);
+        EXPECT_EQ(fs::path(gone_refused.name), dir / "gone (deleted)");
+        if (taken) {
+            EXPECT_EQ(read_bytes(dir / "gone (deleted)"), kOthers);
+        }
+        (void)::close(gone);
+        fs::remove(dir / "to-gone.xyz");
+        fs::remove(dir / "gone (deleted)");
+    }
     (void)::close(ends[0]);
     (void)::close(ends[1]);
 }
@@ -400,6 +409,29 @@ TEST(Walk, SharedFoldersTrustOnlyTheirOwnersAndTheUser) {
             EXPECT_EQ(fs::path(refused.folder), dir / "");
         }
     }
+}
+
+// The shared folder's rules hold at the second walk too: a file of 001.xyz's name that became a
+// third user's while the model was written (given away, or put there) is left as it is.
+TEST(Walk, SharedFoldersAreJudgedAgainAsTheModelIsPutInPlace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give files to other users";
+    }
+    ScratchDir scratch;
+    const fs::path dir = scratch / "shared";
+    fs::create_directory(dir);
+    ASSERT_EQ(::chown(dir.c_str(), uid_of("daemon"), 0), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    test::write_bytes(dir / "001.xyz", kOthers);
+    {
+        OutputFile file((dir / "001.xyz").string());
+        ASSERT_EQ(file.open().step, Step::none);
+        ASSERT_GE(std::fputs("O\n", file.stream()), 0);
+        ASSERT_EQ(::chown((dir / "001.xyz").c_str(), uid_of("nobody"), 0), 0);
+        EXPECT_EQ(file.commit().step, Step::shared_file);
+    }
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"001.xyz"});
+    EXPECT_EQ(read_bytes(dir / "001.xyz"), kOthers);
 }
 
 // A link among the folders on the way is judged as the last one is: in a shared folder, a third
@@ -634,17 +666,24 @@ TEST(Commit, WhatTheSwapTakesOutMustBeTheFileTheWalkFound) {
 
 // Where the system cannot swap two names in one step (EINVAL from the file system, ENOSYS from
 // the kernel), a plain rename puts the model in place, over an earlier one or where none was;
-// any other failure of the swap is the replace's own, and the earlier model stays.
+// any other failure of the swap is the replace's own, and the earlier model stays. A plain
+// rename the system refuses (a folder put in the free place just before it) is the replace's
+// refusal too, with the system's reason, the folder left empty and no hidden name beside it.
 TEST(Commit, WithoutTheSwapAPlainRename) {
     const struct {
         int error;
         bool earlier;
+        bool folder_put_there;
         Step step;
-    } cases[] = {{EINVAL, true, Step::none},  {ENOSYS, true, Step::none},
-                 {EINVAL, false, Step::none}, {ENOSYS, false, Step::none},
-                 {EIO, true, Step::rename},   {EXDEV, false, Step::rename}};
+        int reason;
+    } cases[] = {
+        {EINVAL, true, false, Step::none, 0},        {ENOSYS, true, false, Step::none, 0},
+        {EINVAL, false, false, Step::none, 0},       {ENOSYS, false, false, Step::none, 0},
+        {EIO, true, false, Step::rename, EIO},       {EXDEV, false, false, Step::rename, EXDEV},
+        {EINVAL, false, true, Step::rename, EISDIR}, {ENOSYS, false, true, Step::rename, EISDIR}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.error << (c.earlier ? " over a file" : " alone"));
+        SCOPED_TRACE(testing::Message() << c.error << (c.earlier ? " over a file" : " alone")
+                                        << (c.folder_put_there ? ", a folder put there" : ""));
         ScratchDir dir;
         if (c.earlier) {
             test::write_bytes(dir / "001.xyz", "earlier\n");
@@ -654,15 +693,22 @@ TEST(Commit, WithoutTheSwapAPlainRename) {
             ASSERT_EQ(file.open().step, Step::none);
             ASSERT_GE(std::fputs("O\n", file.stream()), 0);
             inject_failure(Call::swap, c.error);
+            if (c.folder_put_there) {
+                before_call(Call::swap, [&] { fs::create_directory(dir / "001.xyz"); });
+            }
             const Refusal outcome = file.commit();
+            before_call(Call::swap, {});
             inject_failure(Call::swap, 0);
             EXPECT_EQ(outcome.step, c.step);
-            EXPECT_EQ(outcome.error, c.step == Step::none ? 0 : c.error);
+            EXPECT_EQ(outcome.error, c.reason);
         }
         const bool placed = c.step == Step::none;
-        EXPECT_EQ(names_in(dir.path()), placed || c.earlier ? std::vector<std::string>{"001.xyz"}
-                                                            : std::vector<std::string>{});
-        if (placed || c.earlier) {
+        EXPECT_EQ(names_in(dir.path()), placed || c.earlier || c.folder_put_there
+                                            ? std::vector<std::string>{"001.xyz"}
+                                            : std::vector<std::string>{});
+        if (c.folder_put_there) {
+            EXPECT_EQ(names_in(dir / "001.xyz"), std::vector<std::string>{});
+        } else if (placed || c.earlier) {
             EXPECT_EQ(read_bytes(dir / "001.xyz"), placed ? "O\n" : "earlier\n");
         }
     }
