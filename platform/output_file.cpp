@@ -48,10 +48,9 @@ bool is_written_straight(FileKind kind) {
 // Whether what is at the place may be replaced as a plain create would allow it: not a folder, and
 // for a file, writable by this process.
 Refusal replaceable(const Place& place) {
-    if (place.kind == FileKind::directory) {
-        return {Step::target, EISDIR};
-    }
-    const int error_number = place.kind == FileKind::regular ? check_writable(place) : 0;
+    const int error_number = place.kind == FileKind::directory ? EISDIR
+                             : place.kind == FileKind::regular ? check_writable(place)
+                                                               : 0;
     return error_number == 0 ? Refusal{} : Refusal{Step::target, error_number};
 }
 }  // namespace
@@ -112,12 +111,9 @@ Refusal OutputFile::open() {
     std::FILE* opened = nullptr;
     if (is_written_straight(place_.kind)) {
         // A device, a pipe or a socket: nothing to replace, only to write to.
-        const int error_number = open_straight(place_, opened);
+        Refusal refused = open_straight(place_, opened);
         stream_.reset(opened);
-        if (error_number == ENXIO && place_.kind == FileKind::pipe) {
-            return Step::no_reader;
-        }
-        return error_number == 0 ? Refusal{} : Refusal{Step::target, error_number};
+        return refused;
     }
     if (Refusal refused = replaceable(place_); refused || (refused = folder_writable(place_))) {
         return refused;

@@ -45,8 +45,8 @@ Refusal folder_writable(const Place& place);  // Step::folder where no files may
 Refusal moved_since(const Place& now, const Place& before);
 int check_writable(const Place& place);  // 0 where this process may write the file there
 // Opens the pipe or device there, never through a link put there since and never waiting for a
-// reader (ENXIO where a pipe has none).
-int open_straight(const Place& place, std::FILE*& stream);
+// reader (no_reader where a pipe has none); changed where another file has taken its place.
+Refusal open_straight(const Place& place, std::FILE*& stream);
 // The unfinished file and its stream, which writes through a descriptor of its own, so that
 // closing the stream leaves the file held.
 int create_unfinished(const Place& place, UnfinishedFile& made, std::FILE*& stream);

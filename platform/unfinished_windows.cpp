@@ -80,10 +80,10 @@ int check_writable(const Place& place) {
     return _access(place.target.c_str(), 2) == 0 ? 0 : errno;  // mode 2: may be written
 }
 
-int open_straight(const Place& place, std::FILE*& stream) {
+Refusal open_straight(const Place& place, std::FILE*& stream) {
     errno = 0;
     stream = std::fopen(place.target.c_str(), "w");
-    return stream != nullptr ? 0 : error_or_io();
+    return stream != nullptr ? Refusal{} : Refusal{Step::target, error_or_io()};
 }
 
 namespace {

@@ -147,6 +147,8 @@ Refusal walk(const std::string& path, Place& place) {
                     if (!S_ISREG(found.st_mode)) {
                         place.target = walked + part;
                         place.kind = S_ISFIFO(found.st_mode) ? FileKind::pipe : FileKind::other;
+                        place.device = found.st_dev;
+                        place.inode = found.st_ino;
                         return {};
                     }
                     if (!last) {
@@ -265,20 +267,30 @@ Refusal moved_since(const Place& now, const Place& before) {
     return !now.folder.held() && removed ? Refusal{Step::rename, ENOENT} : Refusal{Step::changed};
 }
 
-int open_straight(const Place& place, std::FILE*& stream) {
+Refusal open_straight(const Place& place, std::FILE*& stream) {
     errno = 0;
     // Not waiting for a reader (for ever, where nobody reads), then waiting for the reader to take
-    // each piece as usual: O_NONBLOCK is the only status flag it is opened with.
-    constexpr int kFlags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // each piece as usual: O_NONBLOCK is the only status flag it is opened with. No O_TRUNC: what
+    // is opened may be a file put in the pipe's place since, which must be left as it is.
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     Descriptor fd(place.folder.held()
                       ? openat(place.folder.get(), place.name.c_str(), kFlags | O_NOFOLLOW)
                       : ::open(place.target.c_str(), kFlags));
-    if (!fd.held() || fcntl(fd.get(), F_SETFL, 0) != 0 ||
-        (stream = fdopen(fd.get(), "w")) == nullptr) {
-        return error_or_io();
+    struct stat opened {};
+    if (!fd.held() || fstat(fd.get(), &opened) != 0) {
+        const int error_number = error_or_io();
+        return error_number == ENXIO && place.kind == FileKind::pipe
+                   ? Refusal{Step::no_reader}
+                   : Refusal{Step::target, error_number};
+    }
+    if (opened.st_dev != place.device || opened.st_ino != place.inode) {
+        return Step::changed;  // another file has taken the place of the pipe or device walked to
+    }
+    if (fcntl(fd.get(), F_SETFL, 0) != 0 || (stream = fdopen(fd.get(), "w")) == nullptr) {
+        return {Step::target, error_or_io()};
     }
     (void)fd.release();
-    return 0;
+    return {};
 }
 
 }  // namespace qbv::platform

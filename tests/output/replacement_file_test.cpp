@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -489,24 +490,47 @@ TEST(ReplacementFile, FolderRemovedWhileWritingIsReportedWithTheSystemsReason) {
     }
 }
 
-// A pipe whose place a file takes before the model is opened (while the count was asked): the
-// file is never left holding the model over the start of what it held.
-TEST(ReplacementFile, FileInAPipesPlaceHoldsNoMixOfTwoTexts) {
-    ScratchDir dir;
-    const fs::path target = dir / "001.xyz";
-    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+// A pipe whose place another file takes before the model is opened (while the count was asked):
+// a file of the user's, or another pipe with a reader of its own. What the walk found is gone, so
+// the run is refused, and the file that took its place is neither written nor cut short.
+TEST(ReplacementFile, WhatTakesAPipesPlaceIsLeftAsItIs) {
     const std::string longer(4 * kModel.size(), 'x');
-    const std::string message = failure_of([&] {
-        ReplacementFile file(target.string());
-        ASSERT_TRUE(fs::remove(target));
-        test::write_bytes(target, longer);
-        (void)file.open();
-        write(file, kModel);
-        file.commit();
-    });
-    const std::string left = read_bytes(target);
-    EXPECT_TRUE(left == text_mode(kModel) || left == longer) << message << ": " << left;
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "another pipe" : "a file");
+        ScratchDir dir;
+        const fs::path target = dir / "001.xyz";
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        const int reader = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);  // the walk's pipe's
+        ASSERT_GE(reader, 0);
+        int other_reader = -1;
+        const std::string message = failure_of([&] {
+            ReplacementFile file(target.string());
+            ASSERT_TRUE(fs::remove(target));
+            if (pipe) {
+                ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+                other_reader = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
+            } else {
+                test::write_bytes(target, longer);
+            }
+            (void)file.open();
+            write(file, kModel);
+            file.commit();
+        });
+        EXPECT_EQ(message, "'" + target.string() +
+                               "' changed while qbv was running, and was "
+                               "left as it is");
+        if (pipe) {
+            ASSERT_GE(other_reader, 0);
+            char got[64];
+            EXPECT_EQ(::read(other_reader, got, sizeof got), 0)
+                << "the other pipe's reader got text";
+            ::close(other_reader);
+        } else {
+            EXPECT_EQ(read_bytes(target), longer);
+        }
+        ::close(reader);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"001.xyz"});
+    }
 }
 
 // A link that leads through a file as if it were a folder is refused at once, as a plain create

@@ -742,11 +742,11 @@ TEST(OpenStraight, APipeNeedsAReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* stream = nullptr;
     const Place place = walked(fifo.string());
-    EXPECT_EQ(open_straight(place, stream), ENXIO);
+    EXPECT_EQ(open_straight(place, stream).step, Step::no_reader);
     EXPECT_EQ(stream, nullptr);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_EQ(open_straight(place, stream), 0);
+    ASSERT_EQ(open_straight(place, stream).step, Step::none);
     // Written as any stream: blocking, not failing, when the pipe is full.
     EXPECT_EQ(fcntl(fileno(stream), F_GETFL) & O_NONBLOCK, 0);
     ASSERT_GE(std::fputs("O\n", stream), 0);
@@ -769,7 +769,9 @@ TEST(OpenStraight, ALinkPutInThePipesPlaceIsNotFollowed) {
     fs::remove(fifo);
     fs::create_symlink("precious.xyz", fifo);
     std::FILE* stream = nullptr;
-    EXPECT_EQ(open_straight(place, stream), ELOOP);
+    const Refusal refused = open_straight(place, stream);
+    EXPECT_EQ(refused.step, Step::target);
+    EXPECT_EQ(refused.error, ELOOP);
     EXPECT_EQ(stream, nullptr);
     EXPECT_EQ(read_bytes(dir / "precious.xyz"), kOthers);
 }
