@@ -164,19 +164,17 @@ bool is_terminal(std::FILE* stream) {
 }
 
 bool is_pipe(std::FILE* stream) {
-    const HANDLE handle = handle_of(stream);
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE;
+    return GetFileType(handle_of(stream)) == FILE_TYPE_PIPE;  // FILE_TYPE_UNKNOWN for no handle
 }
 
 bool input_typed_ahead(std::FILE* stream) {
-    const HANDLE handle = handle_of(stream);
     // The console's input events not yet read, a few at a time: a key pressed that gives a
     // character is input typed; the release of the Enter that ended the last line, a click or
-    // a change of the window's size is not.
+    // a change of the window's size is not. No console, no events.
     constexpr DWORD kLooked = 64;  // [events]
     INPUT_RECORD events[kLooked];
     DWORD found = 0;
-    if (handle == INVALID_HANDLE_VALUE || PeekConsoleInputW(handle, events, kLooked, &found) == 0) {
+    if (PeekConsoleInputW(handle_of(stream), events, kLooked, &found) == 0) {
         return false;
     }
     return std::any_of(events, events + found, [](const INPUT_RECORD& event) {

@@ -174,17 +174,14 @@ int give_mode(const Unfinished& file, const Place& now) {
     // A test build's failure stands for fchmod's own, and is judged as it is.
     const int injected = injected_failure(Call::mode);
     // From the file the second walk holds, not its name: the swap finds what was put there since.
+    struct stat old {};
+    if (now.file.held() && fstat(now.file.get(), &old) != 0) {
+        return error_or_io();
+    }
     constexpr mode_t kNewFileMode = 0666;  // what a plain create gives, less the umask
     const mode_t mask = umask(0);
     (void)umask(mask);
-    mode_t mode = kNewFileMode & ~mask;
-    struct stat old {};
-    if (now.file.held()) {
-        if (fstat(now.file.get(), &old) != 0) {
-            return error_or_io();
-        }
-        mode = old.st_mode & kKeptModeBits;
-    }
+    const mode_t mode = now.file.held() ? old.st_mode & kKeptModeBits : kNewFileMode & ~mask;
     const int error_number =
         injected != 0 ? injected : (fchmod(file.file.get(), mode) == 0 ? 0 : errno);
     // As a file system without modes refuses.

@@ -219,10 +219,10 @@ Refusal shared_rule(const Place& place) {
         fstat(place.folder.get(), &folder) != 0) {
         return {};
     }
-    const uid_t user = geteuid();
     if (belongs_to_a_third_user(entry, folder)) {
         return {Step::shared_file, 0, place.target, place.folder_name};
     }
+    const uid_t user = geteuid();
     if (S_ISREG(entry.st_mode) && is_shared_folder(folder) && entry.st_uid != user && user != 0) {
         return {Step::owners_file, 0, place.target, place.folder_name};
     }
@@ -279,9 +279,8 @@ Refusal open_straight(const Place& place, std::FILE*& stream) {
     struct stat opened {};
     if (!fd.held() || fstat(fd.get(), &opened) != 0) {
         const int error_number = error_or_io();
-        return error_number == ENXIO && place.kind == FileKind::pipe
-                   ? Refusal{Step::no_reader}
-                   : Refusal{Step::target, error_number};
+        const bool no_reader = error_number == ENXIO && place.kind == FileKind::pipe;
+        return no_reader ? Refusal{Step::no_reader} : Refusal{Step::target, error_number};
     }
     if (opened.st_dev != place.device || opened.st_ino != place.inode) {
         return Step::changed;  // another file has taken the place of the pipe or device walked to
